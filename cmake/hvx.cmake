@@ -1,0 +1,163 @@
+# Build conventions shared by every deliverable.
+#
+# Three configurations of one source tree:
+#   win32  - toolchain cmake/mingw32.cmake: shipped binaries, stand-ins,
+#            tests under Wine (HVX_WIN32 ON)
+#   native - host compiler: the platform-free cores and their unit tests,
+#            with -DHVX_SANITIZE=ON for AddressSanitizer and UBSan
+#   fuzz   - clang with -DHVX_FUZZ=ON: the cores and libFuzzer targets
+
+option(HVX_SANITIZE "Build the native tests with ASan and UBSan" OFF)
+option(HVX_FUZZ "Build libFuzzer targets (clang)" OFF)
+set(HVX_FUZZ_RUNS 20000 CACHE STRING "Executions per fuzz target in the CTest smoke run")
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(HVX_WIN32 ON)
+else()
+  set(HVX_WIN32 OFF)
+endif()
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+
+set(HVX_DIST ${PROJECT_SOURCE_DIR}/dist)
+set(HVX_BIN ${CMAKE_BINARY_DIR}/bin)
+set(HVX_WINE_RUN ${PROJECT_SOURCE_DIR}/tools/wine-run)
+set(HVX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${HVX_BIN})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${HVX_BIN})
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  if(HVX_WIN32)
+    set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "" FORCE)
+  else()
+    set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+  endif()
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(HVX_WIN32)
+  # Windows 95 and NT 4.0 load only images that declare OS and subsystem 4.0.
+  add_link_options(-static -static-libgcc -static-libstdc++
+    -Wl,--major-os-version,4 -Wl,--minor-os-version,0
+    -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
+    -Wl,--enable-stdcall-fixup)
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
+elseif(HVX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+elseif(HVX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+endif()
+
+enable_testing()
+
+if(NOT HVX_FUZZ)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  if(EXISTS /usr/src/googletest/CMakeLists.txt)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
+  else()
+    message(FATAL_ERROR "GoogleTest sources not found in /usr/src/googletest (package googletest)")
+  endif()
+endif()
+
+# Environment every test gets.
+set(HVX_TEST_ENV
+  HVX_BIN=${HVX_BIN}
+  HVX_DIST=${HVX_DIST}
+  HVX_SRC=${PROJECT_SOURCE_DIR}
+  HVX_WINE_RUN=${HVX_WINE_RUN}
+  HVX_WINEPREFIX=${HVX_WINEPREFIX}
+  HVX_WIN32=${HVX_WIN32}
+  WINEDEBUG=-all)
+
+function(_hvx_test_props name os lock labels)
+  set(env ${HVX_TEST_ENV})
+  if(os)
+    list(APPEND env HVX_WINE_OS=${os})
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}")
+  if(lock)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${lock}")
+  endif()
+endfunction()
+
+# hvx_gtest(<name> SOURCES ... [LIBS ...] [OS win98|nt40] [LOCK <name>] [LABELS ...])
+# One GoogleTest executable registered as one CTest test. In the win32 build
+# it runs under Wine (the emulator) with the given OS personality.
+function(hvx_gtest name)
+  if(HVX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "OS;LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  if(HVX_WIN32)
+    set(labels wine ${A_LABELS})
+  else()
+    set(labels native ${A_LABELS})
+  endif()
+  _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${labels}")
+endfunction()
+
+# hvx_script_test(<name> COMMAND ... [OS win98|nt40] [LOCK <name>] [LABELS ...])
+# A test that runs a command or script; see HVX_TEST_ENV for its environment.
+function(hvx_script_test name)
+  if(HVX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "OS;LOCK" "COMMAND;LABELS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${A_COMMAND})
+  if(HVX_WIN32)
+    set(labels wine ${A_LABELS})
+  else()
+    set(labels native ${A_LABELS})
+  endif()
+  _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${labels}")
+endfunction()
+
+# hvx_ship(<target>): a shipped binary, stripped into dist/.
+function(hvx_ship target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}
+    COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
+# hvx_standin(<target>): a stand-in for something outside the system,
+# stripped into dist/standins/.
+function(hvx_standin target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}/standins
+    COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/standins/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
+# hvx_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS <dir>])
+# A libFuzzer target (fuzz build only) plus a short CTest smoke run over its
+# seed corpus (default: corpus/<name> beside the CMakeLists.txt).
+function(hvx_fuzzer name)
+  if(NOT HVX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_CORPUS)
+    set(A_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set_property(GLOBAL APPEND PROPERTY HVX_FUZZERS "${name}|${A_CORPUS}")
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzzwork-${name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+      ${PROJECT_SOURCE_DIR}/tools/fuzz-one $<TARGET_FILE:${name}> ${A_CORPUS} ${work} ${HVX_FUZZ_RUNS})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()

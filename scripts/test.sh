@@ -1,0 +1,23 @@
+#!/bin/bash
+# Second command of the README: install, build all three configurations and
+# run the whole test suite (native unit tests under ASan/UBSan, the Win32
+# tests under Wine, the fuzz smoke runs, the loadability check).
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+[ "${HVX_SKIP_INSTALL:-}" = 1 ] || "$top/scripts/install-deps.sh"
+"$top/scripts/build.sh" win32 native fuzz
+jobs=${HVX_JOBS:-$(nproc)}
+
+prefix=$top/build/win32/wineprefix
+export HVX_WINEPREFIX=$prefix
+"$top/tools/wine-prefix" stop "$prefix" 2>/dev/null || true
+rm -rf "$prefix" "$prefix.lock"
+"$top/tools/wine-prefix" boot "$prefix"
+trap '"$top/tools/wine-prefix" stop "$prefix"' EXIT
+
+status=0
+for c in native win32 fuzz; do
+    echo "== tests $c"
+    (cd "$top/build/$c" && ctest -j "$jobs" --output-on-failure --timeout 900) || status=1
+done
+exit $status
