@@ -1,0 +1,101 @@
+// The two sources of inventory data: the agents' registry tables (server
+// mode) and the HVXHCI library (desktop mode).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collect/run.h"
+#include "hvx/bytes.h"
+
+namespace collect {
+
+// Win32 status codes used by the table reader.
+enum : int {
+    kStatusOk = 0,
+    kStatusNotFound = 2,          // ERROR_FILE_NOT_FOUND
+    kStatusNoMemory = 8,          // ERROR_NOT_ENOUGH_MEMORY
+    kStatusMoreData = 234,        // ERROR_MORE_DATA
+};
+
+// The records of one agent data table: record i is the bytes
+// [i * size, (i + 1) * size) of the buffer. A value shorter than the
+// longest is zero-filled to the record size, so every record lies at its
+// own place and the buffer holds count * size defined bytes.
+struct RecordTable {
+    std::vector<uint8_t> bytes;
+    uint32_t size = 0;
+    uint32_t count = 0;
+
+    hvx::ByteView Record(uint32_t i) const {
+        if (i >= count) return {};
+        return hvx::ByteView(bytes.data() + static_cast<size_t>(i) * size, size);
+    }
+};
+
+// Packs value images (in the order the registry enumerates them) into a
+// RecordTable.
+RecordTable PackRecords(const std::vector<std::vector<uint8_t>>& values);
+
+// Reads the values of one key below HKEY_LOCAL_MACHINE\SYSTEM. Returns a
+// Win32 status (2 for a missing key); on success fills values in
+// enumeration order.
+class AgentTables {
+public:
+    virtual ~AgentTables() = default;
+    virtual int ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) = 0;
+};
+
+// In-memory agent tables for tests: path -> values.
+class FixtureAgentTables final : public AgentTables {
+public:
+    int ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) override;
+    std::map<std::string, std::vector<std::vector<uint8_t>>, std::less<>> tables;
+    std::map<std::string, int, std::less<>> failures;   // path -> status
+    int reads = 0;
+};
+
+// The data item path of an index in the host-agent table (older = false) or
+// the legacy table (older = true); "" for an unused slot or an index outside
+// the table (which names HKEY_LOCAL_MACHINE\SYSTEM itself).
+std::string_view DataItemPath(int index, bool older);
+constexpr int kHostAgentPaths = 132;
+constexpr int kLegacyPaths = 120;
+
+// Reads data item `index` through the path table that run.olderAgent
+// selects. Returns 0 and fills out, or a Win32 status and leaves out as it
+// was.
+int QueryAgentTable(Run& run, int index, RecordTable& out);
+
+// The HVXHCI library as collect and monci call it.
+class Hci {
+public:
+    virtual ~Hci() = default;
+    // HHCIRequest(0, request, offset, length, key, buffer): 0 on success.
+    virtual int Request(int request, int offset, int length, const void* key, void* buffer) = 0;
+    // HHCIGetVersion: 0 on success; the word holds major << 16 | minor.
+    // A library without the entry point answers nonzero.
+    virtual int GetVersion(uint32_t* version) = 0;
+};
+
+// A local image of one HVXHCI record, filled field by field: each request
+// copies one field to its own offset in the image.
+template <size_t N>
+struct HciImage {
+    uint8_t bytes[N] = {};
+
+    void Clear() { for (auto& b : bytes) b = 0; }
+    // Requests `length` bytes at `offset` of the record into the image.
+    // A field that would not fit the image is not requested (answer 87).
+    int Field(Hci& hci, int request, size_t offset, size_t length, const void* key) {
+        if (offset > N || length > N - offset) return 87;
+        return hci.Request(request, static_cast<int>(offset), static_cast<int>(length), key,
+                           bytes + offset);
+    }
+    hvx::ByteView view() const { return hvx::ByteView(bytes, N); }
+};
+
+}  // namespace collect

@@ -1,0 +1,256 @@
+#include "hvx/hcifixture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace hvx {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the next blank-separated word.
+std::string_view Word(std::string_view& s) {
+    s = Trim(s);
+    size_t n = 0;
+    while (n < s.size() && s[n] != ' ' && s[n] != '\t') ++n;
+    std::string_view w = s.substr(0, n);
+    s.remove_prefix(n);
+    return w;
+}
+
+bool Number(std::string_view w, long long& out) {
+    if (w.empty()) return false;
+    std::string tmp(w);
+    char* end = nullptr;
+    out = std::strtoll(tmp.c_str(), &end, 0);
+    return end && *end == 0;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Hex bytes, blanks allowed between them; "??" gives -1 when allowAny.
+bool HexBytes(std::string_view s, std::vector<int>& out, bool allowAny) {
+    std::string digits;
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r') digits.push_back(c);
+    if (digits.size() % 2) return false;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        if (allowAny && digits[i] == '?' && digits[i + 1] == '?') {
+            out.push_back(-1);
+            continue;
+        }
+        int hi = HexDigit(digits[i]), lo = HexDigit(digits[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(hi * 16 + lo);
+    }
+    return true;
+}
+
+bool QuotedText(std::string_view s, std::string& out) {
+    s = Trim(s);
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+    s = s.substr(1, s.size() - 2);
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c != '\\' || i + 1 == s.size()) {
+            out.push_back(c);
+            continue;
+        }
+        char e = s[++i];
+        switch (e) {
+        case 'n': out.push_back('\n'); break;
+        case 't': out.push_back('\t'); break;
+        case 'r': out.push_back('\r'); break;
+        case '0': out.push_back('\0'); break;
+        case 'x': {
+            int v = 0, n = 0;
+            while (n < 2 && i + 1 < s.size() && HexDigit(s[i + 1]) >= 0) {
+                v = v * 16 + HexDigit(s[++i]);
+                ++n;
+            }
+            out.push_back(static_cast<char>(v));
+            break;
+        }
+        default: out.push_back(e); break;
+        }
+    }
+    return true;
+}
+
+void Store(std::vector<uint8_t>& image, size_t offset, const uint8_t* p, size_t n) {
+    if (image.size() < offset + n) image.resize(offset + n, 0);
+    std::memcpy(image.data() + offset, p, n);
+}
+
+}  // namespace
+
+HciFixture::Entry& HciFixture::Find(int code, bool hasKey, const std::vector<int>& key) {
+    for (Entry& e : entries_)
+        if (e.code == code && e.hasKey == hasKey && e.key == key) return e;
+    entries_.push_back(Entry{});
+    Entry& e = entries_.back();
+    e.code = code;
+    e.hasKey = hasKey;
+    e.key = key;
+    return e;
+}
+
+bool HciFixture::Parse(std::string_view text, std::string* error) {
+    Entry* last = nullptr;   // target of continuation lines
+    int lineNo = 0;
+    auto fail = [&](const char* why) {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (!text.empty()) {
+        size_t eol = text.find('\n');
+        std::string_view line = text.substr(0, eol);
+        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        ++lineNo;
+        bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (size_t hash = line.find('#'); hash != std::string_view::npos &&
+                                          line.find('"') == std::string_view::npos)
+            line = line.substr(0, hash);
+        if (Trim(line).empty()) continue;
+        if (continuation) {
+            if (!last) return fail("continuation without a record");
+            std::vector<int> bytes;
+            if (!HexBytes(line, bytes, false)) return fail("bad hex");
+            for (int b : bytes) last->image.push_back(static_cast<uint8_t>(b));
+            continue;
+        }
+        last = nullptr;
+        std::string_view rest = line;
+        std::string_view verb = Word(rest);
+        if (verb == "version") {
+            std::string_view w = Word(rest);
+            long long v = 0;
+            if (size_t dot = w.find('.'); dot != std::string_view::npos) {
+                long long major = 0, minor = 0;
+                if (!Number(w.substr(0, dot), major) || !Number(w.substr(dot + 1), minor))
+                    return fail("bad version");
+                version_ = static_cast<uint32_t>((major << 16) | (minor & 0xFFFF));
+            } else if (Number(w, v)) {
+                version_ = static_cast<uint32_t>(v);
+            } else {
+                return fail("bad version");
+            }
+            continue;
+        }
+        if (verb == "version-result") {
+            long long v = 0;
+            if (!Number(Word(rest), v)) return fail("bad result");
+            versionResult_ = static_cast<int>(v);
+            continue;
+        }
+        long long code = 0;
+        if (!Number(Word(rest), code)) return fail("bad request code");
+        if (verb == "answer-all") {
+            long long r = 0;
+            if (!Number(Word(rest), r)) return fail("bad result");
+            answerAll_.push_back({static_cast<int>(code), static_cast<int>(r)});
+            continue;
+        }
+        bool hasKey = false;
+        std::vector<int> key;
+        {
+            std::string_view probe = rest;
+            if (Word(probe) == "key") {
+                hasKey = true;
+                if (!HexBytes(Word(probe), key, true)) return fail("bad key");
+                rest = probe;
+            }
+        }
+        Entry& e = Find(static_cast<int>(code), hasKey, key);
+        if (verb == "record") {
+            std::vector<int> bytes;
+            if (!HexBytes(rest, bytes, false)) return fail("bad hex");
+            e.image.clear();
+            for (int b : bytes) e.image.push_back(static_cast<uint8_t>(b));
+            last = &e;
+        } else if (verb == "fail") {
+            long long r = 0;
+            if (!Number(Word(rest), r)) return fail("bad result");
+            e.fail = true;
+            e.result = static_cast<int>(r);
+        } else if (verb == "u8" || verb == "u16" || verb == "u32") {
+            long long off = 0, v = 0;
+            if (!Number(Word(rest), off) || off < 0 || off > 0x100000 || !Number(Word(rest), v))
+                return fail("bad field");
+            uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                            static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+            Store(e.image, static_cast<size_t>(off), b, verb == "u8" ? 1 : verb == "u16" ? 2 : 4);
+        } else if (verb == "text") {
+            long long off = 0;
+            std::string t;
+            if (!Number(Word(rest), off) || off < 0 || off > 0x100000 || !QuotedText(rest, t))
+                return fail("bad text");
+            t.push_back('\0');
+            Store(e.image, static_cast<size_t>(off), reinterpret_cast<const uint8_t*>(t.data()), t.size());
+        } else if (verb == "fill") {
+            long long off = 0, len = 0, v = 0;
+            if (!Number(Word(rest), off) || !Number(Word(rest), len) || !Number(Word(rest), v) ||
+                off < 0 || len < 0 || off + len > 0x100000)
+                return fail("bad fill");
+            std::vector<uint8_t> b(static_cast<size_t>(len), static_cast<uint8_t>(v));
+            Store(e.image, static_cast<size_t>(off), b.data(), b.size());
+        } else {
+            return fail("unknown statement");
+        }
+    }
+    return true;
+}
+
+const HciFixture::Entry* HciFixture::Match(int code, const void* key) const {
+    const uint8_t* k = static_cast<const uint8_t*>(key);
+    for (const Entry& e : entries_) {
+        if (e.code != code) continue;
+        if (!e.hasKey) return &e;
+        if (!k) continue;
+        bool same = true;
+        for (size_t i = 0; i < e.key.size() && same; ++i)
+            same = e.key[i] < 0 || e.key[i] == k[i];
+        if (same) return &e;
+    }
+    return nullptr;
+}
+
+int HciFixture::Request(int request, int offset, int length, const void* key, void* buffer) {
+    ++requests;
+    if (offset < 0 || length < 0 || (length > 0 && !buffer)) return 87;
+    const Entry* e = Match(request, key);
+    if (!e) {
+        for (const AnswerAll& a : answerAll_) {
+            if (a.code != request) continue;
+            if (a.result == 0 && length > 0) std::memset(buffer, 0, static_cast<size_t>(length));
+            return a.result;
+        }
+        return 1;
+    }
+    if (e->fail) return e->result;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    for (int i = 0; i < length; ++i) {
+        size_t at = static_cast<size_t>(offset) + static_cast<size_t>(i);
+        out[i] = at < e->image.size() ? e->image[at] : 0;
+    }
+    return 0;
+}
+
+int HciFixture::GetVersion(uint32_t* version) {
+    ++versionCalls;
+    if (versionResult_) return versionResult_;
+    if (version) *version = version_;
+    return 0;
+}
+
+}  // namespace hvx
