@@ -1,0 +1,73 @@
+#include "kit/testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace collect::testkit {
+
+std::string TestsDir() { return HVX_COLLECT_TESTS_DIR; }
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+TestRun::TestRun(Dialect d) {
+    run.dialect = d;
+    run.mif = &mif;
+    run.console = &console;
+    run.agents = &tables;
+}
+
+void TestRun::Agents(std::string_view fixtureText) {
+    AgentFixture fx;
+    std::string error;
+    ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
+    fx.Install(tables);
+    run.olderAgent = fx.older;
+}
+
+void TestRun::AgentsFile(const std::string& relPath) {
+    std::string text = ReadFile(TestsDir() + "/" + relPath);
+    ASSERT_FALSE(text.empty()) << "missing fixture " << relPath;
+    Agents(text);
+}
+
+void TestRun::Library(std::string_view fixtureText) {
+    std::string error;
+    ASSERT_TRUE(hci.fixture.Parse(fixtureText, &error)) << error;
+    run.hci = &hci;
+}
+
+void TestRun::LibraryFile(const std::string& relPath) {
+    std::string text = ReadFile(TestsDir() + "/" + relPath);
+    ASSERT_FALSE(text.empty()) << "missing fixture " << relPath;
+    Library(text);
+}
+
+void ExpectGolden(const std::string& text, const std::string& relPath) {
+    std::string path = TestsDir() + "/golden/" + relPath;
+    const char* update = std::getenv("HVX_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << "cannot write " << path;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        std::printf("updated %s\n", relPath.c_str());
+        return;
+    }
+    std::string want = ReadFile(path);
+    ASSERT_FALSE(want.empty() && !text.empty()) << "missing golden file " << relPath
+                                                << " (HVX_UPDATE_GOLDEN=1 writes it)";
+    EXPECT_EQ(text, want) << "differs from golden/" << relPath;
+}
+
+}  // namespace collect::testkit

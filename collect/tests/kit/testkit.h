@@ -1,0 +1,51 @@
+// Shared pieces of collect's tests: running a collector over a fixture and
+// comparing its MIF text with a golden file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "collect/access.h"
+#include "collect/agentfixture.h"
+#include "collect/run.h"
+#include "hvx/hcifixture.h"
+
+namespace collect::testkit {
+
+// The repository's collect/tests folder.
+std::string TestsDir();
+std::string ReadFile(const std::string& path);
+
+// Hci over an in-memory fixture.
+class FixtureHci final : public Hci {
+public:
+    int Request(int request, int offset, int length, const void* key, void* buffer) override {
+        return fixture.Request(request, offset, length, key, buffer);
+    }
+    int GetVersion(uint32_t* version) override { return fixture.GetVersion(version); }
+    hvx::HciFixture fixture;
+};
+
+// A run over fixture data: MIF and console go to strings.
+struct TestRun {
+    FixtureAgentTables tables;
+    FixtureHci hci;
+    StringSink mif, console;
+    Run run;
+
+    explicit TestRun(Dialect d = kPlain);
+    // Loads agent table fixture text (server mode); sets run.olderAgent from
+    // the fixture. Fails the test on a bad fixture.
+    void Agents(std::string_view fixtureText);
+    void AgentsFile(const std::string& relPath);   // below collect/tests/
+    // Loads HVXHCI fixture text and binds run.hci (desktop mode).
+    void Library(std::string_view fixtureText);
+    void LibraryFile(const std::string& relPath);
+};
+
+// Compares text with the golden file collect/tests/golden/<relPath>, byte for
+// byte. With HVX_UPDATE_GOLDEN=1 in the environment the file is (re)written
+// instead, and the test notes it.
+void ExpectGolden(const std::string& text, const std::string& relPath);
+
+}  // namespace collect::testkit
