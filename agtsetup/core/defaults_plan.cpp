@@ -1,0 +1,134 @@
+#include "defaults_plan.h"
+
+namespace agt {
+namespace {
+
+// INI "SYSTEM" keys and the DMI values they set.
+struct SystemRow {
+    const char* iniKey;
+    const char* valueName;
+};
+constexpr SystemRow kSystemRows[] = {
+    {"PrimaryUserPhone", "SystemPrimaryUserPhone"},
+    {"PrimaryUserName", "SystemPrimaryUserName"},
+    {"Location", "SystemLocation"},
+};
+
+// Alerter switches: "TRUE" (exactly) in "SYSTEM" sets the value to 1.
+constexpr const char* kSwitches[] = {"HideTaskbarIcon", "DisableSnmpEdit"};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string DwordBytes(uint32_t v) {
+    std::string d;
+    for (int i = 0; i < 4; ++i) d.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return d;
+}
+
+}  // namespace
+
+std::optional<uint32_t> ParseHexDword(std::string_view text) {
+    text = TrimBlanks(text);
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    if (text.empty()) return std::nullopt;
+    uint32_t v = 0;
+    for (char c : text) {
+        int d = HexDigit(c);
+        if (d < 0) return std::nullopt;
+        if (v > 0x0FFFFFFFu) return std::nullopt;  // more than 32 bits
+        v = (v << 4) | static_cast<uint32_t>(d);
+    }
+    return v;
+}
+
+AlertValue TypedAlertValue(const IniFile& ini, std::string_view text) {
+    AlertValue out;
+    size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        out.type = kRegSz;
+        out.data = std::string(text);
+        return out;
+    }
+    std::string_view word = text.substr(0, comma);
+    std::string_view rest = text.substr(comma + 1);
+    if (word == "REG_SZ") {
+        out.type = kRegSz;
+        out.data = std::string(rest);
+    } else if (word == "REG_DWORD") {
+        if (auto v = ParseHexDword(rest)) {
+            out.type = kRegDword;
+            out.data = DwordBytes(*v);
+        }
+    } else if (word == "SECTION") {
+        out.type = kRegSz;
+        out.data = JoinSectionLines(ini.SectionLines(rest));
+    } else {
+        // No type word: the text from the comma on, comma included.
+        out.type = kRegSz;
+        out.data = std::string(text.substr(comma));
+    }
+    return out;
+}
+
+std::string JoinSectionLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += "\r\n";
+        out += lines[i] == ";" ? std::string(" ") : lines[i];
+    }
+    return out;
+}
+
+RegPlan DefaultsPlan(const IniFile& ini) {
+    RegPlan plan;
+
+    // DMI owner and location: always written, also when empty.
+    plan.push_back(RegKeyOnly(kDmiInfoKey));
+    for (const SystemRow& row : kSystemRows)
+        plan.push_back(RegSzLen(kDmiInfoKey, row.valueName, ini.Value("SYSTEM", row.iniKey)));
+
+    // Alerter settings, typed by their text.
+    plan.push_back(RegKeyOnly(kAlerterKey));
+    for (const std::string& key : ini.Keys("ALERTS")) {
+        AlertValue v = TypedAlertValue(ini, ini.Value("ALERTS", key));
+        if (v.type) plan.push_back(RegValue(kAlerterKey, key, v.type, std::move(v.data)));
+    }
+
+    // Alerter switches: anything but "TRUE" leaves an existing value alone.
+    plan.push_back(RegKeyOnly(kAlerterParamsKey));
+    for (const char* sw : kSwitches)
+        if (ini.Value("SYSTEM", sw) == "TRUE") plan.push_back(RegDword(kAlerterParamsKey, sw, 1));
+
+    // SNMP communities, each with its trap destinations.
+    plan.push_back(RegKeyOnly(kSnmpTrapsKey));
+    plan.push_back(RegKeyOnly(kSnmpCommunitiesKey));
+    for (const std::string& key : ini.Keys("SNMP.Community")) {
+        std::string community = ini.Value("SNMP.Community", key);
+        // An empty name would turn the community's trap key into the
+        // TrapConfiguration key itself.
+        if (community.empty()) continue;
+        std::string trapKey = std::string(kSnmpTrapsKey) + "\\" + community;
+        plan.push_back(RegKeyOnly(trapKey));
+        plan.push_back(RegSzLen(kSnmpCommunitiesKey, key, community));
+        std::string section = "SNMP." + community;
+        for (const std::string& dest : ini.Keys(section))
+            plan.push_back(RegSzLen(trapKey, dest, ini.Value(section, dest)));
+    }
+    return plan;
+}
+
+}  // namespace agt

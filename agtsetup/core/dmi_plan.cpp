@@ -1,0 +1,155 @@
+#include "dmi_plan.h"
+
+namespace agt {
+namespace {
+
+// How a REG_SZ row is counted: with its NUL, or as an empty value of no
+// bytes at all (the browser's "Local Machine" address and transport).
+enum class Count { Nul, Zero };
+
+// Browser configuration below "SOFTWARE\INTEL\DMI Explorer". A row without a
+// value name only creates its key.
+struct BrowserRow {
+    const char* subkey;
+    const char* name;
+    const char* data;
+    Count count;
+};
+constexpr const char* kBrowserKey = "SOFTWARE\\INTEL\\DMI Explorer";
+constexpr BrowserRow kBrowserRows[] = {
+    {"1.11", nullptr, nullptr, Count::Nul},
+    {"Local Machine", "Address", "", Count::Zero},
+    {"Local Machine", "Rpc Transport", "", Count::Zero},
+    {"Local Machine", "Rpc Type", "local", Count::Nul},
+    {"Remoting\\DCE\\Local", "Transport", "ncalrpc", Count::Nul},
+    {"Remoting\\DCE\\Spx", "Transport", "ncacn_spx", Count::Nul},
+    {"Remoting\\DCE\\Tcpip", "Transport", "ncacn_ip_tcp", Count::Nul},
+    {"Remoting\\ONC\\Spx", "Transport", "ncacn_spx", Count::Nul},
+    {"Remoting\\ONC\\Tcpip", "Transport", "ncacn_ip_tcp", Count::Nul},
+    {"Remoting\\ONC\\Local", "Transport", "ncalrpc", Count::Nul},
+    {"Remoting\\RAP\\ipx", "Transport", "ipx", Count::Nul},
+    {"Remoting\\RAP\\Tcpip", "Transport", "tcpip", Count::Nul},
+    {"Remoting\\RAP\\Local", "Transport", "local", Count::Nul},
+};
+
+// Service provider configuration below "SOFTWARE\Intel\DMI 2.0 SDK".
+enum class SpData { KeyOnly, Text, Transports };
+struct SpRow {
+    const char* subkey;
+    const char* name;
+    SpData kind;
+    const char* text;
+};
+constexpr const char* kSpKey = "SOFTWARE\\Intel\\DMI 2.0 SDK";
+constexpr const char* kSpDce = "Current Version\\Service Provider\\Remoting\\DCE RPC";
+constexpr const char* kClLocal = "Current Version\\Client\\Remoting\\Local";
+constexpr const char* kClDce = "Current Version\\Client\\Remoting\\DCE RPC";
+constexpr const char* kClRap = "Current Version\\Client\\Remoting\\DMI RAP";
+constexpr SpRow kSpRows[] = {
+    {"1.10", nullptr, SpData::KeyOnly, nullptr},
+    {kSpDce, "Type", SpData::Text, "dce"},
+    {kSpDce, "Module", SpData::Text, "WSDMIDCE.DLL"},
+    {kSpDce, "Transports", SpData::Transports, nullptr},
+    {kClLocal, "Type", SpData::Text, "local"},
+    {kClLocal, "Module", SpData::Text, "WDMI2API.DLL"},
+    {kClDce, "Type", SpData::Text, "dce"},
+    {kClDce, "Module", SpData::Text, "WCDMIDCE.DLL"},
+    {kClDce, "Transports", SpData::Transports, nullptr},
+    {kClRap, "Type", SpData::Text, "rap"},
+    {kClRap, "Module", SpData::Text, "WCRAP.DLL"},
+};
+
+constexpr const char* kEventLogKey =
+    "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\win32slService";
+
+std::string Join(std::string_view a, std::string_view b) {
+    std::string s(a);
+    s += b;
+    return s;
+}
+
+}  // namespace
+
+std::string DmiTransportList() {
+    // "ncalrpc,ncacn_ip_tcp,ncacn_spx,," with every "," made a NUL: three
+    // NUL-terminated strings and the empty one that ends the list.
+    std::string list = "ncalrpc,ncacn_ip_tcp,ncacn_spx,,";
+    for (char& c : list)
+        if (c == ',') c = '\0';
+    return list;
+}
+
+std::string QuoteIfBlank(std::string_view path) {
+    if (path.find(' ') == std::string_view::npos || path.empty() || path.front() == '"')
+        return std::string(path);
+    return "\"" + std::string(path) + "\"";
+}
+
+std::string DmiServiceLayerFile(std::string_view root) { return Join(root, "\\bin\\win32sl.exe"); }
+
+DmiSpPlan DmiSpPlanFor(std::string_view root, std::string_view alerterFolder,
+                       std::string_view serviceLayerShort, Platform platform) {
+    DmiSpPlan plan;
+    RegPlan& reg = plan.registry;
+
+    for (const BrowserRow& row : kBrowserRows) {
+        std::string key = Join(kBrowserKey, "\\") + row.subkey;
+        if (!row.name)
+            reg.push_back(RegKeyOnly(key));
+        else if (row.count == Count::Zero)
+            reg.push_back(RegSzLen(key, row.name, ""));
+        else
+            reg.push_back(RegSzNul(key, row.name, row.data));
+    }
+    for (const SpRow& row : kSpRows) {
+        std::string key = Join(kSpKey, "\\") + row.subkey;
+        switch (row.kind) {
+        case SpData::KeyOnly: reg.push_back(RegKeyOnly(key)); break;
+        case SpData::Text: reg.push_back(RegSzNul(key, row.name, row.text)); break;
+        case SpData::Transports:
+            reg.push_back(RegValue(key, row.name, kRegMultiSz, DmiTransportList()));
+            break;
+        }
+    }
+    reg.push_back(RegDword(kEventLogKey, "TypesSupported", 7));
+    reg.push_back(RegSzLen(kEventLogKey, "EventMessageFile", Join(root, "\\bin\\NTEvent.DLL")));
+
+    std::string appKey = Join(kAppPathsKey, "\\Win32sl.exe");
+    reg.push_back(RegSzLen(appKey, "Path", Join(root, "\\bin")));
+    reg.push_back(RegSzLen(appKey, "", Join(root, "\\bin\\Win32sl.exe")));
+
+    if (platform == Platform::Win9x) {
+        plan.runServices.push_back(RegSzLen(
+            kRunServicesKey, "Win32SL", QuoteIfBlank(serviceLayerShort) + " -i -p -r"));
+        plan.runServices.push_back(
+            RegSzLen(kRunServicesKey, "HVXDMI", QuoteIfBlank(Join(alerterFolder, "\\HVXDMI.EXE"))));
+    } else if (platform == Platform::Nt) {
+        constexpr uint32_t kAutoStart = 2;        // SERVICE_AUTO_START
+        constexpr uint32_t kOwnInteractive = 0x110;  // SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS
+        plan.services.push_back(DmiService{"WIN32SL", "Win32Sl",
+                                           QuoteIfBlank(Join(root, "\\bin\\Win32sl.exe")), "RPCSS",
+                                           kAutoStart, kOwnInteractive});
+        plan.services.push_back(DmiService{"hvxdmi", "hvxdmi",
+                                           QuoteIfBlank(Join(alerterFolder, "\\hvxdmi.exe")),
+                                           "Win32Sl", kAutoStart, kOwnInteractive});
+    }
+    return plan;
+}
+
+std::string DmiPathAppend(std::string_view path, std::string_view root) {
+    std::string out(path);
+    out += ";";
+    out += root;
+    out += "\\bin";
+    return out;
+}
+
+RegPlan DmiBrowserPlan(std::string_view browserRoot) {
+    RegPlan plan;
+    std::string key = Join(kAppPathsKey, "\\iDmi.exe");
+    plan.push_back(RegSzLen(key, "Path", Join(browserRoot, "\\idmiex")));
+    plan.push_back(RegSzLen(key, "", Join(browserRoot, "\\idmiex\\iDmiEx.exe")));
+    return plan;
+}
+
+}  // namespace agt

@@ -1,0 +1,120 @@
+#include "ini.h"
+
+#include <cstddef>
+
+namespace agt {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerName(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+
+// One pair of matching quotes around the whole value goes, as
+// GetPrivateProfileString drops it.
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+}  // namespace
+
+IniFile IniFile::Parse(std::string_view text) {
+    IniFile ini;
+    size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) text = text.substr(0, nul);
+    // A UTF-8 byte order mark in front of the first line is no part of it.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+
+    // Index of the section that takes the lines; SIZE_MAX before the first
+    // section header (such lines belong to no section) and for a repeated
+    // section name, whose lines the profile functions never reach.
+    size_t current = SIZE_MAX;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = Trim(text.substr(pos, end - pos));
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r') ++pos;
+        if (pos < text.size() && text[pos] == '\n') ++pos;
+
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            std::string_view name = line.substr(1);
+            size_t close = name.find(']');
+            if (close != std::string_view::npos) name = name.substr(0, close);
+            name = Trim(name);
+            current = SIZE_MAX;
+            if (ini.index_.emplace(LowerName(name), ini.sections_.size()).second) {
+                current = ini.sections_.size();
+                ini.sections_.push_back(Section{std::string(name), {}, {}, {}});
+            }
+            continue;
+        }
+        if (current == SIZE_MAX) continue;
+        Section& sec = ini.sections_[current];
+        Entry e;
+        if (line.front() == ';') {
+            e.line = std::string(line);
+        } else {
+            size_t eq = line.find('=');
+            if (eq == std::string_view::npos) {
+                e.key = std::string(line);
+                e.line = e.key;
+            } else {
+                e.key = std::string(Trim(line.substr(0, eq)));
+                e.value = std::string(Trim(line.substr(eq + 1)));
+                e.line = e.key + "=" + e.value;
+            }
+        }
+        if (!e.key.empty() && sec.keys.emplace(LowerName(e.key), sec.entries.size()).second)
+            sec.keyOrder.push_back(sec.entries.size());
+        sec.entries.push_back(std::move(e));
+    }
+    return ini;
+}
+
+const IniFile::Section* IniFile::Find(std::string_view section) const {
+    auto it = index_.find(LowerName(Trim(section)));
+    return it == index_.end() ? nullptr : &sections_[it->second];
+}
+
+std::vector<std::string> IniFile::Keys(std::string_view section) const {
+    std::vector<std::string> keys;
+    const Section* s = Find(section);
+    if (!s) return keys;
+    // Comments and "=value" lines without a name list no key.
+    for (size_t i : s->keyOrder) keys.push_back(s->entries[i].key);
+    return keys;
+}
+
+std::string IniFile::Value(std::string_view section, std::string_view key) const {
+    const Section* s = Find(section);
+    if (!s) return {};
+    auto it = s->keys.find(LowerName(Trim(key)));
+    if (it == s->keys.end()) return {};
+    return std::string(Unquote(s->entries[it->second].value));
+}
+
+std::vector<std::string> IniFile::SectionLines(std::string_view section) const {
+    std::vector<std::string> lines;
+    const Section* s = Find(section);
+    if (!s) return lines;
+    for (const Entry& e : s->entries) lines.push_back(e.line);
+    return lines;
+}
+
+}  // namespace agt

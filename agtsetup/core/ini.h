@@ -1,0 +1,58 @@
+// Reader of the site INI file that pre-sets the desktop agents' defaults.
+//
+// It follows the rules of the Win32 private-profile functions, so a file
+// reads the same as it would through GetPrivateProfileString and
+// GetPrivateProfileSection:
+//  - section and key names compare without regard to (ASCII) case, and
+//    blanks and tabs around them are dropped; the first section or key of a
+//    name wins;
+//  - a line whose first non-blank character is ";" is a comment: it names no
+//    key, but it is one of the section's lines;
+//  - a value loses the blanks and tabs around it, and one pair of matching
+//    double or single quotes that encloses it;
+//  - CR LF, LF and CR all end a line; a NUL byte ends the text.
+// Unlike those functions it has no size limits: a key list or a value is
+// returned whole whatever its length.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace agt {
+
+class IniFile {
+public:
+    IniFile() = default;
+    static IniFile Parse(std::string_view text);
+
+    // The key names of a section in file order, each name once; empty for
+    // a missing section.
+    std::vector<std::string> Keys(std::string_view section) const;
+    // The value of a key, or empty when the section or key is missing.
+    std::string Value(std::string_view section, std::string_view key) const;
+    // The lines of a section as GetPrivateProfileSection gives them: "key=value"
+    // for a key (value unquoted only by the blanks around it), the line itself
+    // for a comment or a line without "=", empty lines left out.
+    std::vector<std::string> SectionLines(std::string_view section) const;
+
+private:
+    struct Entry {
+        std::string key;    // empty for a comment line
+        std::string value;  // raw value (blanks trimmed, quotes kept)
+        std::string line;   // the line as SectionLines returns it
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+        std::vector<size_t> keyOrder;                  // first entry of each key
+        std::unordered_map<std::string, size_t> keys;  // lower-case key -> entry
+    };
+    const Section* Find(std::string_view section) const;
+
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> index_;  // lower-case name -> first section
+};
+
+}  // namespace agt

@@ -1,0 +1,219 @@
+// The site INI reader and the registry defaults made from it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../core/defaults_plan.h"
+#include "../core/ini.h"
+
+using namespace std::string_literals;
+using agt::IniFile;
+using agt::RegOp;
+using agt::RegPlan;
+
+namespace {
+
+std::string Hex(const std::string& s) {
+    std::string out;
+    char b[4];
+    for (unsigned char c : s) {
+        snprintf(b, sizeof b, "%02x", c);
+        out += b;
+    }
+    return out;
+}
+
+// One line per operation: "+key" for a key creation, "key|name|type|hex".
+std::vector<std::string> Lines(const RegPlan& plan) {
+    std::vector<std::string> out;
+    for (const RegOp& op : plan) {
+        if (!op.setValue)
+            out.push_back("+" + op.key);
+        else
+            out.push_back(op.key + "|" + op.name + "|" + std::to_string(op.type) + "|" + Hex(op.data));
+    }
+    return out;
+}
+
+const RegOp* FindValue(const RegPlan& plan, const std::string& key, const std::string& name) {
+    for (const RegOp& op : plan)
+        if (op.setValue && op.key == key && op.name == name) return &op;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(IniFile, ReadsLikeTheProfileFunctions) {
+    IniFile ini = IniFile::Parse(
+        "stray=before any section\r\n"
+        "[System]\r\n"
+        "  Location =  Room 12  \r\n"
+        "location=second wins nothing\r\n"
+        "Quoted=\"a b\"\r\n"
+        "Single='x'\r\n"
+        "Half=\"open\r\n"
+        "; comment=not a key\r\n"
+        "NoEquals\r\n"
+        "=no name\r\n"
+        "\r\n"
+        "[ other ]\n"
+        "k=v\r"
+        "k2=v2\n"
+        "[SYSTEM]\n"
+        "Late=repeated section is never read\n");
+    // columns: section, key, expected value
+    struct Case { const char* section; const char* key; const char* want; } cases[] = {
+        {"SYSTEM", "Location", "Room 12"},
+        {"system", "LOCATION", "Room 12"},
+        {"SYSTEM", "Quoted", "a b"},
+        {"SYSTEM", "Single", "x"},
+        {"SYSTEM", "Half", "\"open"},
+        {"SYSTEM", "NoEquals", ""},
+        {"SYSTEM", "Late", ""},
+        {"SYSTEM", "stray", ""},
+        {"other", "k", "v"},
+        {"other", "k2", "v2"},
+        {"missing", "k", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.Value(c.section, c.key), c.want) << c.section << "/" << c.key;
+
+    EXPECT_EQ(ini.Keys("System"),
+              (std::vector<std::string>{"Location", "Quoted", "Single", "Half", "NoEquals"}));
+    EXPECT_EQ(ini.SectionLines("system"),
+              (std::vector<std::string>{"Location=Room 12", "location=second wins nothing",
+                                        "Quoted=\"a b\"", "Single='x'", "Half=\"open",
+                                        "; comment=not a key", "NoEquals", "=no name"}));
+    EXPECT_TRUE(ini.Keys("missing").empty());
+}
+
+TEST(IniFile, TextEndsAtNulAndBomIsSkipped) {
+    std::string text = "\xEF\xBB\xBF[A]\nx=1\n"s + "\0[B]\ny=2\n"s;
+    IniFile ini = IniFile::Parse(text);
+    EXPECT_EQ(ini.Value("A", "x"), "1");
+    EXPECT_TRUE(ini.Keys("B").empty());
+}
+
+TEST(IniFile, ManyKeysAndLongValuesAreKeptWhole) {
+    std::string text = "[ALERTS]\r\n";
+    for (int i = 0; i < 300; ++i) text += "Key" + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
+    std::string longValue(4000, 'q');
+    longValue.back() = 'Z';
+    text += "Long=" + longValue + "\r\n";
+    IniFile ini = IniFile::Parse(text);
+    auto keys = ini.Keys("ALERTS");
+    ASSERT_EQ(keys.size(), 301u);
+    EXPECT_EQ(keys[299], "Key299");
+    EXPECT_EQ(ini.Value("ALERTS", "Long"), longValue);
+
+    RegPlan plan = agt::DefaultsPlan(ini);
+    const RegOp* op = FindValue(plan, agt::kAlerterKey, "Long");
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->data, longValue);
+    EXPECT_NE(FindValue(plan, agt::kAlerterKey, "Key299"), nullptr);
+}
+
+TEST(Defaults, HexDword) {
+    // columns: text, parses, value
+    struct Case { const char* text; bool ok; uint32_t value; } cases[] = {
+        {"1e", true, 30},       {"1E", true, 30},          {" 0x1e ", true, 30},
+        {"0", true, 0},         {"ffffffff", true, 0xffffffffu}, {"00000000ff", true, 255},
+        {"100000000", false, 0}, {"", false, 0},          {"0x", false, 0},
+        {"zz", false, 0},       {"1e zz", false, 0},       {"-1", false, 0},
+        {"12 34", false, 0},
+    };
+    for (const Case& c : cases) {
+        auto v = agt::ParseHexDword(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
+        if (v && c.ok) {
+            EXPECT_EQ(*v, c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST(Defaults, TypedAlertValues) {
+    IniFile ini = IniFile::Parse(
+        "[Mail]\nline one\n;\nTo=admin\n"
+        "[Empty]\n");
+    // columns: INI text, type (0 = nothing stored), stored bytes
+    struct Case { const char* text; uint32_t type; std::string data; } cases[] = {
+        {"plain text", agt::kRegSz, "plain text"},
+        {"", agt::kRegSz, ""},
+        {"REG_SZ,a,b", agt::kRegSz, "a,b"},
+        {"REG_SZ,", agt::kRegSz, ""},
+        {"REG_DWORD,1e", agt::kRegDword, std::string("\x1e\0\0\0", 4)},
+        {"REG_DWORD,not hex", 0, ""},
+        {"REG_DWORD,", 0, ""},
+        {"SECTION,Mail", agt::kRegSz, "line one\r\n \r\nTo=admin"},
+        {"SECTION,Empty", agt::kRegSz, ""},
+        {"SECTION,Nowhere", agt::kRegSz, ""},
+        {"reg_dword,1e", agt::kRegSz, ",1e"},
+        {"OTHER,x", agt::kRegSz, ",x"},
+        {",lead", agt::kRegSz, ",lead"},
+    };
+    for (const Case& c : cases) {
+        agt::AlertValue v = agt::TypedAlertValue(ini, c.text);
+        EXPECT_EQ(v.type, c.type) << '"' << c.text << '"';
+        EXPECT_EQ(v.data, c.data) << '"' << c.text << '"';
+    }
+}
+
+TEST(Defaults, PlanOfAFullFile) {
+    IniFile ini = IniFile::Parse(
+        "[SYSTEM]\r\n"
+        "PrimaryUserName=Ann\r\n"
+        "Location=Lab\r\n"
+        "HideTaskbarIcon=TRUE\r\n"
+        "DisableSnmpEdit=true\r\n"
+        "[ALERTS]\r\n"
+        "Count=REG_DWORD,1e\r\n"
+        "Bad=REG_DWORD,xyz\r\n"
+        "Body=SECTION,Text\r\n"
+        "[Text]\r\n"
+        "a\r\n;\r\nc\r\n"
+        "[SNMP.Community]\r\n"
+        "1=public\r\n"
+        "2=ops\r\n"
+        "3=\r\n"
+        "[SNMP.public]\r\n"
+        "1=10.0.0.1\r\n"
+        "[SNMP.ops]\r\n"
+        "1=10.0.0.2\r\n"
+        "2=10.0.0.3\r\n");
+    const std::string dmi = agt::kDmiInfoKey, al = agt::kAlerterKey, par = agt::kAlerterParamsKey,
+                      com = agt::kSnmpCommunitiesKey, trap = agt::kSnmpTrapsKey;
+    std::vector<std::string> want = {
+        "+" + dmi,
+        dmi + "|SystemPrimaryUserPhone|1|",
+        dmi + "|SystemPrimaryUserName|1|416e6e",
+        dmi + "|SystemLocation|1|4c6162",
+        "+" + al,
+        al + "|Count|4|1e000000",
+        al + "|Body|1|610d0a200d0a63",
+        "+" + par,
+        par + "|HideTaskbarIcon|4|01000000",
+        "+" + trap,
+        "+" + com,
+        "+" + trap + "\\public",
+        com + "|1|1|7075626c6963",
+        trap + "\\public|1|1|31302e302e302e31",
+        "+" + trap + "\\ops",
+        com + "|2|1|6f7073",
+        trap + "\\ops|1|1|31302e302e302e32",
+        trap + "\\ops|2|1|31302e302e302e33",
+    };
+    EXPECT_EQ(Lines(agt::DefaultsPlan(ini)), want);
+}
+
+TEST(Defaults, EmptyFileWritesTheDmiValuesOnly) {
+    RegPlan plan = agt::DefaultsPlan(IniFile::Parse(""));
+    int values = 0;
+    for (const RegOp& op : plan)
+        if (op.setValue) {
+            ++values;
+            EXPECT_EQ(op.key, agt::kDmiInfoKey) << op.name;
+            EXPECT_TRUE(op.data.empty()) << op.name;
+        }
+    EXPECT_EQ(values, 3);
+}
