@@ -1,0 +1,28 @@
+// The AUTOEXEC.BAT rewrite of the uninstall: the DMI service provider's
+// "set win32dmipath=" line and the SNMP trap service's "hvxsntsr" line go,
+// and the DMI folder leaves the "set path=" lines. Lines of any length;
+// each line keeps its own line end.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace agt {
+
+// The file split into lines, each with its own line end ("\r\n", "\n" or
+// none for a last line without one).
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The DMI folder named by the last line that begins (case-insensitively)
+// with "set win32dmipath": the text after its "=", trailing white space and
+// one trailing "\" removed. Nothing when no such line names a folder.
+std::optional<std::string> FindDmiPathValue(std::string_view text);
+
+// The rewritten file: lines containing "hvxsntsr" or "set win32dmipath"
+// dropped, the DMI folder cut out of every "set path=" line, all else
+// copied byte for byte.
+std::string RewriteAutoexec(std::string_view text);
+
+} // namespace agt

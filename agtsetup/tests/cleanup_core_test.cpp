@@ -1,0 +1,238 @@
+// Path rules and the AUTOEXEC.BAT rewrite of the clean-up steps.
+#include "../core/autoexec.h"
+#include "../core/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using agt::IsRefusedFolder;
+
+const std::vector<std::string> kGuarded = {
+    "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "C:\\Program Files", "C:\\PROGRA~1"};
+
+TEST(FolderGuard, RefusesRootsSystemFoldersAndOddPaths) {
+    // path, refused
+    struct Row { const char* path; bool refused; } rows[] = {
+        {"", true},
+        {"C:", true},
+        {"C:\\", true},
+        {"c:/", true},
+        {"C:\\\\", true},
+        {"D:\\", true},
+        {"\\\\server\\share", true},
+        {"\\\\server\\share\\", true},
+        {"\\\\server", true},
+        {"\\\\?\\C:\\DMI", true},
+        {"\\\\.\\C:\\DMI", true},
+        {"DMI", true},
+        {"DMI\\bin", true},
+        {"\\DMI", true},
+        {"C:DMI", true},
+        {"C:\\WINDOWS", true},
+        {"c:\\windows\\", true},
+        {"C:\\WINDOWS\\SYSTEM", true},
+        {"C:\\Windows\\System\\", true},
+        {"C:\\Program Files", true},
+        {"C:\\progra~1", true},
+        {"C:\\DMI\\..", true},
+        {"C:\\DMI\\..\\WINDOWS", true},
+        {"C:\\DMI\\.", true},
+        {"C:\\DMI\\...", true},
+        {"C:\\DMI\\*", true},
+        {"C:\\DMI", false},
+        {"C:\\DMI\\", false},
+        {"c:/dmi/bin", false},
+        {"C:\\WINDOWS\\SYSTEM\\DMI", false},
+        {"C:\\WINDOWS2", false},
+        {"C:\\Program Files\\Halvex\\Agents", false},
+        {"C:\\Program Files.old", false},
+        {"\\\\server\\share\\dmi", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(IsRefusedFolder(r.path, kGuarded), r.refused) << "path \"" << r.path << "\"";
+}
+
+TEST(FolderGuard, AncestorsOfGuardedFoldersAreRefused) {
+    std::vector<std::string> guarded = {"D:\\OS\\WINNT", "D:\\OS\\WINNT\\system32"};
+    EXPECT_TRUE(IsRefusedFolder("D:\\OS", guarded));
+    EXPECT_TRUE(IsRefusedFolder("d:\\os\\", guarded));
+    EXPECT_FALSE(IsRefusedFolder("D:\\OS2", guarded));
+    EXPECT_FALSE(IsRefusedFolder("D:\\OS\\WINNT.OLD", guarded));
+}
+
+TEST(Paths, ImageFolderAndDmiRoot) {
+    // input, image folder
+    struct Row { const char* in; const char* folder; } images[] = {
+        {"C:\\HVX\\WEB\\hvxweb.exe", "C:\\HVX\\WEB"},
+        {"\"C:\\Program Files\\Web\\hvxweb.exe\" -service", "C:\\Program Files\\Web"},
+        {"  \"C:\\A B\\x.exe\"", "C:\\A B"},
+        {"hvxweb.exe", ""},
+        {"", ""},
+        {"\"", ""},
+    };
+    for (const Row& r : images)
+        EXPECT_EQ(agt::ImageFolder(r.in), r.folder) << "image path \"" << r.in << "\"";
+
+    // App Paths value, DMI root
+    struct Row2 { const char* in; const char* root; } roots[] = {
+        {"C:\\DMI\\bin", "C:\\DMI"},
+        {"C:\\DMI\\BIN\\", "C:\\DMI"},
+        {"C:\\Program Files\\Intel\\DMI\\bin", "C:\\Program Files\\Intel\\DMI"},
+        {"C:\\DMI\\bin\\win32sl.exe", "C:\\DMI"},
+        {"C:\\DMI\\bin\\WIN32SL.EXE", "C:\\DMI"},
+        {"C:\\DMI", ""},          // not the shape the provider's setup writes
+        {"C:\\win32sl.exe", ""},
+        {"bin", ""},
+        {"", ""},
+    };
+    for (const Row2& r : roots)
+        EXPECT_EQ(agt::DmiRootFromAppPath(r.in), r.root) << "App Path \"" << r.in << "\"";
+}
+
+TEST(Paths, GroupNames) {
+    // name, usable as one folder name
+    struct Row { const char* name; bool plain; } rows[] = {
+        {"Halvex Information Center", true}, {"HIC 2.0", true}, {"", false},
+        {"..", false}, {"a..b", false}, {"..\\..\\Windows", false}, {"a\\b", false},
+        {"a/b", false}, {"C:", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(agt::IsPlainGroupName(r.name), r.plain) << "name \"" << r.name << "\"";
+}
+
+TEST(Paths, RemoveListEntries) {
+    // text, list start, value, result
+    struct Row { const char* text; size_t start; const char* value; const char* out; } rows[] = {
+        {"C:\\WINDOWS;C:\\DMI", 0, "c:\\dmi", "C:\\WINDOWS"},
+        {"C:\\DMI;C:\\WINDOWS", 0, "C:\\DMI", "C:\\WINDOWS"},
+        {"C:\\DMI", 0, "C:\\DMI", ""},
+        {"C:\\A;C:\\DMI;C:\\B;C:\\DMI", 0, "C:\\DMI", "C:\\A;C:\\B"},
+        {"C:\\DMI;C:\\DMI;C:\\A", 0, "C:\\DMI", "C:\\A"},
+        {"C:\\A;C:\\DMI\\;C:\\B", 0, "C:\\DMI", "C:\\A;C:\\B"},
+        {"C:\\A;C:\\DMI\\BIN;C:\\B", 0, "C:\\DMI", "C:\\A;C:\\DMI\\BIN;C:\\B"},
+        {"C:\\A;X:C:\\DMI;C:\\B", 0, "C:\\DMI", "C:\\A;X:C:\\DMI;C:\\B"},
+        {"C:\\DMI2;C:\\A", 0, "C:\\DMI", "C:\\DMI2;C:\\A"},
+        {"SET PATH=C:\\DMI;C:\\A\r\n", 9, "C:\\DMI", "SET PATH=C:\\A\r\n"},
+        {"SET PATH=C:\\DMI\r\n", 9, "C:\\DMI", "SET PATH=\r\n"},
+        {"SET PATH=C:\\A;C:\\DMI  \r\n", 9, "C:\\DMI", "SET PATH=C:\\A  \r\n"},
+        {"C:\\A", 0, "", "C:\\A"},
+    };
+    for (const Row& r : rows) {
+        std::string text = r.text;
+        agt::RemoveListEntries(text, r.start, r.value);
+        EXPECT_EQ(text, r.out) << "list \"" << r.text << "\" value \"" << r.value << "\"";
+    }
+}
+
+TEST(Paths, UninstallScriptName) {
+    // command line, has switch, file
+    struct Row { const char* cmd; bool found; const char* file; } rows[] = {
+        {"C:\\WINDOWS\\IsUninst.exe -f\"C:\\HVX\\DeIsL1.isu\"", true, "C:\\HVX\\DeIsL1.isu"},
+        {"IsUninst.exe -f\"C:\\HVX\\DeIsL1.isu\" -c\"x.dll\"", true, "C:\\HVX\\DeIsL1.isu"},
+        {"IsUninst.exe -f C:\\HVX\\u.isu", true, "C:\\HVX\\u.isu"},
+        {"IsUninst.exe -f", true, ""},
+        {"IsUninst.exe -f\"", true, ""},
+        {"IsUninst.exe -a", false, ""},
+    };
+    for (const Row& r : rows) {
+        auto name = agt::ScriptFileAfterSwitch(r.cmd);
+        ASSERT_EQ(name.has_value(), r.found) << r.cmd;
+        if (name) {
+            EXPECT_EQ(*name, r.file) << r.cmd;
+        }
+    }
+}
+
+TEST(Paths, ProcessNames) {
+    // executable path, name, match
+    struct Row { const char* path; const char* name; bool match; } rows[] = {
+        {"C:\\WINDOWS\\SNMP.EXE", "SNMP.EXE", true},
+        {"c:\\windows\\snmp.exe", "SNMP.EXE", true},
+        {"C:\\TOOLS\\XSNMP.EXE", "SNMP.EXE", true},
+        {"SNMP.EXE", "SNMP.EXE", true},
+        {"SNMP", "SNMP.EXE", true},
+        {"C:\\WINDOWS\\SNMP.EXE.BAK", "SNMP.EXE", false},
+        {"C:\\WINDOWS\\HVXALERT.EXE", "SNMP.EXE", false},
+        {"", "SNMP.EXE", false},
+        {"C:\\WINDOWS\\SNMP.EXE", "", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(agt::ProcessNameMatches(r.path, r.name), r.match)
+            << "path \"" << r.path << "\" name \"" << r.name << "\"";
+}
+
+TEST(Paths, SvaFolderWalk) {
+    using V = std::vector<std::string>;
+    // DMIPATH, NETVIEW_PATH, folders to delete
+    struct Row { const char* dmi; const char* netview; V folders; } rows[] = {
+        {"C:\\NETVIEW\\SVA\\DMI\\", "C:\\NETVIEW", V{"C:\\NETVIEW\\SVA\\DMI", "C:\\NETVIEW\\SVA"}},
+        {"C:\\NETVIEW\\DMI", "c:\\netview\\", V{"C:\\NETVIEW\\DMI"}},
+        {"C:\\NETVIEW\\SVA\\DMI", "", V{}},                // no bound: no walk
+        {"C:\\NETVIEW2\\DMI", "C:\\NETVIEW", V{}},        // not inside it
+        {"C:\\NETVIEW", "C:\\NETVIEW", V{}},
+        {"D:\\DMI", "C:\\NETVIEW", V{}},
+        {"C:\\NETVIEW\\A\\B\\C", "C:\\", V{"C:\\NETVIEW\\A\\B\\C", "C:\\NETVIEW\\A\\B",
+                                           "C:\\NETVIEW\\A", "C:\\NETVIEW"}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(agt::SvaFolderWalk(r.dmi, r.netview), r.folders)
+            << "DMIPATH \"" << r.dmi << "\" NETVIEW_PATH \"" << r.netview << "\"";
+}
+
+// AUTOEXEC.BAT fixtures: each row is a file before and after the rewrite.
+TEST(Autoexec, RewriteTable) {
+    std::string longPath = "SET PATH=C:\\WINDOWS";
+    for (int i = 0; i < 40; ++i) longPath += ";C:\\TOOLS\\T" + std::to_string(i);
+    std::string longWithDmi = longPath + ";C:\\DMI;C:\\LAST\r\n";
+    std::string longWithout = longPath + ";C:\\LAST\r\n";
+
+    struct Row { const char* what; std::string in; std::string out; } rows[] = {
+        {"dmipath with trailing backslash, path lists Windows then DMI",
+         "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\nSET PATH=C:\\WINDOWS;C:\\DMI\r\n",
+         "@ECHO OFF\r\nSET PATH=C:\\WINDOWS\r\n"},
+        {"DMI folder first in the path",
+         "set win32dmipath=C:\\DMI\\\nset path=c:\\dmi;C:\\WINDOWS\n",
+         "set path=C:\\WINDOWS\n"},
+        {"DMI folder the only entry",
+         "SET WIN32DMIPATH=C:\\DMI\\\r\nSET PATH=C:\\DMI\r\n", "SET PATH=\r\n"},
+        {"DMI folder twice, kept case of the rest",
+         "SET WIN32DMIPATH=C:\\DMI\\\r\nSet Path=C:\\Dmi;C:\\Win;C:\\DMI;C:\\Dos\r\n",
+         "Set Path=C:\\Win;C:\\Dos\r\n"},
+        {"an occurrence that cannot be cut is left and the rest goes",
+         "SET WIN32DMIPATH=C:\\DMI\\\r\nSET PATH=C:\\DMI\\BIN;C:\\DMI;X:C:\\DMI\r\n",
+         "SET PATH=C:\\DMI\\BIN;X:C:\\DMI\r\n"},
+        {"no dmipath line: path untouched, trap line dropped",
+         "C:\\HVX\\HVXSNTSR.EXE\r\nSET PATH=C:\\DMI\r\n", "SET PATH=C:\\DMI\r\n"},
+        {"last dmipath line wins",
+         "SET WIN32DMIPATH=C:\\OLD\\\r\nSET WIN32DMIPATH=C:\\NEW\\ \t\r\nSET PATH=C:\\OLD;C:\\NEW\r\n",
+         "SET PATH=C:\\OLD\r\n"},
+        {"empty dmipath value cuts nothing",
+         "SET WIN32DMIPATH=\r\nSET PATH=C:\\A;;C:\\B\r\n", "SET PATH=C:\\A;;C:\\B\r\n"},
+        {"long path line handled whole",
+         "SET WIN32DMIPATH=C:\\DMI\\\r\n" + longWithDmi, longWithout},
+        {"last line without a line end",
+         "SET WIN32DMIPATH=C:\\DMI\\\r\nSET PATH=C:\\WINDOWS;C:\\DMI", "SET PATH=C:\\WINDOWS"},
+        {"other lines byte for byte", "REM a\tb \r\n\r\n\x1a", "REM a\tb \r\n\r\n\x1a"},
+        {"empty file", "", ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(agt::RewriteAutoexec(r.in), r.out) << r.what;
+        // A rewritten file is a fixed point: a second run changes nothing.
+        std::string once = agt::RewriteAutoexec(r.in);
+        EXPECT_EQ(agt::RewriteAutoexec(once), once) << r.what << " (second run)";
+    }
+}
+
+TEST(Autoexec, DmiPathValue) {
+    EXPECT_EQ(agt::FindDmiPathValue("set win32dmipath=C:\\DMI\\\r\n").value_or("?"), "C:\\DMI");
+    EXPECT_EQ(agt::FindDmiPathValue("SET WIN32DMIPATH=C:\\DMI").value_or("?"), "C:\\DMI");
+    EXPECT_FALSE(agt::FindDmiPathValue("SET WIN32DMIPATH\r\n"));
+    EXPECT_FALSE(agt::FindDmiPathValue(" SET WIN32DMIPATH=C:\\DMI\\\r\n"));
+    EXPECT_FALSE(agt::FindDmiPathValue("SET WIN32DMIPATH=\\\r\n"));
+}
+
+} // namespace
