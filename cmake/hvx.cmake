@@ -1,14 +1,18 @@
 # Build conventions shared by every deliverable.
 #
 # Three configurations of one source tree:
-#   win32  - toolchain cmake/mingw32.cmake: shipped binaries, stand-ins,
-#            tests under Wine (HVX_WIN32 ON)
+#   win32  - toolchain cmake/mingw32.cmake: the deliverables, stand-ins,
+#            tests under Wine (HVX_WIN32 ON); binaries go to <build>/dist
+#   ship   - the same toolchain with -DHVX_THREAD_MODEL=win32
+#            -DHVX_SHIP_ONLY=ON: only the deliverables, with a runtime that
+#            loads on Windows 95 and NT 4.0, stripped into dist/
 #   native - host compiler: the platform-free cores and their unit tests,
 #            with -DHVX_SANITIZE=ON for AddressSanitizer and UBSan
 #   fuzz   - clang with -DHVX_FUZZ=ON: the cores and libFuzzer targets
 
 option(HVX_SANITIZE "Build the native tests with ASan and UBSan" OFF)
 option(HVX_FUZZ "Build libFuzzer targets (clang)" OFF)
+option(HVX_SHIP_ONLY "Build only the shipped binaries, into dist/" OFF)
 set(HVX_FUZZ_RUNS 20000 CACHE STRING "Executions per fuzz target in the CTest smoke run")
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -22,7 +26,23 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 
-set(HVX_DIST ${PROJECT_SOURCE_DIR}/dist)
+# Tests and stand-ins are built unless this is the fuzz or the ship build.
+if(HVX_FUZZ OR HVX_SHIP_ONLY)
+  set(HVX_TESTS OFF)
+else()
+  set(HVX_TESTS ON)
+endif()
+
+# Where hvx_ship puts binaries: the repository's dist/ for the ship build,
+# <build>/dist otherwise. Tests find the binaries under test in HVX_TEST_DIST
+# (scripts/test.sh points it at dist/, so the shipped binaries are tested).
+set(HVX_SHIPPED_DIST ${PROJECT_SOURCE_DIR}/dist)
+if(HVX_SHIP_ONLY)
+  set(HVX_DIST ${HVX_SHIPPED_DIST})
+else()
+  set(HVX_DIST ${CMAKE_BINARY_DIR}/dist)
+endif()
+set(HVX_TEST_DIST ${CMAKE_BINARY_DIR}/dist CACHE PATH "Binaries the tests run (dist/ for the shipped ones)")
 set(HVX_BIN ${CMAKE_BINARY_DIR}/bin)
 set(HVX_WINE_RUN ${PROJECT_SOURCE_DIR}/tools/wine-run)
 set(HVX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -57,7 +77,7 @@ endif()
 
 enable_testing()
 
-if(NOT HVX_FUZZ)
+if(HVX_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   if(EXISTS /usr/src/googletest/CMakeLists.txt)
@@ -70,7 +90,7 @@ endif()
 # Environment every test gets.
 set(HVX_TEST_ENV
   HVX_BIN=${HVX_BIN}
-  HVX_DIST=${HVX_DIST}
+  HVX_DIST=${HVX_TEST_DIST}
   HVX_SRC=${PROJECT_SOURCE_DIR}
   HVX_WINE_RUN=${HVX_WINE_RUN}
   HVX_WINEPREFIX=${HVX_WINEPREFIX}
@@ -92,7 +112,7 @@ endfunction()
 # One GoogleTest executable registered as one CTest test. In the win32 build
 # it runs under Wine (the emulator) with the given OS personality.
 function(hvx_gtest name)
-  if(HVX_FUZZ)
+  if(NOT HVX_TESTS)
     return()
   endif()
   cmake_parse_arguments(A "" "OS;LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -110,7 +130,7 @@ endfunction()
 # hvx_script_test(<name> COMMAND ... [OS win98|nt40] [LOCK <name>] [LABELS ...])
 # A test that runs a command or script; see HVX_TEST_ENV for its environment.
 function(hvx_script_test name)
-  if(HVX_FUZZ)
+  if(NOT HVX_TESTS)
     return()
   endif()
   cmake_parse_arguments(A "" "OS;LOCK" "COMMAND;LABELS" ${ARGN})
@@ -123,7 +143,7 @@ function(hvx_script_test name)
   _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${labels}")
 endfunction()
 
-# hvx_ship(<target>): a shipped binary, stripped into dist/.
+# hvx_ship(<target>): a shipped binary, stripped into HVX_DIST.
 function(hvx_ship target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}
@@ -132,7 +152,7 @@ function(hvx_ship target)
 endfunction()
 
 # hvx_standin(<target>): a stand-in for something outside the system,
-# stripped into dist/standins/.
+# stripped into HVX_DIST/standins/ (scripts/build.sh copies them to dist/).
 function(hvx_standin target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}/standins

@@ -4,5 +4,5 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ "${HVX_SKIP_INSTALL:-}" = 1 ] || "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" win32
+"$top/scripts/build.sh" ship win32
 exec "$top/samples/run-samples.sh"

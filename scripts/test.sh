@@ -5,7 +5,9 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ "${HVX_SKIP_INSTALL:-}" = 1 ] || "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" win32 native fuzz
+# The Wine tests run the shipped binaries of dist/.
+export HVX_TEST_DIST=$top/dist
+"$top/scripts/build.sh" ship win32 native fuzz
 jobs=${HVX_JOBS:-$(nproc)}
 
 prefix=$top/build/win32/wineprefix

@@ -1,5 +1,5 @@
 # The test kit of collect: fixtures, golden files, the MIF checker.
-if(NOT HVX_FUZZ)
+if(HVX_TESTS)
   file(GLOB COLLECT_TESTKIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/kit/*.cpp)
   add_library(collect_testkit STATIC ${COLLECT_TESTKIT_SOURCES})
   target_include_directories(collect_testkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
