@@ -145,6 +145,9 @@ endfunction()
 
 # hvx_ship(<target>): a shipped binary, stripped into HVX_DIST.
 function(hvx_ship target)
+  # The slim runtime replacements must be an object of the binary itself to
+  # take the place of the library's members.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/core/src/ship_runtime.cpp)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}
     COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
