@@ -68,8 +68,9 @@ if(HVX_WIN32)
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections)
 elseif(HVX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 elseif(HVX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
@@ -177,10 +178,20 @@ function(hvx_fuzzer name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  set_property(GLOBAL APPEND PROPERTY HVX_FUZZERS "${name}|${A_CORPUS}")
+  set_property(GLOBAL APPEND PROPERTY HVX_FUZZERS "${name} $<TARGET_FILE:${name}> ${A_CORPUS}")
   set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzzwork-${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
       ${PROJECT_SOURCE_DIR}/tools/fuzz-one $<TARGET_FILE:${name}> ${A_CORPUS} ${work} ${HVX_FUZZ_RUNS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()
+
+# Writes <build>/fuzzers.txt: "name binary seed-corpus" per fuzz target, for
+# scripts/fuzz.sh. Called once at the end of the top-level CMakeLists.txt.
+function(hvx_write_fuzzer_list)
+  if(HVX_FUZZ)
+    get_property(list GLOBAL PROPERTY HVX_FUZZERS)
+    string(REPLACE ";" "\n" text "${list}")
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
+  endif()
 endfunction()
