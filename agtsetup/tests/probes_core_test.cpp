@@ -1,0 +1,180 @@
+// The probes over every fixture image, on both platform paths, through the
+// stand-in's own request handling.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "bios.h"
+#include "fakeport.h"
+#include "fixtures.h"
+
+using agt::Bios;
+using agt::Platform;
+using hvximg::FakePort;
+
+namespace {
+
+struct ProbeRun {
+    uint16_t is_halvex, is_portable, machine_id, is_workstation, dfp, cm, serial, krv_status;
+    std::string krv;
+    unsigned long requests;
+};
+
+ProbeRun Probe(Platform platform, const std::string& name, bool bulk) {
+    FakePort port(platform, hvximg::BuildImage(name));
+    ProbeRun r{};
+    // Every probe gets a fresh Bios, as every export does.
+    auto bios = [&] { return Bios(platform, &port, bulk); };
+    { Bios b = bios(); r.is_halvex = agt::ProbeIsHalvex(b); }
+    { Bios b = bios(); r.is_portable = agt::ProbeIsPortableFormFactor(b); }
+    { Bios b = bios(); r.machine_id = agt::ProbeGetMachineId(b); }
+    { Bios b = bios(); r.is_workstation = agt::ProbeIsWorkstation(b); }
+    { Bios b = bios(); r.dfp = agt::ProbeIsDFPSupported(b); }
+    { Bios b = bios(); r.cm = agt::ProbeIsCMSupported(b); }
+    { Bios b = bios(); r.serial = agt::ProbeIsReadSerialNumSupported(b); }
+    uint8_t krv[16];
+    std::memset(krv, 0xEF, sizeof krv);
+    {
+        Bios b = bios();
+        r.krv_status = agt::ProbeGetHalvexKRVId(b, krv);
+    }
+    size_t n = platform == Platform::kNt ? 7 : 10;
+    if (r.krv_status == agt::kProbeOk) r.krv.assign(reinterpret_cast<char*>(krv), n);
+    // Nothing beyond the bytes the platform fills.
+    for (size_t i = n; i < sizeof krv; ++i) EXPECT_EQ(krv[i], 0xEF) << name << " byte " << i;
+    EXPECT_EQ(port.bad_copies(), 0u) << name << ": a copy left the image";
+    r.requests = port.served();
+    return r;
+}
+
+void Expect(const hvximg::Answers& want, const ProbeRun& got, const std::string& row) {
+    EXPECT_EQ(got.is_halvex, want.is_halvex) << row << " IsHalvex";
+    EXPECT_EQ(got.is_portable, want.is_portable) << row << " IsPortableFormFactor";
+    EXPECT_EQ(got.machine_id, want.machine_id) << row << " GetMachineId";
+    EXPECT_EQ(got.is_workstation, want.is_workstation) << row << " IsWorkstation";
+    EXPECT_EQ(got.dfp, want.dfp) << row << " IsDFPSupported";
+    EXPECT_EQ(got.cm, want.cm) << row << " IsCMSupported";
+    EXPECT_EQ(got.serial, want.serial) << row << " IsReadSerialNumSupported";
+    EXPECT_EQ(got.krv_status, want.krv_status) << row << " GetHalvexKRVId";
+    EXPECT_EQ(got.krv, want.krv) << row << " KRV bytes";
+}
+
+TEST(Probes, EveryFixtureOnBothPaths) {
+    for (const auto& f : hvximg::Fixtures()) {
+        Expect(f.nt, Probe(Platform::kNt, f.name, true), std::string(f.name) + " (NT)");
+        Expect(f.win9x, Probe(Platform::kWin9x, f.name, true), std::string(f.name) + " (9x)");
+    }
+}
+
+// Reading every byte with its own request gives the same answers as the
+// block reads, with far more requests.
+TEST(Probes, ByteReadsAgreeWithBlockReads) {
+    for (const auto& f : hvximg::Fixtures()) {
+        for (Platform p : {Platform::kNt, Platform::kWin9x}) {
+            std::string row = std::string(f.name) + (p == Platform::kNt ? " (NT)" : " (9x)");
+            ProbeRun bulk = Probe(p, f.name, true);
+            ProbeRun bytes = Probe(p, f.name, false);
+            Expect(p == Platform::kNt ? f.nt : f.win9x, bytes, row + " byte reads");
+            if (!f.slow_byte_reads) {
+                EXPECT_LE(bulk.requests, bytes.requests) << row;
+            }
+        }
+    }
+}
+
+TEST(Probes, KrvScanUsesFewRequests) {
+    struct {
+        const char* image;
+        unsigned long most;  // requests of the NT KRV probe with block reads
+    } rows[] = {{"desktop", 4}, {"nokrv", 4}, {"sitonly", 4}};
+    for (const auto& row : rows) {
+        FakePort port(Platform::kNt, hvximg::BuildImage(row.image));
+        Bios bios(Platform::kNt, &port);
+        uint8_t krv[10];
+        agt::ProbeGetHalvexKRVId(bios, krv);
+        EXPECT_LE(port.served(), row.most) << row.image;
+    }
+    FakePort port(Platform::kNt, hvximg::BuildImage("nokrv"));
+    Bios bytes(Platform::kNt, &port, false);
+    uint8_t krv[10];
+    EXPECT_EQ(agt::ProbeGetHalvexKRVId(bytes, krv), agt::kProbeFail);
+    EXPECT_EQ(port.served(), 0xFFF8u) << "byte scan: one request per position";
+}
+
+TEST(Probes, NoDriverAndOtherPlatformsFail) {
+    FakePort port(Platform::kNt, hvximg::BuildImage("desktop"));
+    struct {
+        const char* row;
+        Platform platform;
+        agt::DriverPort* port;
+    } rows[] = {{"no driver (NT)", Platform::kNt, nullptr},
+                {"no driver (9x)", Platform::kWin9x, nullptr},
+                {"other platform", Platform::kOther, &port}};
+    for (const auto& r : rows) {
+        Bios b(r.platform, r.port);
+        uint8_t krv[10];
+        EXPECT_EQ(agt::ProbeIsHalvex(b), agt::kProbeFail) << r.row;
+        EXPECT_EQ(agt::ProbeIsPortableFormFactor(b), agt::kProbeFail) << r.row;
+        EXPECT_EQ(agt::ProbeGetMachineId(b), 0) << r.row;
+        EXPECT_EQ(agt::ProbeIsWorkstation(b), 0) << r.row;
+        EXPECT_EQ(agt::ProbeIsDFPSupported(b), agt::kProbeFail) << r.row;
+        EXPECT_EQ(agt::ProbeIsCMSupported(b), agt::kProbeFail) << r.row;
+        EXPECT_EQ(agt::ProbeIsReadSerialNumSupported(b), agt::kProbeFail) << r.row;
+        EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, krv), agt::kProbeFail) << r.row;
+        EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, nullptr), agt::kProbeFail) << r.row;
+    }
+    Bios nt(Platform::kNt, &port);
+    EXPECT_EQ(agt::ProbeGetHalvexKRVId(nt, nullptr), agt::kProbeFail);
+}
+
+// The exclusion list of the serial number probe, through the NT machine
+// identifier request (BIOS calls unanswered).
+TEST(Probes, SerialNumberExclusions) {
+    struct {
+        uint16_t id;
+        uint16_t want;
+    } rows[] = {{0x022C, 5}, {0x0230, 5}, {0x0250, 5}, {0x0254, 5}, {0x0258, 5},
+                {0x025C, 5}, {0x0260, 5}, {0x022D, 0}, {0x0261, 0}, {0x0100, 0}};
+    for (const auto& r : rows) {
+        std::vector<uint8_t> image = hvximg::BuildImage("foreign");
+        image[8] |= HVXIMG_F_ID_REQUEST;
+        image[12] = uint8_t(r.id);
+        image[13] = uint8_t(r.id >> 8);
+        FakePort port(Platform::kNt, image);
+        Bios b(Platform::kNt, &port);
+        EXPECT_EQ(agt::ProbeIsReadSerialNumSupported(b), r.want) << std::hex << r.id;
+        EXPECT_EQ(agt::ProbeGetMachineId(b), r.id) << std::hex << r.id;
+    }
+}
+
+TEST(Probes, OsBuildNumber) {
+    EXPECT_EQ(agt::OsBuildNumber(Platform::kWin9x, 0x040A0AE2), 0x0AE2u);
+    EXPECT_EQ(agt::OsBuildNumber(Platform::kNt, 1381), 1381u);
+    EXPECT_EQ(agt::OsBuildNumber(Platform::kOther, 0x12345678), 0x12345678u);
+}
+
+// The SMBIOS cursor over a table whose second structure has no strings.
+TEST(Smbios, CursorSteps) {
+    FakePort port(Platform::kNt, hvximg::BuildImage("desktop"));
+    Bios bios(Platform::kNt, &port);
+    agt::SmbiosCursor c;
+    ASSERT_TRUE(agt::FindSmbiosEntryPoint(bios, c));
+    EXPECT_EQ(c.table_address(), 0xF1100u);
+    EXPECT_EQ(c.current, 0xF1100u);
+    EXPECT_TRUE(c.restart);
+    EXPECT_EQ(c.previous_length, 0u);
+    std::vector<uint8_t> types;
+    std::vector<uint32_t> at;
+    while (agt::ReadNextSmbiosStructure(bios, c)) {
+        types.push_back(c.structure[0]);
+        at.push_back(c.current);
+        c.restart = false;
+    }
+    EXPECT_EQ(types, (std::vector<uint8_t>{0, 3, 127}));
+    // BIOS information: 0x12 formatted bytes, "Halvex" "1.07" "03/14/99", NUL.
+    EXPECT_EQ(at[1] - at[0], 0x12u + 7 + 5 + 9 + 1);
+    EXPECT_EQ(c.previous_length, 6u) << "end-of-table: formatted length 4 + 2 NULs";
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "service_text.h"
+
+namespace {
+
+TEST(ServiceText, DependencyList) {
+    struct {
+        const char* in;
+        std::string want;  // the whole list, NULs included; empty: no list
+    } rows[] = {
+        {nullptr, ""},
+        {"", ""},
+        {"RPCSS", std::string("RPCSS\0\0", 7)},
+        {"A;B", std::string("A\0B\0\0", 5)},
+        {"Win32Sl;RPCSS;Tcpip", std::string("Win32Sl\0RPCSS\0Tcpip\0\0", 21)},
+    };
+    for (const auto& r : rows) {
+        std::vector<char> list = agt::DependencyList(r.in);
+        EXPECT_EQ(std::string(list.begin(), list.end()), r.want) << (r.in ? r.in : "(null)");
+    }
+}
+
+TEST(ServiceText, JoinDllPath) {
+    struct {
+        const char* dir;
+        const char* file;
+        const char* want;
+    } rows[] = {
+        {"C:\\agents", "x.dll", "C:\\agents\\x.dll"},
+        {"C:\\agents\\", "x.dll", "C:\\agents\\x.dll"},
+        {"C:\\", "x.dll", "C:\\x.dll"},
+        {"", "x.dll", "x.dll"},
+        {nullptr, "x.dll", "x.dll"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(agt::JoinDllPath(r.dir, r.file), r.want) << (r.dir ? r.dir : "(null)");
+}
+
+TEST(ServiceText, SilentSwitch) {
+    struct {
+        const char* line;
+        bool want;
+    } rows[] = {
+        {"setup.exe -s -f1x.iss", true},
+        {"setup.exe -S x", true},
+        {"setup.exe -s", false},  // the blank after the switch is part of it
+        {"setup.exe -silent", false},
+        {"\"C:\\x-s \\setup.exe\"", true},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(agt::HasSilentSwitch(r.line), r.want) << (r.line ? r.line : "(null)");
+}
+
+}  // namespace

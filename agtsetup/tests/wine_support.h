@@ -1,0 +1,110 @@
+// Helpers of the Win32 tests of agtsetup: the library loaded from the test's
+// own folder, its exports by name, and the setup driver stand-ins' images.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control.h"
+
+namespace agtest {
+
+inline std::string ExeDir() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s = path;
+    return s.substr(0, s.find_last_of('\\'));
+}
+
+inline bool IsWin9xPersonality() {
+    OSVERSIONINFOA os = {};
+    os.dwOSVersionInfoSize = sizeof os;
+    GetVersionExA(&os);
+    return os.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+inline std::string ImageFile() {
+    char sys[MAX_PATH] = {};
+    GetSystemDirectoryA(sys, MAX_PATH);
+    return std::string(sys) + "\\" HVX_IMAGE_FILE;
+}
+
+inline bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD put = 0;
+    BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(f);
+    return ok && put == bytes.size();
+}
+
+// The stand-in driver's control device (NT) or the VxD's own exports (9x).
+class StandIn {
+public:
+    // Makes the stand-in serve the image file again.
+    bool Reload() {
+        if (IsWin9xPersonality()) {
+            auto fn = Vxd<BOOL(WINAPI*)(const char*)>("HvxStandinLoadImage");
+            return fn && fn(nullptr);
+        }
+        return Control(HVX_CTL_RELOAD, nullptr);
+    }
+    // Requests served since the last call.
+    DWORD TakeServed() {
+        if (IsWin9xPersonality()) {
+            auto fn = Vxd<DWORD(WINAPI*)(BOOL)>("HvxStandinServed");
+            return fn ? fn(TRUE) : 0xdeadbeef;
+        }
+        DWORD n = 0xdeadbeef;
+        if (!Control(HVX_CTL_SERVED, &n)) return 0xdeadbeef;
+        Control(HVX_CTL_RESET, nullptr);
+        return n;
+    }
+
+private:
+    template <typename F>
+    F Vxd(const char* name) {
+        HMODULE m = GetModuleHandleA("hvxsetup.vxd");
+        return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
+    }
+    bool Control(DWORD code, DWORD* out) {
+        HANDLE h = CreateFileA(HVX_CTL_DEVICE, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        DWORD got = 0;
+        BOOL ok = DeviceIoControl(h, code, nullptr, 0, out, out ? 4 : 0, &got, nullptr);
+        CloseHandle(h);
+        return ok != FALSE;
+    }
+};
+
+// agtsetup.dll of the build, loaded from the test's folder.
+class Library {
+public:
+    bool Load() {
+        module_ = LoadLibraryA((ExeDir() + "\\agtsetup.dll").c_str());
+        return module_ != nullptr;
+    }
+    void Unload() {
+        if (module_) FreeLibrary(module_);
+        module_ = nullptr;
+    }
+    ~Library() { Unload(); }
+
+    template <typename F>
+    F Get(const char* name) const {
+        void* p = module_ ? reinterpret_cast<void*>(GetProcAddress(module_, name)) : nullptr;
+        EXPECT_NE(p, nullptr) << "export " << name;
+        return reinterpret_cast<F>(p);
+    }
+    HMODULE module() const { return module_; }
+
+private:
+    HMODULE module_ = nullptr;
+};
+
+}  // namespace agtest
