@@ -1,0 +1,99 @@
+// The monitor's attribute groups and the attribute access routines behind
+// CiGetAttribute1x and CiGetNextAttribute1x.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "monci/modes.h"
+#include "monci/record.h"
+
+namespace monci {
+
+// DMI attribute value types used on this interface.
+enum ValueType : uint32_t {
+    kTypeNone = 0,     // no such attribute: no value
+    kTypeInteger = 5,  // 32-bit integer
+    kTypeString = 8,   // counted string: 32-bit length, then the characters
+};
+
+// Attribute value descriptor as handed to the service provider: attribute
+// ID, value type, pointer to the value. On the 32-bit target this is the
+// 12-byte record of the exported contract.
+struct Descriptor {
+    uint32_t id;
+    uint32_t type;
+    const uint8_t* value;
+};
+
+// Size of a value of a given type as laid out in memory (types 7 and 8 are
+// counted strings: the length word plus the characters). 0 for types
+// without a value. The string length is read from the value itself.
+uint64_t value_size(uint32_t type, const uint8_t* value);
+
+namespace group {
+inline constexpr uint32_t kComponentId = 1;
+inline constexpr uint32_t kVideoModes = 3;
+inline constexpr uint32_t kEventGeneration = 109;
+inline constexpr uint32_t kEventState = 126;
+}  // namespace group
+
+// The first two words of the DmiEvent settings value.
+struct EventSettings {
+    uint32_t word0;
+    uint32_t word1;
+};
+
+// Everything the attribute source asks of the machine.
+class Platform : public DriverModes {
+public:
+    // HVXHCI request 20, key 0, offset 0, length 480 into buf; the
+    // library's result (0 on success).
+    virtual int fetch_monitor_record(uint8_t* buf, size_t len) = 0;
+    // Value "6" of the DmiEvent service key; nullopt when it cannot be read.
+    virtual std::optional<EventSettings> event_settings() = 0;
+};
+
+class AttributeSource {
+public:
+    explicit AttributeSource(Platform& platform) : platform_(platform) {}
+    AttributeSource(const AttributeSource&) = delete;
+    AttributeSource& operator=(const AttributeSource&) = delete;
+
+    // key: the first key value, when the request carries keys. The result
+    // stays valid until the next call of the same routine.
+    const Descriptor* get(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
+    const Descriptor* get_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
+
+    // Rows of a group: the supported modes for the video mode group, 1 for
+    // every other group.
+    uint32_t row_count(uint32_t group);
+    const ModeTable& modes();
+
+private:
+    // A value buffer: length word, up to kTextMax characters, NUL.
+    static constexpr size_t kTextMax = 255;
+    struct Value {
+        alignas(4) std::array<uint8_t, 4 + kTextMax + 1> bytes{};
+    };
+
+    void set_integer(Descriptor& d, Value& v, uint32_t n);
+    void set_string(Descriptor& d, Value& v, std::string_view s);
+    void fill_component(Descriptor& d, uint32_t attr);
+    void fill_mode(Descriptor& d, uint32_t attr, uint32_t row);
+    void fill_event_generation(Descriptor& d, uint32_t attr);
+    void fill_event_state(Descriptor& d, uint32_t attr, uint32_t row);
+
+    Platform& platform_;
+    bool built_ = false;
+    ModeTable table_{};
+    uint32_t mode_rows_ = 0;
+    Descriptor result_{};
+    Value result_value_;
+    Descriptor next_{};
+    Value next_value_;
+};
+
+}  // namespace monci

@@ -1,0 +1,193 @@
+// Processing of one DMI 2.0 management command block: dispatch by command
+// code, the attribute request, the row reads, the confirm record and the
+// response callback.
+//
+// A command block lives in the service provider's memory and holds 32-bit
+// pointers to more of it (request area, data buffer, callback). All access
+// to that memory goes through an AddressSpace, so the same processing runs
+// on the 32-bit target (addresses are pointers) and in host tests (addresses
+// index a simulated arena).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "monci/attributes.h"
+
+namespace monci {
+
+// DMI status codes.
+enum Status : uint32_t {
+    kOk = 0,
+    kNoValue = 0x100,         // get gave no usable value; set command
+    kRowMissing = 0x10A,      // row value missing
+    kBufferTooSmall = 0x200,  // data buffer too small for the value
+    kBadCommand = 0x202,      // command code outside 0x300..0x306
+    kCancelled = 0x20A,       // cancelled during the command
+};
+
+enum Command : uint32_t {
+    kCmdGet = 0x300,
+    kCmdSet = 0x301,
+    kCmdRelease = 0x302,
+    kCmdReserve = 0x303,
+    kCmdRowFirst = 0x304,
+    kCmdRowGet = 0x305,
+    kCmdRowNext = 0x306,
+};
+
+// Fields of the command block that the library reads (byte offsets).
+namespace blk {
+inline constexpr uint32_t kCommand = 4;
+inline constexpr uint32_t kHandle = 16;
+inline constexpr uint32_t kRequestArea = 32;  // pointer
+inline constexpr uint32_t kIndex = 40;        // current request index (get)
+inline constexpr uint32_t kRequestEntry = 48; // offset of the attribute request entry
+inline constexpr uint32_t kBufferLength = 52;
+inline constexpr uint32_t kBuffer = 56;       // pointer
+inline constexpr uint32_t kCallback = 60;     // pointer
+inline constexpr uint32_t kComponent = 64;
+inline constexpr uint32_t kGroup = 68;
+inline constexpr uint32_t kKeyCount = 72;
+inline constexpr uint32_t kKeyList = 76;      // offset from the block start
+inline constexpr uint32_t kSize = 80;
+}  // namespace blk
+
+// Attribute request entry (at block + blk::kRequestEntry).
+namespace req {
+inline constexpr uint32_t kGroup = 0;
+inline constexpr uint32_t kKeyCount = 4;
+inline constexpr uint32_t kKeyList = 8;   // offset from the block start
+inline constexpr uint32_t kAttribute = 12;
+inline constexpr uint32_t kNewValue = 16; // offset from the block start
+inline constexpr uint32_t kSize = 20;
+}  // namespace req
+
+// Request area (at the block's pointer at blk::kRequestArea).
+namespace area {
+inline constexpr uint32_t kDescriptorCount = 4;
+inline constexpr uint32_t kDescriptorList = 8;  // offset from the area start
+inline constexpr uint32_t kRowCount = 12;
+inline constexpr uint32_t kEntryStride = 16;    // get: value offset at 16 * index + 12
+inline constexpr uint32_t kEntryOffset = 12;
+}  // namespace area
+
+// Key list entry and request area descriptor: attribute ID, value type,
+// value offset from the list owner's start.
+inline constexpr uint32_t kKeyEntrySize = 12;
+inline constexpr uint32_t kMaxKeys = 6;
+
+// Row read form A: the request in the data buffer.
+namespace rowbuf {
+inline constexpr uint32_t kGroup = 0;
+inline constexpr uint32_t kAttribute = 4;
+inline constexpr uint32_t kValueOffset = 12;
+inline constexpr uint32_t kHeader = 16;
+}  // namespace rowbuf
+
+inline constexpr uint32_t kConfirmSignature = 0x444D4931;  // "1IMD"
+
+// The confirm record handed to the response callback. On the 32-bit target
+// the block field is the block pointer.
+struct ConfirmRecord {
+    uint32_t signature;
+    uint32_t block;
+    uint32_t status;
+};
+
+// A key descriptor of the CI context: value as an absolute address.
+struct KeyDescriptor {
+    uint32_t id;
+    uint32_t type;
+    uint32_t value;
+};
+
+class AddressSpace {
+public:
+    virtual ~AddressSpace() = default;
+    // False when [addr, addr + n) is not accessible.
+    virtual bool read(uint32_t addr, void* out, size_t n) = 0;
+    virtual bool write(uint32_t addr, const void* in, size_t n) = 0;
+    // Calls the response callback at fn with the confirm record.
+    virtual void respond(uint32_t fn, ConfirmRecord* confirm) = 0;
+    // One trace line (with its line feed).
+    virtual void trace(const char* line) = 0;
+
+    bool read32(uint32_t addr, uint32_t& v);
+    bool write32(uint32_t addr, uint32_t v);
+};
+
+// The CI context's table of attribute routines.
+class Routines {
+public:
+    virtual ~Routines() = default;
+    virtual const Descriptor* get(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
+                                  const KeyDescriptor* list) = 0;
+    virtual const Descriptor* get_next(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
+                                       const KeyDescriptor* list) = 0;
+    virtual uint32_t set(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
+                         const KeyDescriptor* list, uint32_t value) = 0;
+    // One routine serves reserve and release.
+    virtual uint32_t reserve(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
+                             const KeyDescriptor* list, uint32_t value) = 0;
+};
+
+// The routines of this library over an attribute source: key values are
+// read from the provider's memory.
+class SourceRoutines : public Routines {
+public:
+    SourceRoutines(AttributeSource& source, AddressSpace& space) : source_(source), space_(space) {}
+    const Descriptor* get(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
+                          const KeyDescriptor* list) override;
+    const Descriptor* get_next(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
+                               const KeyDescriptor* list) override;
+    uint32_t set(uint32_t, uint32_t, uint32_t, uint32_t, const KeyDescriptor*, uint32_t) override { return 0; }
+    uint32_t reserve(uint32_t, uint32_t, uint32_t, uint32_t, const KeyDescriptor*, uint32_t) override { return 1; }
+
+private:
+    std::optional<uint32_t> first_key(uint32_t keys, const KeyDescriptor* list);
+    AttributeSource& source_;
+    AddressSpace& space_;
+};
+
+class CommandProcessor {
+public:
+    CommandProcessor(AddressSpace& space, Routines& routines) : space_(space), routines_(routines) {}
+
+    // Processes the block at addr and returns its status.
+    uint32_t process(uint32_t block);
+    // Marks the command in progress as cancelled.
+    void cancel() { cancel_.store(true); }
+
+    const ConfirmRecord& confirm() const { return confirm_; }
+    uint32_t processed() const { return processed_; }
+
+private:
+    struct Value;
+    uint32_t dispatch(uint32_t command);
+    uint32_t attribute_command(uint32_t command);
+    uint32_t row_form_a();
+    uint32_t row_form_b(uint32_t command);
+    uint32_t build_keys(uint32_t list, uint32_t base, uint32_t count);
+    bool descriptor_value(const Descriptor* d, uint32_t attr, Value& v);
+    bool key_value(const KeyDescriptor& k, Value& v);
+    bool fits(const Value& v);
+    bool place(const Value& v, uint32_t& offset);
+
+    AddressSpace& space_;
+    Routines& routines_;
+    std::atomic<bool> cancel_{false};
+    uint32_t block_ = 0;
+    uint32_t area_ = 0;
+    uint32_t callback_ = 0;
+    uint32_t buffer_ = 0;
+    uint32_t buffer_length_ = 0;
+    uint32_t component_ = 0;
+    ConfirmRecord confirm_{};
+    KeyDescriptor keys_[kMaxKeys]{};
+    uint32_t key_count_ = 0;  // descriptors built into keys_
+    uint32_t processed_ = 0;
+};
+
+}  // namespace monci

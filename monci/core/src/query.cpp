@@ -1,0 +1,207 @@
+#include "monci/query.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace monci {
+namespace {
+
+constexpr size_t kPathMax = 512;  // longer texts are no attribute path
+constexpr std::string_view kRoot = "DesktopManagement";
+constexpr std::string_view kData = "Data";
+constexpr std::string_view kValueName = "Value";
+constexpr uint32_t kTableEntrySize = 16;
+constexpr uint32_t kRowEntrySize = 12;
+constexpr uint32_t kMaxRows = 255;  // the low byte of a packed ID
+
+bool iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// A decimal number that fits the byte it takes in a packed ID.
+std::optional<uint32_t> decimal_byte(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    uint32_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<uint32_t>(c - '0');
+        if (v > 0xFF) return std::nullopt;
+    }
+    return v;
+}
+
+uint32_t rd32(const uint8_t* p) { return hvx::ByteView(p, 4).le32(0); }
+
+// The bytes a fetch answers with: for counted strings the characters and
+// their NUL, for the others the value itself.
+struct Fetched {
+    const uint8_t* bytes = nullptr;
+    uint64_t size = 0;
+};
+
+std::optional<Fetched> fetch(AttributeSource& src, uint32_t id) {
+    const Descriptor* d = src.get((id >> 16) & 0xFF, (id >> 8) & 0xFF, id & 0xFF);
+    if (!d || d->type == kTypeNone || !d->value) return std::nullopt;
+    Fetched f;
+    if (d->type == 7 || d->type == 8) {
+        f.bytes = d->value + 4;
+        f.size = uint64_t{rd32(d->value)} + 1;
+    } else {
+        f.bytes = d->value;
+        f.size = value_size(d->type, d->value);
+    }
+    if (f.size == 0) return std::nullopt;
+    return f;
+}
+
+std::optional<AttributePath> parse_cstr(const char* path) {
+    if (!path) return std::nullopt;
+    const size_t n = strnlen(path, kPathMax);
+    if (n == kPathMax) return std::nullopt;
+    return parse_path(std::string_view(path, n));
+}
+
+}  // namespace
+
+std::optional<AttributePath> parse_path(std::string_view path) {
+    std::string_view part[5];
+    size_t count = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t cut = path.find('\\', start);
+        if (count == 5) return std::nullopt;
+        const size_t end = cut == std::string_view::npos ? path.size() : cut;
+        part[count++] = std::string_view(path.data() + start, end - start);
+        if (cut == std::string_view::npos) break;
+        start = cut + 1;
+    }
+    if (count != 5 || !iequal(part[0], kRoot) || !iequal(part[1], kData)) return std::nullopt;
+    std::string_view last = part[4];
+    if (!last.empty() && last.front() == ',') last.remove_prefix(1);
+    const auto c = decimal_byte(part[2]), g = decimal_byte(part[3]), a = decimal_byte(last);
+    if (!c || !g || !a) return std::nullopt;
+    return AttributePath{*c, *g, *a};
+}
+
+uint32_t describe_type(uint32_t group, uint32_t attr) {
+    if (group == group::kVideoModes || (group == group::kComponentId && attr == 6)) return 4;
+    return 1;
+}
+
+uint32_t query_scalar(AttributeSource& src, const char* path, uint8_t* request, uint32_t mode,
+                      uint8_t* out, uint32_t* length) {
+    if (!path) return kQueryBadParameter;
+    switch (mode) {
+    case kQueryMode1:
+        return kQueryBadMode;
+    case kQueryDescribe: {
+        const auto p = parse_cstr(path);
+        if (!p || !length) return kQueryBadParameter;
+        if (!out) {
+            *length = kScalarDescriptionSize;
+            return kQueryOk;
+        }
+        if (*length < kScalarDescriptionSize) return kQueryMoreData;
+        std::memset(out, 0, kScalarDescriptionSize);
+        hvx::put_le32(out + 0, 1);
+        hvx::put_le32(out + 4, packed_id(*p, 1));
+        hvx::put_le32(out + 8, describe_type(p->group, p->attribute));
+        hvx::put_le32(out + 12, kScalarNameOffset);
+        std::memcpy(out + kScalarNameOffset, kValueName.data(), kValueName.size());
+        *length = kScalarDescriptionSize;
+        return kQueryOk;
+    }
+    case kQueryFetch: {
+        if (!request || !length) return kQueryBadParameter;
+        const uint32_t capacity = *length;
+        *length = 0;
+        const auto f = fetch(src, rd32(request + 4));
+        if (!f) return kQueryBadParameter;  // the ID names no value
+        if (out) {
+            if (capacity < f->size) return kQueryMoreData;
+            std::memcpy(out, f->bytes, f->size);
+            hvx::put_le32(request + 16, static_cast<uint32_t>(f->size));
+            hvx::put_le32(request + 12, 0);
+        }
+        *length += static_cast<uint32_t>(f->size);
+        return kQueryOk;
+    }
+    default:
+        return kQueryOk;
+    }
+}
+
+uint32_t query_table(AttributeSource& src, const char* path, uint8_t* table, uint32_t mode,
+                     uint8_t* out, uint32_t* length) {
+    switch (mode) {
+    case kQueryFetch: {
+        if (!table) return kQueryBadParameter;
+        const uint32_t count = rd32(table);
+        if (count == 0) return kQueryOk;
+        if (!length) return kQueryBadParameter;
+        const uint32_t capacity = *length;
+        *length = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t* e = table + 4 + static_cast<size_t>(i) * kTableEntrySize;
+            const auto f = fetch(src, rd32(e));
+            if (!f) return kQueryBadParameter;  // the ID names no value
+            if (out) {
+                if (capacity - *length < f->size) return kQueryMoreData;
+                std::memcpy(out + *length, f->bytes, f->size);
+                hvx::put_le32(e + 8, *length);
+                hvx::put_le32(e + 12, static_cast<uint32_t>(f->size));
+            }
+            *length += static_cast<uint32_t>(f->size);
+            hvx::put_le32(table, count - i - 1);
+        }
+        return kQueryOk;
+    }
+    case kQueryDescribe: {
+        const auto p = parse_cstr(path);
+        if (!p || !length) return kQueryBadParameter;
+        uint32_t rows = 0;
+        if (p->group == group::kEventGeneration || p->group == group::kEventState) {
+            rows = 1;  // one row, whatever key is asked for
+        } else {
+            while (rows < kMaxRows && src.get(p->group, p->attribute, rows + 1)) ++rows;
+        }
+        if (!out) {
+            *length = rows * 16 + 15;
+            return kQueryOk;
+        }
+        const uint32_t capacity = *length;
+        if (capacity < 4) return kQueryMoreData;
+        uint32_t names = capacity;  // names fill the output from its end
+        const uint32_t type = describe_type(p->group, p->attribute);
+        for (uint32_t d = 0; d < rows; ++d) {
+            char name[12];
+            const int n = std::snprintf(name, sizeof name, "%u", d + 1);
+            const uint32_t need = static_cast<uint32_t>(n) + 1;
+            const uint32_t entries_end = 4 + kRowEntrySize * (d + 1);
+            if (names < need || names - need < entries_end) {
+                hvx::put_le32(out, d & 0xFFFF);
+                return kQueryMoreData;
+            }
+            names -= need;
+            std::memcpy(out + names, name, need);
+            uint8_t* e = out + 4 + kRowEntrySize * d;
+            hvx::put_le32(e + 0, packed_id(*p, d + 1));
+            hvx::put_le32(e + 4, type);
+            hvx::put_le32(e + 8, names);
+        }
+        hvx::put_le32(out, rows & 0xFFFF);
+        return kQueryOk;
+    }
+    default:
+        return kQueryBadMode;
+    }
+}
+
+}  // namespace monci

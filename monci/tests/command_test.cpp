@@ -1,0 +1,324 @@
+// Command block processing over a simulated provider memory.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace monci::test {
+namespace {
+
+constexpr uint32_t kSentinel = 0xdeadbeef;
+constexpr uint32_t kCallbackFn = 0x7700;
+
+// Offsets inside the block region and the request area used by these tests.
+constexpr uint32_t kEntryAt = 0x80;     // attribute request entry
+constexpr uint32_t kKeysAt = 0xA0;      // key list (7 entries at most)
+constexpr uint32_t kKeyValuesAt = 0x100;
+constexpr uint32_t kNewValueAt = 0x180;
+constexpr uint32_t kAreaListAt = 0x20;  // request area descriptor list
+constexpr uint32_t kAreaValuesAt = 0x80;
+
+struct Provider : ::testing::Test {
+    Arena a;
+    FakeMachine m;
+    AttributeSource src{m};
+    SourceRoutines routines{src, a};
+    CommandProcessor cp{a, routines};
+    uint32_t block = a.alloc(0x200);
+    uint32_t area = a.alloc(0x100);
+    uint32_t buffer = 0;
+    uint32_t buffer_length = 0;
+
+    Provider() {
+        // Sorted modes: 640x480@60, 1024x768@60, 1024x768@87 interlaced.
+        m.record = make_record(Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum());
+        std::memset(a.at(block), 0, 0x200);
+        std::memset(a.at(area), 0, 0x100);
+        set_buffer(256);
+        a.put32(block + blk::kHandle, 7);
+        a.put32(block + blk::kRequestArea, area);
+        a.put32(block + blk::kRequestEntry, kEntryAt);
+        a.put32(block + blk::kCallback, kCallbackFn);
+        a.put32(block + blk::kComponent, 1);
+    }
+    void set_buffer(uint32_t len) {
+        buffer = a.alloc(len + 16);
+        buffer_length = len;
+        std::memset(a.at(buffer), 0xEE, len + 16);
+        a.put32(block + blk::kBuffer, buffer);
+        a.put32(block + blk::kBufferLength, len);
+    }
+    // An attribute request with keys whose values are key_values.
+    void request(uint32_t command, uint32_t group, uint32_t attr, const std::vector<uint32_t>& key_values = {}) {
+        a.put32(block + blk::kCommand, command);
+        const uint32_t e = block + kEntryAt;
+        a.put32(e + req::kGroup, group);
+        a.put32(e + req::kKeyCount, static_cast<uint32_t>(key_values.size()));
+        a.put32(e + req::kKeyList, kKeysAt);
+        a.put32(e + req::kAttribute, attr);
+        a.put32(e + req::kNewValue, kNewValueAt);
+        put_keys(kKeysAt, block, kKeyValuesAt, key_values);
+    }
+    void put_keys(uint32_t list_off, uint32_t base, uint32_t values_off, const std::vector<uint32_t>& vals) {
+        for (size_t i = 0; i < vals.size(); ++i) {
+            const uint32_t k = base + list_off + 12 * static_cast<uint32_t>(i);
+            a.put32(k, static_cast<uint32_t>(i + 1));  // attribute ID of the key
+            a.put32(k + 4, kTypeInteger);
+            a.put32(k + 8, values_off + 4 * static_cast<uint32_t>(i));
+            a.put32(base + values_off + 4 * static_cast<uint32_t>(i), vals[i]);
+        }
+    }
+    uint32_t value_at_end(uint32_t size) { return a.get32(buffer + buffer_length - size); }
+};
+
+TEST_F(Provider, GetCopiesTheValueToTheBufferEnd) {
+    request(kCmdGet, 3, 2, {2});
+    a.put32(block + blk::kIndex, 2);
+    a.put32(area + 16 * 2 + 12, kSentinel);
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(value_at_end(4), 1024u);
+    EXPECT_EQ(a.get32(area + 16 * 2 + 12), buffer + buffer_length - 4 - area);
+    EXPECT_EQ(a.get32(buffer + buffer_length), 0xEEEEEEEEu) << "nothing past the buffer";
+    ASSERT_EQ(a.confirms.size(), 1u);
+    EXPECT_EQ(a.callbacks[0], kCallbackFn);
+    EXPECT_EQ(a.confirms[0].signature, kConfirmSignature);
+    EXPECT_EQ(a.confirms[0].block, block);
+    EXPECT_EQ(a.confirms[0].status, kOk);
+    EXPECT_EQ(a.traced, "callback for cmd# 7\ncallback done\n");
+    EXPECT_EQ(cp.processed(), 1u);
+}
+
+TEST_F(Provider, StringValueTakesItsLengthPlusFour) {
+    request(kCmdGet, 1, 2);
+    a.put32(area + 12, kSentinel);
+    EXPECT_EQ(cp.process(block), kOk);
+    const std::string want = "HVX 1705 Color Monitor";
+    const uint32_t size = static_cast<uint32_t>(want.size()) + 4;
+    EXPECT_EQ(value_at_end(size), want.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(a.at(buffer + buffer_length - size + 4)), want.size()), want);
+    EXPECT_EQ(a.get32(area + 12), buffer + buffer_length - size - area);
+}
+
+TEST_F(Provider, GetStatuses) {
+    // command, group, attribute, keys, buffer length, status
+    struct Row {
+        const char* name;
+        uint32_t group, attr;
+        std::vector<uint32_t> keys;
+        uint32_t length;
+        uint32_t status;
+    };
+    const Row rows[] = {
+        {"integer fits exactly", 3, 2, {1}, 20, kOk},
+        {"one byte short", 3, 2, {1}, 19, kBufferTooSmall},
+        {"tiny buffer", 3, 2, {1}, 3, kBufferTooSmall},
+        {"no such attribute", 3, 9, {1}, 256, kNoValue},
+        {"key 0", 3, 2, {0}, 256, kNoValue},
+        {"key beyond the rows", 3, 2, {4}, 256, kNoValue},
+        {"group without values", 2, 1, {}, 256, kNoValue},
+    };
+    for (const Row& r : rows) {
+        set_buffer(r.length);
+        request(kCmdGet, r.group, r.attr, r.keys);
+        EXPECT_EQ(cp.process(block), r.status) << r.name;
+        EXPECT_EQ(a.confirms.back().status, r.status) << r.name;
+    }
+}
+
+TEST_F(Provider, KeyCountsZeroSixSeven) {
+    // Six keys: the first one (3) chooses the row; seven keys count as none.
+    struct Row {
+        size_t keys;
+        uint32_t want;
+    };
+    const Row rows[] = {{0, 480}, {1, 768}, {6, 768}, {7, 480}};
+    for (const Row& r : rows) {
+        std::vector<uint32_t> keys(r.keys, 1);
+        if (!keys.empty()) keys[0] = 3;
+        request(kCmdGet, 3, 3, keys);
+        ASSERT_EQ(cp.process(block), kOk) << r.keys << " keys";
+        EXPECT_EQ(value_at_end(4), r.want) << r.keys << " keys";
+    }
+}
+
+TEST_F(Provider, SetReserveRelease) {
+    const struct {
+        uint32_t command, status;
+    } rows[] = {{kCmdSet, kNoValue}, {kCmdRelease, kOk}, {kCmdReserve, kOk}};
+    for (const auto& r : rows) {
+        request(r.command, 3, 2, {1});
+        EXPECT_EQ(cp.process(block), r.status) << std::hex << r.command;
+        EXPECT_EQ(a.confirms.back().status, r.status) << std::hex << r.command;
+    }
+}
+
+TEST_F(Provider, UnknownCommandStillAnswers) {
+    for (uint32_t code : {0x2FFu, 0x307u, 0u}) {
+        request(code, 3, 2, {1});
+        EXPECT_EQ(cp.process(block), kBadCommand) << std::hex << code;
+        EXPECT_EQ(a.confirms.back().status, kBadCommand);
+        EXPECT_EQ(a.confirms.back().block, block);
+    }
+    EXPECT_EQ(a.confirms.size(), 3u);
+    EXPECT_EQ(a.traced.size(), 3 * std::string("callback for cmd# 7\ncallback done\n").size());
+}
+
+TEST_F(Provider, CancelDuringTheCommand) {
+    // The attribute routine itself is where a command spends its time.
+    struct Cancelling : SourceRoutines {
+        using SourceRoutines::SourceRoutines;
+        CommandProcessor* cp = nullptr;
+        const Descriptor* get(uint32_t c, uint32_t g, uint32_t at, uint32_t k, const KeyDescriptor* l) override {
+            cp->cancel();
+            return SourceRoutines::get(c, g, at, k, l);
+        }
+    } cancelling(src, a);
+    CommandProcessor p(a, cancelling);
+    cancelling.cp = &p;
+    request(kCmdGet, 3, 2, {1});
+    EXPECT_EQ(p.process(block), kCancelled);
+    EXPECT_EQ(a.confirms.back().status, kCancelled);
+    EXPECT_EQ(a.confirms.back().block, block);
+
+    // A cancel between commands affects none.
+    cp.cancel();
+    EXPECT_EQ(cp.process(block), kOk);
+}
+
+TEST_F(Provider, NoCallbackNoCall) {
+    a.put32(block + blk::kCallback, 0);
+    request(kCmdGet, 3, 2, {1});
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_TRUE(a.confirms.empty());
+    EXPECT_EQ(a.traced, "callback for cmd# 7\ncallback done\n");
+    EXPECT_EQ(cp.confirm().status, kOk);
+}
+
+TEST_F(Provider, BlockOutsideMemoryIsRefused) {
+    EXPECT_EQ(cp.process(0), kBadCommand);
+    EXPECT_EQ(cp.process(0xFFFFFFF0u), kBadCommand);
+    EXPECT_TRUE(a.confirms.empty());
+    EXPECT_TRUE(a.traced.empty());
+}
+
+// Form A: group and attribute in the data buffer, keys in the request area.
+struct FormA : Provider {
+    void setup(uint32_t command, uint32_t group, uint32_t attr, const std::vector<uint32_t>& area_keys,
+               uint32_t block_keys) {
+        a.put32(block + blk::kCommand, command);
+        a.put32(block + blk::kKeyCount, block_keys);
+        a.put32(buffer + rowbuf::kGroup, group);
+        a.put32(buffer + rowbuf::kAttribute, attr);
+        a.put32(buffer + rowbuf::kValueOffset, kSentinel);
+        a.put32(area + area::kDescriptorCount, static_cast<uint32_t>(area_keys.size()));
+        a.put32(area + area::kDescriptorList, kAreaListAt);
+        a.put32(area + area::kRowCount, 5);
+        put_keys(kAreaListAt, area, kAreaValuesAt, area_keys);
+    }
+};
+
+TEST_F(FormA, RowReadThroughGet) {
+    setup(kCmdRowFirst, 3, 4, {3}, 1);  // key attribute 1 = row 3
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(value_at_end(4), 87u);
+    EXPECT_EQ(a.get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 4 - area);
+    EXPECT_EQ(a.get32(area + area::kRowCount), 6u);
+}
+
+TEST_F(FormA, KeyAttributeAnswersWithTheKeyValue) {
+    setup(kCmdRowFirst, 3, 1, {2}, 1);
+    a.put32(area + kAreaValuesAt, 0x12345678);
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(value_at_end(4), 0x12345678u);
+    EXPECT_EQ(m.fetches, 0) << "no attribute routine asked";
+}
+
+TEST_F(FormA, FewBlockKeysChooseFormA) {
+    for (uint32_t cmd : {kCmdRowGet, kCmdRowNext}) {
+        setup(cmd, 3, 2, {2}, 1);
+        EXPECT_EQ(cp.process(block), kOk) << std::hex << cmd;
+        EXPECT_EQ(value_at_end(4), 1024u) << std::hex << cmd;
+        EXPECT_EQ(a.get32(area + area::kDescriptorCount), 1u) << "form A leaves the descriptor count";
+    }
+}
+
+TEST_F(FormA, Statuses) {
+    struct Row {
+        const char* name;
+        uint32_t group, attr;
+        std::vector<uint32_t> keys;
+        uint32_t length;
+        uint32_t status;
+    };
+    const Row rows[] = {
+        {"missing row", 3, 2, {9}, 256, kRowMissing},
+        {"missing attribute", 3, 8, {1}, 256, kRowMissing},
+        {"value does not fit", 3, 2, {1}, 19, kBufferTooSmall},
+        {"buffer shorter than its header", 3, 2, {1}, 8, kBufferTooSmall},
+    };
+    for (const Row& r : rows) {
+        set_buffer(r.length < 16 ? 16 : r.length);
+        setup(kCmdRowFirst, r.group, r.attr, r.keys, 1);
+        a.put32(block + blk::kBufferLength, r.length);
+        buffer_length = r.length;
+        EXPECT_EQ(cp.process(block), r.status) << r.name;
+        EXPECT_EQ(a.get32(area + area::kRowCount), 5u) << r.name;
+    }
+}
+
+// Form B: more block keys than request area descriptors.
+struct FormB : Provider {
+    void setup(uint32_t command, uint32_t group, const std::vector<uint32_t>& slot_attrs, uint32_t filled,
+               const std::vector<uint32_t>& block_keys) {
+        a.put32(block + blk::kCommand, command);
+        a.put32(block + blk::kGroup, group);
+        a.put32(block + blk::kKeyCount, static_cast<uint32_t>(slot_attrs.size()));
+        a.put32(block + blk::kKeyList, kKeysAt);
+        put_keys(kKeysAt, block, kKeyValuesAt, block_keys);
+        a.put32(block + blk::kKeyCount, static_cast<uint32_t>(slot_attrs.size()));
+        a.put32(area + area::kDescriptorCount, filled);
+        a.put32(area + area::kDescriptorList, kAreaListAt);
+        for (size_t i = 0; i < slot_attrs.size(); ++i) {
+            a.put32(area + kAreaListAt + 12 * static_cast<uint32_t>(i), slot_attrs[i]);
+            a.put32(area + kAreaListAt + 12 * static_cast<uint32_t>(i) + 8, kSentinel);
+        }
+    }
+};
+
+TEST_F(FormB, RowGetFillsTheNextSlot) {
+    setup(kCmdRowGet, 3, {1, 2}, 1, {});
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(value_at_end(4), 640u) << "attribute 2 of row 0, no keys";
+    EXPECT_EQ(a.get32(area + kAreaListAt + 12 + 8), buffer + buffer_length - 4 - area);
+    EXPECT_EQ(a.get32(area + kAreaListAt + 8), kSentinel) << "slot 0 untouched";
+    EXPECT_EQ(a.get32(area + area::kDescriptorCount), 2u);
+}
+
+TEST_F(FormB, RowNextGivesTheNextKey) {
+    setup(kCmdRowNext, 3, {1, 2}, 0, {2, 0});
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(value_at_end(4), 3u);
+    EXPECT_EQ(a.get32(area + area::kDescriptorCount), 1u);
+}
+
+TEST_F(FormB, Statuses) {
+    struct Row {
+        const char* name;
+        uint32_t command;
+        std::vector<uint32_t> slots;
+        std::vector<uint32_t> keys;
+        uint32_t status;
+    };
+    const Row rows[] = {
+        {"get of a missing attribute", kCmdRowGet, {9, 9}, {}, kNoValue},
+        {"next after the last row", kCmdRowNext, {1, 1}, {3, 0}, kRowMissing},
+        {"next of a non-key attribute", kCmdRowNext, {2, 2}, {1, 0}, kRowMissing},
+    };
+    for (const Row& r : rows) {
+        setup(r.command, 3, r.slots, 0, r.keys);
+        EXPECT_EQ(cp.process(block), r.status) << r.name;
+        EXPECT_EQ(a.get32(area + area::kDescriptorCount), 0u) << r.name;
+    }
+}
+
+}  // namespace
+}  // namespace monci::test

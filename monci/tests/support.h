@@ -1,0 +1,141 @@
+// Test helpers: EDID and monitor record builders, a scripted machine, and
+// an arena that stands for the service provider's memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "monci/attributes.h"
+#include "monci/command.h"
+#include "monci/modes.h"
+#include "monci/record.h"
+
+namespace monci::test {
+
+// An EDID 1.x base block; checksum() makes the 128 bytes add up to 0.
+struct Edid {
+    std::array<uint8_t, 128> b{};
+
+    explicit Edid(uint8_t version = 1, uint8_t revision = 3) {
+        const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+        std::memcpy(b.data(), header, 8);
+        b[18] = version;
+        b[19] = revision;
+        for (int j = 0; j < 8; ++j) b[38 + 2 * j] = b[39 + 2 * j] = 0x01;  // unused slots
+    }
+    Edid& established(uint8_t b35, uint8_t b36, uint8_t b37) {
+        b[35] = b35;
+        b[36] = b36;
+        b[37] = b37;
+        return *this;
+    }
+    Edid& standard(int j, uint8_t x, uint8_t y) {
+        b[38 + 2 * j] = x;
+        b[39 + 2 * j] = y;
+        return *this;
+    }
+    Edid& checksum() {
+        unsigned sum = 0;
+        for (int i = 0; i < 127; ++i) sum += b[i];
+        b[127] = static_cast<uint8_t>(0x100 - (sum & 0xFF));
+        return *this;
+    }
+};
+
+using Record = std::array<uint8_t, kRecordSize>;
+
+struct RecordSpec {
+    uint32_t present = 1;
+    std::string_view maker = "HVX";
+    std::string_view product = "HVX 1705 Color Monitor";
+    std::string_view serial = "SN-0042";
+    uint16_t version = 0x0103;
+};
+
+inline Record make_record(const Edid& e, const RecordSpec& s = {}) {
+    Record r{};
+    hvx::put_le32(r.data() + rec::kPresent, s.present);
+    std::memcpy(r.data() + rec::kEdid, e.b.data(), 128);
+    std::memcpy(r.data() + rec::kProduct, s.product.data(), s.product.size());
+    std::memcpy(r.data() + rec::kSerial, s.serial.data(), s.serial.size());
+    hvx::put_le16(r.data() + rec::kVersion, s.version);
+    std::memcpy(r.data() + rec::kMaker, s.maker.data(), s.maker.size());
+    return r;
+}
+
+// A machine whose answers the test sets.
+class FakeMachine : public Platform {
+public:
+    int result = 0;  // HVXHCI request result
+    Record record{};
+    std::vector<DisplayMode> display;
+    std::optional<EventSettings> events;
+    int fetches = 0;
+    int mode_calls = 0;
+    int event_reads = 0;
+
+    int fetch_monitor_record(uint8_t* buf, size_t len) override {
+        ++fetches;
+        if (result == 0) std::memcpy(buf, record.data(), len < record.size() ? len : record.size());
+        return result;
+    }
+    std::optional<EventSettings> event_settings() override {
+        ++event_reads;
+        return events;
+    }
+    bool mode(uint32_t n, DisplayMode& out) override {
+        ++mode_calls;
+        if (n >= display.size()) return false;
+        out = display[n];
+        return true;
+    }
+};
+
+// The provider's memory: 32-bit addresses from kBase into a byte arena.
+class Arena : public AddressSpace {
+public:
+    static constexpr uint32_t kBase = 0x10000;
+    std::vector<uint8_t> mem = std::vector<uint8_t>(0x10000, 0xCD);
+    uint32_t next = kBase + 16;
+    std::string traced;
+    std::vector<ConfirmRecord> confirms;
+    std::vector<uint32_t> callbacks;
+    std::function<void()> during_callback;
+
+    uint32_t alloc(uint32_t n) {
+        const uint32_t a = next;
+        next += (n + 15) & ~15u;
+        return a;
+    }
+    uint8_t* at(uint32_t addr) { return mem.data() + (addr - kBase); }
+    uint32_t get32(uint32_t addr) { return hvx::ByteView(at(addr), 4).le32(0); }
+    void put32(uint32_t addr, uint32_t v) { hvx::put_le32(at(addr), v); }
+
+    bool inside(uint32_t addr, size_t n) const {
+        return addr >= kBase && addr - kBase <= mem.size() && n <= mem.size() - (addr - kBase);
+    }
+    bool read(uint32_t addr, void* out, size_t n) override {
+        if (!inside(addr, n)) return false;
+        std::memcpy(out, mem.data() + (addr - kBase), n);
+        return true;
+    }
+    bool write(uint32_t addr, const void* in, size_t n) override {
+        if (!inside(addr, n)) return false;
+        std::memcpy(mem.data() + (addr - kBase), in, n);
+        return true;
+    }
+    void respond(uint32_t fn, ConfirmRecord* c) override {
+        callbacks.push_back(fn);
+        confirms.push_back(*c);
+        if (during_callback) during_callback();
+    }
+    void trace(const char* line) override { traced += line; }
+};
+
+}  // namespace monci::test

@@ -1,0 +1,97 @@
+#include "edge.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "handles.h"
+
+namespace monci::win {
+
+void HciBinding::bind() {
+    if (fn_.load()) return;
+    Lock hold(lock_);
+    if (fn_.load()) return;
+    HMODULE m = LoadLibraryA("hvxhci.dll");
+    if (!m) return;
+    auto fn = reinterpret_cast<RequestFn>(reinterpret_cast<void*>(GetProcAddress(m, "HHCIRequest")));
+    if (!fn) {
+        // Not the library we need; try again at the next request.
+        FreeLibrary(m);
+        return;
+    }
+    module_ = m;
+    fn_.store(fn);
+}
+
+int HciBinding::request(int request, int offset, int length, void* key, void* buffer) {
+    RequestFn fn = fn_.load();
+    return fn ? fn(0, request, offset, length, key, buffer) : kUnavailable;
+}
+
+void HciBinding::release() {
+    fn_.store(nullptr);
+    if (module_) FreeLibrary(module_);
+    module_ = nullptr;
+}
+
+int Machine::fetch_monitor_record(uint8_t* buf, size_t len) {
+    uint8_t key[4] = {0, 0, 0, 0};  // monitor 0
+    return hci_.request(kMonitorRequest, 0, static_cast<int>(len), key, buf);
+}
+
+std::optional<EventSettings> Machine::event_settings() {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", 0, KEY_READ,
+                      &raw) != ERROR_SUCCESS)
+        return std::nullopt;
+    unique_hkey key(raw);
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key.get(), "6", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    // Four 32-bit words are expected; the first two are used.
+    BYTE data[1024];
+    if (size < 8 || size > sizeof data) return std::nullopt;
+    if (RegQueryValueExA(key.get(), "6", nullptr, &type, data, &size) != ERROR_SUCCESS || size < 8)
+        return std::nullopt;
+    const hvx::ByteView v(data, size);
+    return EventSettings{v.le32(0), v.le32(4)};
+}
+
+bool Machine::mode(uint32_t n, DisplayMode& out) {
+    DEVMODEA dm;
+    std::memset(&dm, 0, sizeof dm);
+    dm.dmSize = sizeof dm;
+    if (!EnumDisplaySettingsA(nullptr, n, &dm)) return false;
+    out = DisplayMode{dm.dmPelsWidth, dm.dmPelsHeight, dm.dmDisplayFrequency};
+    return true;
+}
+
+bool ProviderMemory::read(uint32_t addr, void* out, size_t n) {
+    if (addr == 0 || addr + n < addr) return false;
+    std::memcpy(out, reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)), n);
+    return true;
+}
+
+bool ProviderMemory::write(uint32_t addr, const void* in, size_t n) {
+    if (addr == 0 || addr + n < addr) return false;
+    std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(addr)), in, n);
+    return true;
+}
+
+void ProviderMemory::respond(uint32_t fn, ConfirmRecord* confirm) {
+    using Callback = void(WINAPI*)(void*);
+    reinterpret_cast<Callback>(static_cast<uintptr_t>(fn))(confirm);
+}
+
+void ProviderMemory::trace(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+namespace {
+Context g_context;
+}
+
+Context& context() { return g_context; }
+
+}  // namespace monci::win

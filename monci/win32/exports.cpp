@@ -1,0 +1,90 @@
+// The attribute access routines and the query interface as exported.
+#include <windows.h>
+
+#include <cstring>
+
+#include "edge.h"
+#include "monci/query.h"
+
+using namespace monci;
+using namespace monci::win;
+
+static_assert(sizeof(Descriptor) == 12, "descriptor is the 12-byte record of the interface");
+
+namespace {
+
+// An entry of a key list as the provider passes it: attribute ID, value
+// type, pointer to the value.
+struct WireKey {
+    DWORD id;
+    DWORD type;
+    const void* value;
+};
+
+std::optional<uint32_t> first_key(DWORD count, const WireKey* keys) {
+    if (count == 0 || !keys || !keys[0].value) return std::nullopt;
+    uint32_t v;
+    std::memcpy(&v, keys[0].value, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+extern "C" {
+
+const Descriptor* WINAPI CiGetAttribute1x(DWORD component, DWORD group, DWORD attr, DWORD keys,
+                                          const WireKey* list) noexcept {
+    try {
+        context().hci.bind();
+        return context().source.get(group, attr, first_key(keys, list));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+const Descriptor* WINAPI CiGetNextAttribute1x(DWORD component, DWORD group, DWORD attr, DWORD keys,
+                                              const WireKey* list) noexcept {
+    try {
+        context().hci.bind();
+        return context().source.get_next(group, attr, first_key(keys, list));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Exported as CiReserveAttribute1x and CiReleaseAttribute1x: the monitor's
+// attributes need no reservation.
+DWORD WINAPI CiReserveAttribute1x(DWORD, DWORD, DWORD, DWORD, const void*, const void*) noexcept {
+    return 1;
+}
+
+// The monitor's attributes are read-only.
+DWORD WINAPI CiSetAttribute1x(DWORD, DWORD, DWORD, DWORD, const void*, const void*) noexcept {
+    return 0;
+}
+
+DWORD WINAPI DM_QueryScalar(const char* path, BYTE* request, DWORD mode, BYTE* out, DWORD* length) noexcept {
+    try {
+        context().hci.bind();
+        uint32_t len = length ? *length : 0;
+        const uint32_t r = query_scalar(context().source, path, request, mode, out, length ? &len : nullptr);
+        if (length) *length = len;
+        return r;
+    } catch (...) {
+        return kQueryBadParameter;
+    }
+}
+
+DWORD WINAPI DM_QueryTable(const char* path, BYTE* table, DWORD mode, BYTE* out, DWORD* length) noexcept {
+    try {
+        context().hci.bind();
+        uint32_t len = length ? *length : 0;
+        const uint32_t r = query_table(context().source, path, table, mode, out, length ? &len : nullptr);
+        if (length) *length = len;
+        return r;
+    } catch (...) {
+        return kQueryBadParameter;
+    }
+}
+
+}  // extern "C"
