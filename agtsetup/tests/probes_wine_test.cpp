@@ -102,7 +102,7 @@ TEST_F(ProbesTest, DriverServiceFromLibraryFolder) {
     DWORD need = 0;
     auto* cfg = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buf.data());
     ASSERT_TRUE(QueryServiceConfigA(svc, cfg, buf.size() * 4, &need)) << GetLastError();
-    EXPECT_STRCASEEQ(cfg->lpBinaryPathName, (agtest::ExeDir() + "\\HVXSETUP.SYS").c_str());
+    EXPECT_STRCASEEQ(cfg->lpBinaryPathName, (lib_->folder() + "\\HVXSETUP.SYS").c_str());
     EXPECT_EQ(cfg->dwServiceType, DWORD(SERVICE_KERNEL_DRIVER));
     EXPECT_EQ(cfg->dwStartType, DWORD(SERVICE_DEMAND_START));
     EXPECT_STREQ(cfg->lpDisplayName, "Halvex Installation Driver");

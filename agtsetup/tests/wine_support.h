@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,13 +83,37 @@ private:
     }
 };
 
-// agtsetup.dll of the build, loaded from the test's folder.
+// The folder of the binaries under test: $HVX_DIST (a Unix path, reached
+// through drive Z:), else the test's own folder.
+inline std::string DistDir() {
+    const char* dist = getenv("HVX_DIST");
+    if (!dist || !*dist) return ExeDir();
+    std::string s = dist;
+    if (s[0] == '/') s = "Z:" + s;
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
+// agtsetup.dll under test, copied with the setup driver stand-in into a
+// folder of its own: the library installs the driver from its own folder.
 class Library {
 public:
     bool Load() {
-        module_ = LoadLibraryA((ExeDir() + "\\agtsetup.dll").c_str());
+        char name[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, name, MAX_PATH);
+        std::string exe = name;
+        exe = exe.substr(exe.find_last_of('\\') + 1);
+        folder_ = ExeDir() + "\\stage-" + exe.substr(0, exe.find_last_of('.'));
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        std::string dll = folder_ + "\\agtsetup.dll";
+        if (!CopyFileA((DistDir() + "\\agtsetup.dll").c_str(), dll.c_str(), FALSE)) return false;
+        CopyFileA((ExeDir() + "\\HVXSETUP.SYS").c_str(), (folder_ + "\\HVXSETUP.SYS").c_str(),
+                  FALSE);
+        module_ = LoadLibraryA(dll.c_str());
         return module_ != nullptr;
     }
+    const std::string& folder() const { return folder_; }
     void Unload() {
         if (module_) FreeLibrary(module_);
         module_ = nullptr;
@@ -105,6 +130,7 @@ public:
 
 private:
     HMODULE module_ = nullptr;
+    std::string folder_;
 };
 
 }  // namespace agtest
