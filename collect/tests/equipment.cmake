@@ -1,0 +1,3 @@
+# Server standard equipment collector.
+file(GLOB COLLECT_EQUIPMENT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/equipment/*_test.cpp)
+hvx_gtest(collect_equipment_tests SOURCES ${COLLECT_EQUIPMENT_TESTS} LIBS collect_testkit)
