@@ -1,6 +1,6 @@
 # The probe exports under Wine, against the setup driver stand-ins, in both
 # OS personalities. They install and remove the driver service: LOCK.
-if(HVX_WIN32)
+if(HVX_WIN32 AND HVX_TESTS)
   foreach(os nt40 win98)
     hvx_gtest(agtsetup_probes_${os}
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/probes_wine_test.cpp

@@ -1,6 +1,6 @@
 # The service and registration commands under Wine, in both OS
 # personalities. They create services and the setup driver service: LOCK.
-if(HVX_WIN32)
+if(HVX_WIN32 AND HVX_TESTS)
   foreach(os nt40 win98)
     hvx_gtest(agtsetup_commands_${os}
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/services_wine_test.cpp

@@ -100,6 +100,12 @@ inline std::string DistDir() {
 class Library {
 public:
     bool Load() {
+        if (!Stage()) return false;
+        module_ = LoadLibraryA((folder_ + "\\agtsetup.dll").c_str());
+        return module_ != nullptr;
+    }
+    // Copies the library and the driver without loading them.
+    bool Stage() {
         char name[MAX_PATH] = {};
         GetModuleFileNameA(nullptr, name, MAX_PATH);
         std::string exe = name;
@@ -110,8 +116,7 @@ public:
         if (!CopyFileA((DistDir() + "\\agtsetup.dll").c_str(), dll.c_str(), FALSE)) return false;
         CopyFileA((ExeDir() + "\\HVXSETUP.SYS").c_str(), (folder_ + "\\HVXSETUP.SYS").c_str(),
                   FALSE);
-        module_ = LoadLibraryA(dll.c_str());
-        return module_ != nullptr;
+        return true;
     }
     const std::string& folder() const { return folder_; }
     void Unload() {

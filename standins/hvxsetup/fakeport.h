@@ -15,10 +15,11 @@ class FakePort : public agt::DriverPort {
 public:
     FakePort(agt::Platform platform, std::vector<uint8_t> file)
         : platform_(platform), file_(std::move(file)) {
-        image_.file = hvx_image_valid(file_.data(), static_cast<unsigned long>(file_.size()))
-                          ? file_.data()
-                          : nullptr;
-        image_.served = 0;
+        Serve(file_.data(), file_.size());
+    }
+    // Serves an image the caller keeps alive.
+    FakePort(agt::Platform platform, const uint8_t* file, size_t size) : platform_(platform) {
+        Serve(file, size);
     }
 
     bool Request(uint32_t code, const void* in, uint32_t in_size, void* out, uint32_t out_size,
@@ -26,10 +27,18 @@ public:
         unsigned long got = 0;
         int ok;
         if (platform_ == agt::Platform::kNt) {
-            std::vector<uint8_t> buf(in_size > out_size ? in_size : out_size, 0);
-            if (in_size) std::memcpy(buf.data(), in, in_size);
-            ok = hvx_serve_nt(&image_, code, buf.data(), in_size, out_size, &got);
-            if (ok && got) std::memcpy(out, buf.data(), got);
+            // One buffer for input and output, as buffered device I/O has.
+            uint32_t size = in_size > out_size ? in_size : out_size;
+            uint8_t small[64] = {};
+            std::vector<uint8_t> large;
+            uint8_t* buf = small;
+            if (size > sizeof small) {
+                large.assign(size, 0);
+                buf = large.data();
+            }
+            if (in_size) std::memcpy(buf, in, in_size);
+            ok = hvx_serve_nt(&image_, code, buf, in_size, out_size, &got);
+            if (ok && got) std::memcpy(out, buf, got);
         } else {
             ok = hvx_serve_vxd(&image_, code, static_cast<const unsigned char*>(in), in_size,
                                static_cast<unsigned char*>(out), out_size, &got);
@@ -53,6 +62,11 @@ public:
     unsigned long bad_copies() const { return bad_copies_; }
 
 private:
+    void Serve(const uint8_t* file, size_t size) {
+        image_.file = hvx_image_valid(file, static_cast<unsigned long>(size)) ? file : nullptr;
+        image_.served = 0;
+    }
+
     agt::Platform platform_;
     std::vector<uint8_t> file_;
     hvx_image image_{};
