@@ -83,9 +83,12 @@ int ScsiWalkFirst(Hci& hci, ScsiAddress* a) {
 int ScsiNextLun(Hci& hci, ScsiAddress* a) {
     if (!a) return kScsiNoAddress;
     for (;;) {
-        ++a->lun;
-        if (Probe(hci, kHciScsiDevice, kHciScsiDeviceLength, *a)) return kScsiFound;
-        if (a->lun < 7) continue;
+        // After a unit found at LUN 7 the target has no further unit to probe.
+        if (a->lun == 255 || a->lun < kScsiLastLun) {
+            ++a->lun;
+            if (Probe(hci, kHciScsiDevice, kHciScsiDeviceLength, *a)) return kScsiFound;
+            if (a->lun < kScsiLastLun) continue;
+        }
         int next = ScsiNextTarget(hci, a);
         a->lun = 255;
         if (next != kScsiFound) return kScsiWalkEnd;
@@ -96,9 +99,11 @@ int ScsiNextLun(Hci& hci, ScsiAddress* a) {
 int ScsiNextTarget(Hci& hci, ScsiAddress* a) {
     if (!a) return kScsiNoAddress;
     for (;;) {
-        ++a->target;
-        if (Probe(hci, kHciScsiTarget, kHciScsiTargetLength, *a)) return kScsiFound;
-        if (a->target < 15) continue;
+        if (a->target == 255 || a->target < kScsiLastTarget) {
+            ++a->target;
+            if (Probe(hci, kHciScsiTarget, kHciScsiTargetLength, *a)) return kScsiFound;
+            if (a->target < kScsiLastTarget) continue;
+        }
         int next = ScsiNextBus(hci, a);
         a->target = 255;
         if (next != kScsiFound) return kScsiWalkEnd;

@@ -33,6 +33,10 @@ enum : int {
     kHciScsiDrive = 31, kHciScsiDriveLength = 81,
 };
 
+// Logical units 0 to 7 and targets 0 to 15 are probed.
+constexpr uint8_t kScsiLastLun = 7;
+constexpr uint8_t kScsiLastTarget = 15;
+
 // Highest controller or bus index probed: the byte before the 255 start
 // value. A library that answers every index ends the walk here.
 constexpr uint8_t kScsiLastIndex = 254;
