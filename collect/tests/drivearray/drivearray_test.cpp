@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "collect/collectors.h"
+#include "kit/mifcheck.h"
 #include "kit/testkit.h"
 #include "server/drivearray.h"
 
@@ -8,6 +9,13 @@ namespace collect {
 namespace {
 
 constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
+
+void ExpectWellFormed(const std::string& text, int dialect) {
+    // A plain category with data is a whole file of its own.
+    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
+    auto problems = whole ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
+    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+}
 
 // Whole-category output per fixture and dialect, against golden files.
 TEST(DriveArray, GoldenOutputPerFixtureAndDialect) {
@@ -33,6 +41,7 @@ TEST(DriveArray, GoldenOutputPerFixtureAndDialect) {
             EXPECT_EQ(CollectDriveArray(t.run), r.status);
             testkit::ExpectGolden(t.mif.text, std::string("drivearray/") + r.golden + "." +
                                                   kDialectName[d] + ".mif");
+            ExpectWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
@@ -48,6 +57,7 @@ TEST(DriveArray, MissingControllerTableWritesOnlyTheNote) {
         EXPECT_EQ(t.console.text, "\n// TRX Controller Information Not Available //\n") << kDialectName[d];
         EXPECT_EQ(t.run.groupId, 7) << kDialectName[d];
         EXPECT_EQ(t.tables.reads, 1) << kDialectName[d];
+        ExpectWellFormed(t.mif.text, d);
     }
 }
 
@@ -115,6 +125,7 @@ TEST(DriveArray, TruncatedRecordsAreReadWithinTheirBounds) {
             t.Agents(fx);
             EXPECT_EQ(CollectDriveArray(t.run), 0) << "size " << size;
             EXPECT_EQ(t.run.groupId, 4) << "size " << size;
+            ExpectWellFormed(t.mif.text, d);
         }
     }
 }

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "collect/collectors.h"
+#include "kit/mifcheck.h"
+#include "kit/testkit.h"
+#include "server/software.h"
+
+namespace collect {
+namespace {
+
+constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
+
+void ExpectWellFormed(const std::string& text, int dialect) {
+    // A plain category with data is a whole file of its own.
+    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
+    auto problems = whole ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
+    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+}
+
+TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
+    struct {
+        const char* fixture;   // fixtures/software/<name>.fix, golden/software/<name>.*
+        bool early;            // the flag afterwards
+        int groups;
+    } rows[] = {
+        {"versions", false, 3},
+        {"early", true, 1},
+    };
+    for (const auto& r : rows) {
+        for (int d = kPlain; d <= kTpem2; ++d) {
+            SCOPED_TRACE(std::string(r.fixture) + "." + kDialectName[d]);
+            testkit::TestRun t(static_cast<Dialect>(d));
+            t.AgentsFile(std::string("fixtures/software/") + r.fixture + ".fix");
+            t.run.groupId = d == kPlain ? 1 : 30;
+            EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
+            EXPECT_EQ(t.run.earlyAgent, r.early);
+            EXPECT_EQ(t.run.groupId, (d == kPlain ? 1 : 30) + r.groups);
+            testkit::ExpectGolden(t.mif.text, std::string("software/") + r.fixture + "." +
+                                                  kDialectName[d] + ".mif");
+            ExpectWellFormed(t.mif.text, d);
+            EXPECT_EQ(t.console.text, "");
+        }
+    }
+}
+
+TEST(SoftwareVersions, FlagIsNeverClearedHere) {
+    testkit::TestRun t;
+    t.AgentsFile("fixtures/software/versions.fix");
+    t.run.earlyAgent = true;
+    EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
+    EXPECT_TRUE(t.run.earlyAgent);
+}
+
+TEST(SoftwareVersions, EarlyAgentRule) {
+    struct {
+        int type;
+        const char* name;
+        const char* version;
+        bool early;
+    } rows[] = {
+        {2, "HVXMGMT.EXE", "3.40", true},
+        {2, "HVXMGMT.EXE", "3.4", true},       // its end comes first
+        {2, "HVXMGMT.EXE", "2.10", true},
+        {2, "HVXMGMT.EXE", "10.0", true},      // compared as text
+        {2, "HVXMGMT.EXE", "3.40b", true},     // four characters compared
+        {2, "HVXMGMT.EXE", "3.41", false},
+        {2, "HVXMGMT.EXE", "4.00", false},
+        {2, "hvxmgmt.exe", "3.00", true},
+        {2, "HvxMgmt.Exe", "3.40", true},
+        {2, "HVXMGMT.EXE.OLD", "3.00", true},  // the first 11 characters
+        {2, "HVXMGMT.EX", "3.00", false},
+        {2, "HVXMGMT", "3.00", false},
+        {2, "HVXHCI.DLL", "3.00", false},
+        {1, "HVXMGMT.EXE", "3.00", false},     // not a reported record
+        {0, "HVXMGMT.EXE", "3.00", false},
+    };
+    for (const auto& r : rows) {
+        std::string fx = "table 75\nrecord 530\nu8 4 " + std::to_string(r.type) + "\ntext 6 \"" +
+                         r.name + "\"\ntext 522 \"" + r.version + "\"\n";
+        testkit::TestRun t;
+        t.Agents(fx);
+        EXPECT_EQ(IsEarlyAgentRecord(t.tables.tables.begin()->second.empty()
+                                         ? hvx::ByteView()
+                                         : hvx::ByteView(t.tables.tables.begin()->second[0].data(),
+                                                         t.tables.tables.begin()->second[0].size())),
+                  r.early)
+            << r.name << " " << r.version << " type " << r.type;
+        EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
+        EXPECT_EQ(t.run.earlyAgent, r.early) << r.name << " " << r.version << " type " << r.type;
+    }
+}
+
+TEST(SoftwareVersions, OnlyUnreportedRecordsGiveAnEmptyComponent) {
+    testkit::TestRun t;
+    t.Agents("table 75\nrecord 530\nu8 4 1\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.00\"\n"
+             "record 530\nu8 4 1\n");
+    EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
+    EXPECT_EQ(t.mif.text,
+              "\nStart Component\n\tNAME = \"WORKSTATION\"\n\n// Halvex Software Versions //\n"
+              "End Component\n");
+    EXPECT_FALSE(t.run.earlyAgent);
+    EXPECT_EQ(t.run.groupId, 1);
+}
+
+TEST(SoftwareVersions, UnreadableTable) {
+    for (int d = kPlain; d <= kTpem2; ++d) {
+        testkit::TestRun t(static_cast<Dialect>(d));
+        t.Agents("fail 75 1018\n");
+        EXPECT_EQ(CollectSoftwareVersions(t.run), 1018);
+        EXPECT_EQ(t.mif.text, "\n// Software Version Information Not Available //\n");
+        EXPECT_EQ(t.console.text, "no Software Versions found...");
+        // A following line (the run's final End Component) stays outside
+        // the comment.
+        std::string file = "\nStart Component\n\tNAME = \"W\"\n" + t.mif.text + "End Component\n";
+        EXPECT_EQ(testkit::CheckMif(file), std::vector<std::string>{});
+    }
+}
+
+TEST(SoftwareVersions, TruncatedRecordsAreReadWithinTheirBounds) {
+    for (int size : {0, 4, 5, 6, 17, 132, 133, 200, 521, 522, 523}) {
+        for (int d = kPlain; d <= kTpem2; ++d) {
+            testkit::TestRun t(static_cast<Dialect>(d));
+            t.Agents("table 75\nrecord " + std::to_string(size) + "\nfill 0 " +
+                     std::to_string(size) + " 2\n");
+            EXPECT_EQ(CollectSoftwareVersions(t.run), 0) << "size " << size;
+            EXPECT_EQ(t.run.groupId, size > 4 ? 2 : 1) << "size " << size;
+            ExpectWellFormed(t.mif.text, d);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace collect

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "collect/collectors.h"
+#include "kit/mifcheck.h"
+#include "kit/testkit.h"
+
+namespace collect {
+namespace {
+
+constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
+
+void ExpectWellFormed(const std::string& text, int dialect) {
+    // A plain category with data is a whole file of its own.
+    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
+    auto problems = whole ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
+    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+}
+
+TEST(StorageSystems, GoldenOutputPerDialect) {
+    for (int d = kPlain; d <= kTpem2; ++d) {
+        SCOPED_TRACE(kDialectName[d]);
+        testkit::TestRun t(static_cast<Dialect>(d));
+        t.AgentsFile("fixtures/storage/boxes.fix");
+        t.run.groupId = d == kPlain ? 1 : 21;
+        EXPECT_EQ(CollectStorageSystems(t.run), 0);
+        testkit::ExpectGolden(t.mif.text, std::string("storage/boxes.") + kDialectName[d] + ".mif");
+        ExpectWellFormed(t.mif.text, d);
+        EXPECT_EQ(t.run.groupId, (d == kPlain ? 1 : 21) + 3);
+        EXPECT_EQ(t.console.text, "");
+    }
+}
+
+TEST(StorageSystems, UnreadableOrEmptyTable) {
+    struct {
+        const char* fixture;
+        int dialect;
+        int status;
+        const char* mif;
+        const char* console;
+    } rows[] = {
+        {"fail 46 5\n", kPlain, 5, "\n// Storage System Information Not Available //\n",
+         "no Storage System found..."},
+        {"", kTpem, 2, "\n// Storage System Information Not Available //\n",
+         "no Storage System found..."},
+        {"empty 46\n", kPlain, 0,
+         "\nStart Component\n\tNAME = \"WORKSTATION\"\n\n// Halvex Storage System //\nEnd Component\n", ""},
+        {"empty 46\n", kTpem2, 0, "\n// Halvex Storage System //\n", ""},
+    };
+    for (const auto& r : rows) {
+        testkit::TestRun t(static_cast<Dialect>(r.dialect));
+        t.Agents(r.fixture);
+        EXPECT_EQ(CollectStorageSystems(t.run), r.status) << r.fixture << kDialectName[r.dialect];
+        EXPECT_EQ(t.mif.text, r.mif) << r.fixture << kDialectName[r.dialect];
+        EXPECT_EQ(t.console.text, r.console) << r.fixture << kDialectName[r.dialect];
+        ExpectWellFormed(t.mif.text, r.dialect);
+    }
+}
+
+TEST(StorageSystems, TruncatedRecordsAreReadWithinTheirBounds) {
+    for (int size : {0, 1, 2, 3, 19, 20, 27, 28, 29}) {
+        for (int d = kPlain; d <= kTpem2; ++d) {
+            testkit::TestRun t(static_cast<Dialect>(d));
+            t.Agents("table 46\nrecord " + std::to_string(size) + "\nfill 0 " +
+                     std::to_string(size) + " 66\n");
+            EXPECT_EQ(CollectStorageSystems(t.run), 0) << "size " << size;
+            ExpectWellFormed(t.mif.text, d);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace collect
