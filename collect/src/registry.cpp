@@ -1,0 +1,56 @@
+// The agent table reader over the registry.
+#include <new>
+
+#include "win32.h"
+
+namespace collect::win32 {
+
+int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) {
+    UniqueHkey base;
+    LONG err = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM", 0, KEY_READ, base.put());
+    if (err != ERROR_SUCCESS) return static_cast<int>(err);
+    UniqueHkey key;
+    std::string sub(path);
+    err = RegOpenKeyExA(base.get(), sub.c_str(), 0, KEY_READ, key.put());
+    base.reset();
+    if (err != ERROR_SUCCESS) return static_cast<int>(err);
+
+    DWORD count = 0, longestName = 0, longestData = 0;
+    err = RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                           &longestName, &longestData, nullptr, nullptr);
+    if (err != ERROR_SUCCESS) return static_cast<int>(err);
+
+    std::vector<std::vector<uint8_t>> read;
+    std::vector<char> name;
+    std::vector<uint8_t> data;
+    try {
+        read.reserve(count);
+        name.resize(static_cast<size_t>(longestName) + 1);
+        data.resize(longestData ? longestData : 1);
+    } catch (const std::bad_alloc&) {
+        return kStatusNoMemory;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        DWORD nameLen = static_cast<DWORD>(name.size());
+        DWORD dataLen = longestData;
+        DWORD type = 0;
+        err = RegEnumValueA(key.get(), i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
+        if (err != ERROR_SUCCESS) return static_cast<int>(err);
+        if (dataLen > longestData) return ERROR_MORE_DATA;
+        try {
+            read.emplace_back(data.begin(), data.begin() + dataLen);
+        } catch (const std::bad_alloc&) {
+            return kStatusNoMemory;
+        }
+    }
+    values = std::move(read);
+    return kStatusOk;
+}
+
+bool KeyOpens(std::string_view path) {
+    UniqueHkey key;
+    std::string sub(path);
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, sub.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+}  // namespace collect::win32
