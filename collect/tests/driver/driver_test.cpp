@@ -1,0 +1,479 @@
+#include "collect/driver.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/fakeplatform.h"
+#include "kit/mifcheck.h"
+#include "kit/testkit.h"
+
+namespace collect::testkit {
+namespace {
+
+const char kBanner[] =
+    "Halvex Inventory Collector Version 4.90 beta\nCopyright (C) Halvex. All rights reserved.\n\n";
+
+const char kServerUsage[] =
+    "\nUsage:\n"
+    "COLLECT: [/SMS|/SMS20 {/M | /F outfile}] [/SE|/SS|/SC|/SW|/H|/U|/I] | [/?]\n"
+    "\t /SMS= open SMS.INI and add the path for NOIDMIF to the output file\n\t       -- this option requires /F or /M\n"
+    "\t /SMS20=  adds the path to NOIDMIF directory to the output file\n\t       -- this option requires /F or /M\n"
+    "\t /M  = create multiple output files, HALVEXx.MIF\n"
+    "\t /SE = collect Standard Equipment information\n"
+    "\t /SS = collect Storage System information\n"
+    "\t /SC = collect SCSI information\n"
+    "\t /SW = collect Software Version information\n"
+    "\t /H  = collect Server Health information\n"
+    "\t /I  = collect Drive Array information\n"
+    "\t /?  = usage info (this screen)\n"
+    "\tno parameter means collect all information and dump to stdout\n";
+
+const char kDesktopUsage[] =
+    "\nUsage:\n"
+    "COLLECT [/SMS|/SMS20 {/M | /F outfile}] [/SC | /IDE | /MON] | [/?]\n"
+    "\t /SMS= open SMS.INI and add the path for NOIDMIF to the output file\n\t       -- this option requires /F or /M\n"
+    "\t /SMS20=  adds the path to NOIDMIF directory to the output file\n\t       -- this option requires /F or /M\n"
+    "\t /M  = create multiple output files, HALVEXx.MIF\n"
+    "\t /SE = collect Standard Equipment information\n"
+    "\t /SC = collect SCSI information\n"
+    "\t /IDE= collect IDE hard drive information\n"
+    "\t /MON= collect video monitor information\n"
+    "\t /?  = usage info (this screen)\n"
+    "\tno parameter means collect all information and dump to stdout\n";
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Fixture(std::initializer_list<const char*> files) {
+    std::string text;
+    for (const char* f : files) text += ReadFile(TestsDir() + "/fixtures/" + f) + "\n";
+    return text;
+}
+
+// A server with agent tables for several categories.
+void SampleServer(FakePlatform& p) {
+    p.Agents(Fixture({"equipment/server.fix", "drivearray/array.fix", "storage/boxes.fix",
+                      "software/versions.fix"}));
+    p.AddService("HvMgHost");
+    p.AddService("HVXMgmt");
+}
+
+TEST(ParseSwitches, TableOfCases) {
+    struct Row {
+        std::vector<const char*> args;
+        uint32_t mask;
+        Dialect dialect;
+        bool multi, sms20, usage;
+        const char* file;
+    } rows[] = {
+        {{}, 0x3DFF, kPlain, false, false, false, ""},
+        {{"/SMS", "/M"}, 0x3FFF, kPlain, true, false, false, ""},
+        {{"/SMS20", "/M"}, 0x3FFF, kPlain, true, true, false, ""},
+        {{"/sms20"}, 0x3FFF, kPlain, false, true, false, ""},
+        {{"/SMS", "/SE"}, 0x201, kPlain, false, false, false, ""},
+        {{"/se"}, 0x001, kPlain, false, false, false, ""},
+        {{"/SEX"}, 0x001, kPlain, false, false, false, ""},
+        {{"/M"}, 0x3DFF, kPlain, true, false, false, ""},
+        {{"/MON"}, 0x100, kPlain, false, false, false, ""},
+        {{"/mon", "/m"}, 0x100, kPlain, true, false, false, ""},
+        {{"/TPEM"}, 0x3DFF, kTpem, false, false, false, ""},
+        {{"/TPEM2"}, 0x3DFF, kTpem2, false, false, false, ""},
+        {{"/tpem2", "/SC"}, 0x020, kTpem2, false, false, false, ""},
+        {{"/TPEM2", "/TPEM"}, 0x3DFF, kTpem, false, false, false, ""},
+        {{"/H"}, 0x002, kPlain, false, false, false, ""},
+        {{"/HELP"}, 0, kPlain, false, false, true, ""},
+        {{"/help"}, 0, kPlain, false, false, true, ""},
+        {{"/?"}, 0, kPlain, false, false, true, ""},
+        {{"/SE", "/?", "/F"}, 0x001, kPlain, false, false, true, ""},
+        {{"/I"}, 0x004, kPlain, false, false, false, ""},
+        {{"/IDE"}, 0x080, kPlain, false, false, false, ""},
+        {{"/SS", "/SC", "/SW"}, 0x070, kPlain, false, false, false, ""},
+        {{"/RB", "/CLUS"}, 0xC00, kPlain, false, false, false, ""},
+        {{"/U"}, 0x3DFF, kPlain, false, false, false, ""},
+        {{"SE", "-SE", "x"}, 0x3DFF, kPlain, false, false, false, ""},
+        {{"/F", "out.mif"}, 0x3DFF, kPlain, false, false, false, "out.mif"},
+        {{"/f", "/SE"}, 0, kPlain, false, false, true, ""},
+        {{"/F"}, 0, kPlain, false, false, true, ""},
+        {{"/SE", "/F", "C:/x.mif"}, 0x001, kPlain, false, false, true, ""},
+        {{"/F", "/SE.MIF"}, 0, kPlain, false, false, true, ""},
+        {{"/F", "a.mif", "/F", "b.mif"}, 0x3DFF, kPlain, false, false, false, "b.mif"},
+        // The file name is not examined as a switch.
+        {{"/F", "-HELP", "/SW"}, 0x040, kPlain, false, false, false, "-HELP"},
+        {{"/FILE", "x"}, 0x3DFF, kPlain, false, false, false, "x"},
+        {{"/SMS", "/SMS20"}, 0x3FFF, kPlain, false, true, false, ""},
+        {{"/UPS"}, 0x3DFF, kPlain, false, false, false, ""},
+        {{""}, 0x3DFF, kPlain, false, false, false, ""},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        const Row& r = rows[i];
+        std::vector<const char*> argv{"collect"};
+        argv.insert(argv.end(), r.args.begin(), r.args.end());
+        Switches sw = ParseSwitches(static_cast<int>(argv.size()), argv.data(), BuiltinMessages());
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(sw.usage, r.usage);
+        if (r.usage) continue;
+        EXPECT_EQ(sw.mask, r.mask);
+        EXPECT_EQ(sw.dialect, r.dialect);
+        EXPECT_EQ(sw.multiFile, r.multi);
+        EXPECT_EQ(sw.sms20, r.sms20);
+        EXPECT_EQ(sw.file, r.file);
+    }
+}
+
+TEST(NextFileName, DigitBeforeTheExtensionAndNineToTen) {
+    struct { const char* in; const char* want; } rows[] = {
+        {"HALVEX0.MIF", "HALVEX1.MIF"},
+        {"HALVEX8.MIF", "HALVEX9.MIF"},
+        {"HALVEX9.MIF", "HALVEX10.MIF"},
+        {"C:\\MS9\\SMS\\NOIDMIFS\\HALVEX9.MIF", "C:\\MS9\\SMS\\NOIDMIFS\\HALVEX10.MIF"},
+        {"C:\\X\\HALVEX3.MIF", "C:\\X\\HALVEX4.MIF"},
+    };
+    for (auto& r : rows) EXPECT_EQ(NextFileName(r.in), r.want) << r.in;
+}
+
+TEST(EarlyAgents, ManagementAgentUpTo340) {
+    struct { const char* fixture; bool want; } rows[] = {
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.40\"\n", true},
+        {"record\nu8 4 2\ntext 6 \"hvxmgmt.exe\"\ntext 522 \"3.2A\"\n", true},
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.41\"\n", false},
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"4.00\"\n", false},
+        {"record\nu8 4 3\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.00\"\n", false},
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EX\"\ntext 522 \"3.00\"\n", false},
+        {"record\nu8 4 2\ntext 6 \"HVXHOST.EXE\"\ntext 522 \"3.00\"\n"
+         "record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"2.10\"\n", true},
+        // A record too short for the version: the version reads as "".
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", true},
+    };
+    for (auto& r : rows) {
+        FakePlatform p;
+        p.Agents(std::string("table 75\n") + r.fixture);
+        collect::Run run;
+        run.agents = &p.tables;
+        RecordTable t;
+        ASSERT_EQ(QueryAgentTable(run, 75, t), 0);
+        EXPECT_EQ(EarlyAgents(t), r.want) << r.fixture;
+    }
+}
+
+TEST(RunCollect, ResourceModuleMissing) {
+    FakePlatform p;
+    p.messagesLoad = false;
+    EXPECT_EQ(p.Run({"/SE"}), 1);
+    EXPECT_EQ(p.loadedModule, "C:\\HVX\\collect.EXE");
+    EXPECT_EQ(p.console.text,
+              "COLLECTD: Critical ERROR: Failed to load resource module [C:\\HVX\\collect.EXE]\n");
+    EXPECT_EQ(p.out.text, "");
+}
+
+TEST(RunCollect, ModuleNameKeepsAnExeExtension) {
+    for (const char* prog : {"collect.exe", "COLLECT.EXE", "a.Exe"}) {
+        FakePlatform p;
+        const char* argv[] = {prog};
+        RunCollect(1, argv, p);
+        EXPECT_EQ(p.loadedModule, prog);
+    }
+}
+
+TEST(RunCollect, NoAgentsLoaded) {
+    FakePlatform p;
+    EXPECT_EQ(p.Run({}), 0);
+    EXPECT_EQ(p.console.text, std::string(kBanner) + "\n\nNo Agents Loaded!\n");
+    EXPECT_EQ(p.out.text, "");
+    EXPECT_TRUE(p.opened.empty());
+    // HVXHCI looked for by the search path only.
+    EXPECT_EQ(p.hciLoads, std::vector<std::string>{"HVXHCI"});
+}
+
+TEST(RunCollect, EitherAgentServiceIsEnough) {
+    for (const char* service : {"HVXMgmt", "HvMgHost"}) {
+        FakePlatform p;
+        p.AddService(service);
+        EXPECT_EQ(p.Run({"/SW"}), 0);
+        EXPECT_EQ(p.console.text.find("No Agents"), std::string::npos) << service;
+    }
+}
+
+TEST(RunCollect, UsageScreensOfBothModes) {
+    struct { std::vector<std::string> args; bool desktop; } rows[] = {
+        {{"/?"}, false}, {{"/HELP"}, false}, {{"/F"}, false}, {{"/F", "a/b"}, false},
+        {{"/?"}, true}, {{"/help"}, true}, {{"/SE", "/F"}, true},
+    };
+    for (auto& r : rows) {
+        FakePlatform p;
+        if (r.desktop) p.loadableHci.insert("HVXHCI");
+        EXPECT_EQ(p.Run(r.args), 0);
+        EXPECT_EQ(p.out.text, r.desktop ? kDesktopUsage : kServerUsage) << r.args[0];
+        std::string console = kBanner;
+        if (r.desktop) console += "Halvex Hardware Component Interface activated.\n";
+        EXPECT_EQ(p.console.text, console);
+        EXPECT_TRUE(p.opened.empty());
+    }
+}
+
+TEST(RunCollect, BindsTheLibraryBesideTheAlertProgramFirst) {
+    struct { std::optional<std::string> appPath; std::set<std::string> loadable; bool hasRequest;
+             std::vector<std::string> loads; bool desktop; } rows[] = {
+        {std::string("C:\\HVX"), {"C:\\HVX\\HVXHCI"}, true, {"C:\\HVX\\HVXHCI"}, true},
+        {std::string("C:\\HVX"), {"HVXHCI"}, true, {"C:\\HVX\\HVXHCI", "HVXHCI"}, true},
+        {std::string("C:\\HVX"), {}, true, {"C:\\HVX\\HVXHCI", "HVXHCI"}, false},
+        {std::nullopt, {"HVXHCI"}, false, {"HVXHCI"}, false},   // no HHCIRequest: server mode
+    };
+    for (auto& r : rows) {
+        FakePlatform p;
+        p.appPath = r.appPath;
+        p.loadableHci = r.loadable;
+        p.hciHasRequest = r.hasRequest;
+        p.Run({"/?"});
+        EXPECT_EQ(p.hciLoads, r.loads);
+        EXPECT_EQ(p.out.text, r.desktop ? kDesktopUsage : kServerUsage);
+    }
+}
+
+TEST(RunCollect, ServerModeStepsAndProgress) {
+    FakePlatform p;
+    SampleServer(p);
+    EXPECT_EQ(p.Run({"/SE", "/IDE", "/MON", "/SW"}), 0);
+    const std::string& c = p.console.text;
+    EXPECT_EQ(c.rfind(kBanner, 0), 0u);
+    EXPECT_EQ(c.find("IDE"), std::string::npos);
+    EXPECT_EQ(c.find("video"), std::string::npos);
+    size_t se = c.find("Collecting Standard Equipment data...");
+    size_t sw = c.find("Collecting Software Version data...");
+    ASSERT_NE(se, std::string::npos);
+    ASSERT_NE(sw, std::string::npos);
+    EXPECT_LT(se, sw);
+    EXPECT_EQ(c.substr(c.size() - 6), "done.\n");
+    // Plain dialect: each category has its own component; IDs restart.
+    EXPECT_EQ(CountComponents(p.out.text), 2);
+    EXPECT_NE(p.out.text.find("// Done! //\n"), std::string::npos);
+}
+
+TEST(RunCollect, ServerModeIdeOrMonitorAloneCollectsNothing) {
+    for (const char* sw : {"/IDE", "/MON"}) {
+        FakePlatform p;
+        SampleServer(p);
+        EXPECT_EQ(p.Run({sw}), 0);
+        EXPECT_EQ(p.console.text, kBanner);
+        EXPECT_EQ(p.out.text, "");
+    }
+}
+
+TEST(RunCollect, DesktopModeRunsAllTenSteps) {
+    FakePlatform p;
+    p.loadableHci.insert("HVXHCI");
+    EXPECT_EQ(p.Run({}), 0);
+    const std::string& c = p.console.text;
+    size_t n = 0;
+    for (size_t at = c.find("Not available...."); at != std::string::npos;
+         at = c.find("Not available....", at + 1))
+        ++n;
+    EXPECT_GE(n, 6u);
+    for (const char* row : {"Collecting IDE hard drive data...", "Collecting video monitor data...",
+                            "Collecting Cluster Information...", "Collecting Remote Pervue Data..."})
+        EXPECT_NE(c.find(row), std::string::npos) << row;
+    size_t done = 0;
+    for (size_t at = c.find("done.\n"); at != std::string::npos; at = c.find("done.\n", at + 1)) ++done;
+    EXPECT_EQ(done, 10u);
+}
+
+TEST(RunCollect, SingleOutputFile) {
+    FakePlatform p;
+    SampleServer(p);
+    EXPECT_EQ(p.Run({"/SE", "/F", "inv.mif"}), 0);
+    EXPECT_NE(p.console.text.find("Output file=inv.mif\n"), std::string::npos);
+    ASSERT_EQ(p.files.count("inv.mif"), 1u);
+    EXPECT_EQ(p.out.text, "");
+    EXPECT_TRUE(CheckMif(p.files["inv.mif"]).empty()) << JoinProblems(CheckMif(p.files["inv.mif"]));
+    EXPECT_TRUE(p.removed.empty());
+}
+
+TEST(RunCollect, OutputFileThatCannotBeOpened) {
+    FakePlatform p;
+    SampleServer(p);
+    p.unopenable.insert("x:\\no\\inv.mif");
+    EXPECT_EQ(p.Run({"/F", "x:\\no\\inv.mif"}), 1);
+    EXPECT_EQ(p.console.text, std::string(kBanner) +
+                                  "Output file=x:\\no\\inv.mif\nERROR: Unable to open output file.\n");
+}
+
+TEST(RunCollect, FileNamesLongerThan255Characters) {
+    std::string name255(251, 'a');
+    name255 += ".MIF";
+    std::string name256 = "b" + name255;
+    struct { const char* label; std::vector<std::string> args; std::map<std::string, std::string> env;
+             std::map<std::string, std::map<std::string, std::string>> ini; int exit; } rows[] = {
+        {"255 characters", {"/F", name255}, {}, {}, 0},
+        {"256 characters", {"/F", name256}, {}, {}, 1},
+        {"after the SMS 2.0 directory", {"/SMS20", "/F", name255}, {{"windir", "C:\\WINDOWS"}}, {}, 1},
+        {"after the SMS.INI directory", {"/SMS", "/M"}, {},
+         {{"C:\\SMS.INI", {{"MachineISVMIFPath", std::string(250, 'd')}}}}, 1},
+    };
+    for (auto& r : rows) {
+        FakePlatform p;
+        SampleServer(p);
+        p.env = r.env;
+        p.ini = r.ini;
+        EXPECT_EQ(p.Run(r.args), r.exit) << r.label;
+        if (r.exit) {
+            EXPECT_TRUE(p.opened.empty()) << r.label;
+            EXPECT_NE(p.console.text.find("ERROR: Unable to open output file.\n"), std::string::npos) << r.label;
+            EXPECT_EQ(p.console.text.find("Collecting"), std::string::npos) << r.label;
+        }
+    }
+    // A directory that leaves room for HALVEX9.MIF but not for HALVEX10.MIF:
+    // the rotation stops with the open error, the files so far stay.
+    FakePlatform p;
+    SampleServer(p);
+    std::string dir(255 - 12, 'd');   // dir + "\HALVEX0.MIF" = 255
+    p.ini["C:\\SMS.INI"]["MachineISVMIFPath"] = dir;
+    EXPECT_EQ(p.Run({"/SMS", "/M"}), 1);
+    EXPECT_EQ(p.opened.back(), dir + "\\HALVEX9.MIF");
+    EXPECT_TRUE(EndsWith(p.console.text, "\nERROR: Unable to open output file.\n")) << p.console.text;
+    EXPECT_EQ(p.files.count(dir + "\\HALVEX0.MIF"), 1u);
+}
+
+// Names of the files a run leaves, without the directory.
+std::set<std::string> Left(const FakePlatform& p, const std::string& dir) {
+    std::set<std::string> names;
+    for (auto& [name, text] : p.files) {
+        EXPECT_EQ(name.rfind(dir, 0), 0u) << name;
+        names.insert(name.substr(dir.size()));
+    }
+    return names;
+}
+
+TEST(RunCollect, MultiFileAndSmsDirectories) {
+    struct Row {
+        const char* label;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::map<std::string, std::map<std::string, std::string>> ini;
+        const char* dir;          // where the files land
+        const char* iniFile;      // SMS.INI read, or ""
+    } rows[] = {
+        {"/M", {"/M"}, {}, {}, "", ""},
+        {"/SMS /M, SMS.INI on C:", {"/SMS", "/M"}, {},
+         {{"C:\\SMS.INI", {{"MachineISVMIFPath", "D:\\SMS\\NOID"}}}}, "D:\\SMS\\NOID\\", "C:\\SMS.INI"},
+        {"/SMS /M, OS set: SMS.INI on SystemDrive", {"/SMS", "/M"},
+         {{"OS", "Windows_NT"}, {"SystemDrive", "E:"}},
+         {{"E:\\SMS.INI", {{"MachineISVMIFPath", "E:\\NOID"}}}}, "E:\\NOID\\", "E:\\SMS.INI"},
+        {"/SMS /M, SMS.INI missing", {"/SMS", "/M"}, {}, {}, "C:\\MS\\SMS\\NOIDMIFS\\", "C:\\SMS.INI"},
+        {"/SMS /M, SMS.INI without the key", {"/SMS", "/M"}, {},
+         {{"C:\\SMS.INI", {{"Other", "X"}}}}, "C:\\MS\\SMS\\NOIDMIFS\\", "C:\\SMS.INI"},
+        {"/SMS20 /M", {"/SMS20", "/M"}, {{"windir", "C:\\WINNT"}}, {}, "C:\\WINNT\\MS\\SMS\\NOIDMIFS\\", ""},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        FakePlatform p;
+        SampleServer(p);
+        p.env = r.env;
+        p.ini = r.ini;
+        ASSERT_EQ(p.Run(r.args), 0);
+        // Standard equipment, drive array, storage and software versions
+        // wrote data; the other steps' files are gone, and so is number 10.
+        EXPECT_EQ(Left(p, r.dir),
+                  (std::set<std::string>{"HALVEX0.MIF", "HALVEX4.MIF", "HALVEX5.MIF", "HALVEX7.MIF"}));
+        ASSERT_EQ(p.opened.size(), 11u);
+        EXPECT_EQ(p.opened.back(), std::string(r.dir) + "HALVEX10.MIF");
+        EXPECT_EQ(p.removed.back(), std::string(r.dir) + "HALVEX10.MIF");
+        if (*r.iniFile) {
+            EXPECT_EQ(p.iniReads, std::vector<std::string>{r.iniFile});
+        } else {
+            EXPECT_TRUE(p.iniReads.empty());
+        }
+        EXPECT_EQ(p.console.text.find("Output file="), std::string::npos);
+        for (auto& [name, text] : p.files) {
+            EXPECT_TRUE(CheckMif(text).empty()) << name << "\n" << JoinProblems(CheckMif(text));
+            EXPECT_EQ(CountComponents(text), 1) << name;
+        }
+    }
+}
+
+TEST(RunCollect, SmsWithoutMultiFileOrFileFailsBeforeAnyStep) {
+    for (const char* sms : {"/SMS", "/SMS20"}) {
+        FakePlatform p;
+        SampleServer(p);
+        p.env["windir"] = "C:\\WINDOWS";
+        EXPECT_EQ(p.Run({sms}), 1) << sms;
+        EXPECT_EQ(p.console.text.find("Collecting"), std::string::npos) << sms;
+        EXPECT_NE(p.console.text.find("Output file="), std::string::npos) << sms;
+        EXPECT_NE(p.console.text.find("\\\nERROR: Unable to open output file.\n"), std::string::npos) << sms;
+    }
+}
+
+TEST(RunCollect, SmsWithAFileName) {
+    FakePlatform p;
+    SampleServer(p);
+    p.env["windir"] = "C:\\WINDOWS";
+    EXPECT_EQ(p.Run({"/SMS20", "/F", "inv.mif", "/SE"}), 0);
+    EXPECT_NE(p.console.text.find("Output file=C:\\WINDOWS\\MS\\SMS\\NOIDMIFS\\inv.mif\n"), std::string::npos);
+    EXPECT_EQ(p.files.count("C:\\WINDOWS\\MS\\SMS\\NOIDMIFS\\inv.mif"), 1u);
+}
+
+TEST(RunCollect, MultiFileReplacesTheNamedFile) {
+    FakePlatform p;
+    SampleServer(p);
+    EXPECT_EQ(p.Run({"/F", "inv.mif", "/M", "/SE"}), 0);
+    EXPECT_EQ(p.files.count("inv.mif"), 0u);
+    EXPECT_EQ(Left(p, ""), std::set<std::string>{"HALVEX0.MIF"});
+}
+
+TEST(RunCollect, NumberedFileThatCannotBeCreated) {
+    FakePlatform p;
+    SampleServer(p);
+    p.unopenable.insert("HALVEX3.MIF");
+    EXPECT_EQ(p.Run({"/M"}), 1);
+    EXPECT_EQ(Left(p, ""), std::set<std::string>{"HALVEX0.MIF"});
+    EXPECT_TRUE(EndsWith(p.console.text, "\nERROR: Unable to open output file.\n")) << p.console.text;
+    EXPECT_EQ(p.console.text.find("Collecting Health"), std::string::npos);
+}
+
+// Every file a run leaves is one whole component, in every dialect and
+// with or without the standard equipment category. (A plain run of several
+// categories into one file holds one component per category.)
+TEST(RunCollect, EveryFileIsOneWholeComponent) {
+    struct { std::vector<std::string> args; } rows[] = {
+        {{"/M"}}, {{"/M", "/TPEM"}}, {{"/M", "/TPEM2"}},
+        {{"/M", "/TPEM", "/SW", "/I"}}, {{"/M", "/TPEM2", "/SS"}},
+        {{"/F", "x.mif", "/SE"}}, {{"/F", "x.mif", "/SW"}}, {{"/F", "x.mif", "/TPEM"}}, {{"/F", "x.mif", "/TPEM2"}},
+        {{"/F", "x.mif", "/TPEM", "/SW"}}, {{"/F", "x.mif", "/TPEM2", "/SS", "/I"}},
+        {{"/F", "x.mif", "/TPEM", "/SE", "/SW"}},
+    };
+    for (auto& r : rows) {
+        std::string label;
+        for (auto& a : r.args) label += a + " ";
+        FakePlatform p;
+        SampleServer(p);
+        ASSERT_EQ(p.Run(r.args), 0) << label;
+        ASSERT_FALSE(p.files.empty()) << label;
+        for (auto& [name, text] : p.files) {
+            EXPECT_TRUE(CheckMif(text).empty()) << label << name << "\n" << JoinProblems(CheckMif(text)) << text;
+            EXPECT_EQ(CountComponents(text), 1) << label << name;
+        }
+    }
+}
+
+TEST(RunCollect, TpemRunHasOneComponentAndRunningGroupIds) {
+    FakePlatform p;
+    SampleServer(p);
+    ASSERT_EQ(p.Run({"/TPEM", "/SE", "/SW"}), 0);
+    const std::string& m = p.out.text;
+    EXPECT_EQ(CountComponents(m), 1);
+    EXPECT_EQ(m.substr(m.size() - 14), "End Component\n");
+    EXPECT_EQ(m.find("End Component"), m.size() - 14);
+    EXPECT_TRUE(CheckMif(m).empty()) << JoinProblems(CheckMif(m));
+}
+
+TEST(RunCollect, PlainMultiFileOutputIsWhatTheCollectorWrote) {
+    // In the plain dialect the driver adds only "// Done! //" to a file.
+    FakePlatform p;
+    SampleServer(p);
+    ASSERT_EQ(p.Run({"/M", "/SE"}), 0);
+    FakePlatform q;
+    SampleServer(q);
+    ASSERT_EQ(q.Run({"/SE"}), 0);
+    EXPECT_EQ(p.files["HALVEX0.MIF"], q.out.text);
+}
+
+}  // namespace
+}  // namespace collect::testkit
