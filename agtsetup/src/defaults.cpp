@@ -1,0 +1,69 @@
+// Default settings from the site INI file.
+#include <vector>
+
+#include "defaults_plan.h"
+#include "dmi_regwrite.h"
+#include "handles.h"
+#include "ini.h"
+#include "state.h"
+
+using namespace agt;
+
+namespace {
+
+// The profile functions look for a bare file name in the Windows directory.
+std::string ProfilePath(const char* path) {
+    std::string p(path);
+    if (p.find_first_of("\\/:") == std::string::npos) {
+        std::string dir = WindowsDir();
+        if (!dir.empty()) p = dir + "\\" + p;
+    }
+    return p;
+}
+
+// The file's text; empty when it cannot be read. A UTF-16 file (with its
+// byte order mark) is turned into ANSI text as the profile functions read it.
+std::string ReadIniText(const std::string& path) {
+    unique_file f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) return {};
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(f.get(), chunk, sizeof chunk, &got, nullptr) || got == 0) break;
+        text.append(chunk, got);
+    }
+    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
+        static_cast<unsigned char>(text[1]) == 0xFE) {
+        size_t units = (text.size() - 2) / 2;
+        std::vector<wchar_t> wide(units);
+        for (size_t i = 0; i < units; ++i)
+            wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[2 + 2 * i]) |
+                                           (static_cast<unsigned char>(text[3 + 2 * i]) << 8));
+        if (units == 0) return {};
+        int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(units), nullptr, 0,
+                                    nullptr, nullptr);
+        if (n <= 0) return {};
+        std::string ansi(static_cast<size_t>(n), '\0');
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(units), ansi.data(), n,
+                            nullptr, nullptr);
+        return ansi;
+    }
+    return text;
+}
+
+}  // namespace
+
+// The installer ignores the result (always 0). A missing file reads as
+// empty sections.
+extern "C" WORD WINAPI InstallDefaultIni(const char* path) {
+    try {
+        std::string text;
+        if (path && *path) text = ReadIniText(ProfilePath(path));
+        ApplyRegPlan(DefaultsPlan(IniFile::Parse(text)));
+        return kStatusOk;
+    } catch (...) {
+        return kStatusOk;
+    }
+}

@@ -1,0 +1,73 @@
+// DMI service provider and browser registration exports.
+#include "dmi_plan.h"
+#include "dmi_regwrite.h"
+#include "handles.h"
+#include "state.h"
+
+using namespace agt;
+
+namespace {
+
+Platform CurrentPlatform() {
+    if (State().IsWin9x()) return Platform::Win9x;
+    if (State().IsNt()) return Platform::Nt;
+    return Platform::Other;
+}
+
+// Short folder of the alerter program from its App Paths entry; empty when
+// the entry is missing.
+std::string AlerterFolder() {
+    std::string path = ReadRegText(HKEY_LOCAL_MACHINE, kAlerterAppPathKey, "Path");
+    return path.empty() ? path : ShortPathOr(path);
+}
+
+WORD InstallDmiSp(const char* root) {
+    if (!root) return kStatusFail;
+    // Rights test: without full access to SOFTWARE nothing is written.
+    HKEY h = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS)
+        return kStatusFail;
+    unique_hkey software(h);
+
+    Platform platform = CurrentPlatform();
+    std::string alerter = AlerterFolder();
+    std::string layer;
+    if (platform == Platform::Win9x) layer = ShortPathOr(DmiServiceLayerFile(root));
+    DmiSpPlan plan = DmiSpPlanFor(root, alerter, layer, platform);
+
+    ApplyRegPlan(plan.registry);
+
+    // Programs the installer starts next find the service provider.
+    SetEnvironmentVariableA("WIN32DMIPATH", root);
+    SetEnvironmentVariableA("PATH", DmiPathAppend(ReadEnv("PATH"), root).c_str());
+
+    ApplyRegPlan(plan.runServices);
+    for (const DmiService& s : plan.services)
+        CmdInstallServiceAdvanced(s.name.c_str(), s.display.c_str(), s.image.c_str(),
+                                  s.dependencies.c_str(), s.startType, s.serviceType,
+                                  SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr, nullptr,
+                                  nullptr, nullptr);
+    return kStatusOk;
+}
+
+}  // namespace
+
+// The installer ignores the results: 0 when the registration was written,
+// 5 when nothing was done.
+extern "C" WORD WINAPI InstallIntelDmiSP(const char* root) {
+    try {
+        return InstallDmiSp(root);
+    } catch (...) {
+        return kStatusFail;
+    }
+}
+
+extern "C" WORD WINAPI InstallIntelDmiBrowser(const char* root) {
+    try {
+        if (!root) return kStatusFail;
+        ApplyRegPlan(DmiBrowserPlan(root));
+        return kStatusOk;
+    } catch (...) {
+        return kStatusFail;
+    }
+}
