@@ -1,0 +1,27 @@
+// libFuzzer target of the site INI reader and the defaults made from it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "defaults_plan.h"
+#include "ini.h"
+#include "netinf_date.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    agt::IniFile ini = agt::IniFile::Parse(text);
+    agt::RegPlan plan = agt::DefaultsPlan(ini);
+    for (const agt::RegOp& op : plan) {
+        if (op.setValue && op.type == agt::kRegDword && op.data.size() != 4) abort();
+        if (op.setValue && op.type != agt::kRegDword && op.type != agt::kRegSz) abort();
+    }
+    // Every listed key reads back through the same section.
+    for (const std::string& key : ini.Keys("ALERTS")) {
+        if (key.empty()) abort();
+        (void)ini.Value("alerts", key);
+    }
+    (void)agt::ParseHexDword(text);
+    (void)agt::IsHvxNetInf(text);
+    return 0;
+}
