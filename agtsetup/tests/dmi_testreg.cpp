@@ -255,8 +255,20 @@ std::string CompareGolden(const std::string& name, const std::string& text) {
     return "registry differs from " + path + "\n--- expected\n" + want + "--- actual\n" + text;
 }
 
+// The binaries under test are in $HVX_DIST (a Unix path, reached through
+// drive Z:), else beside the test program.
+static std::string LibraryPath() {
+    const char* dist = getenv("HVX_DIST");
+    if (!dist || !*dist) return "agtsetup.dll";
+    std::string s = dist;
+    if (s[0] == '/') s = "Z:" + s;
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s + "\\agtsetup.dll";
+}
+
 FARPROC Export(const char* name) {
-    static HMODULE dll = LoadLibraryA("agtsetup.dll");
+    static HMODULE dll = LoadLibraryA(LibraryPath().c_str());
     return dll ? GetProcAddress(dll, name) : nullptr;
 }
 
