@@ -3,7 +3,7 @@ hvx_gtest(agtsetup_dmi_core_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dmi_plan_test.cpp
   LIBS agtsetup_core)
 
-if(HVX_WIN32)
+if(HVX_WIN32 AND HVX_TESTS)
   # Registry helpers shared by the registration tests.
   add_library(agtsetup_reg_testkit STATIC ${CMAKE_CURRENT_LIST_DIR}/dmi_testreg.cpp)
   target_compile_definitions(agtsetup_reg_testkit PRIVATE AGT_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}")
