@@ -57,10 +57,11 @@ IniFile IniFile::Parse(std::string_view text) {
             size_t close = name.find(']');
             if (close != std::string_view::npos) name = name.substr(0, close);
             name = Trim(name);
+            std::string lower = LowerName(name);
             current = SIZE_MAX;
-            if (ini.index_.emplace(LowerName(name), ini.sections_.size()).second) {
+            if (!ini.Find(lower)) {
                 current = ini.sections_.size();
-                ini.sections_.push_back(Section{std::string(name), {}, {}, {}});
+                ini.sections_.push_back(Section{std::string(name), {}, std::move(lower), {}});
             }
             continue;
         }
@@ -80,16 +81,26 @@ IniFile IniFile::Parse(std::string_view text) {
                 e.line = e.key + "=" + e.value;
             }
         }
-        if (!e.key.empty() && sec.keys.emplace(LowerName(e.key), sec.entries.size()).second)
-            sec.keyOrder.push_back(sec.entries.size());
+        if (!e.key.empty()) {
+            e.lower = LowerName(e.key);
+            if (!FindKey(sec, e.lower)) sec.keyOrder.push_back(sec.entries.size());
+        }
         sec.entries.push_back(std::move(e));
     }
     return ini;
 }
 
 const IniFile::Section* IniFile::Find(std::string_view section) const {
-    auto it = index_.find(LowerName(Trim(section)));
-    return it == index_.end() ? nullptr : &sections_[it->second];
+    std::string lower = LowerName(Trim(section));
+    for (const Section& s : sections_)
+        if (s.lower == lower) return &s;
+    return nullptr;
+}
+
+const IniFile::Entry* IniFile::FindKey(const Section& s, std::string_view lowerKey) {
+    for (size_t i : s.keyOrder)
+        if (s.entries[i].lower == lowerKey) return &s.entries[i];
+    return nullptr;
 }
 
 std::vector<std::string> IniFile::Keys(std::string_view section) const {
@@ -104,9 +115,8 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
 std::string IniFile::Value(std::string_view section, std::string_view key) const {
     const Section* s = Find(section);
     if (!s) return {};
-    auto it = s->keys.find(LowerName(Trim(key)));
-    if (it == s->keys.end()) return {};
-    return std::string(Unquote(s->entries[it->second].value));
+    const Entry* e = FindKey(*s, LowerName(Trim(key)));
+    return e ? std::string(Unquote(e->value)) : std::string();
 }
 
 std::vector<std::string> IniFile::SectionLines(std::string_view section) const {

@@ -17,7 +17,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace agt {
@@ -40,19 +39,20 @@ public:
 private:
     struct Entry {
         std::string key;    // empty for a comment line
+        std::string lower;  // the key in lower case
         std::string value;  // raw value (blanks trimmed, quotes kept)
         std::string line;   // the line as SectionLines returns it
     };
     struct Section {
         std::string name;
         std::vector<Entry> entries;
-        std::vector<size_t> keyOrder;                  // first entry of each key
-        std::unordered_map<std::string, size_t> keys;  // lower-case key -> entry
+        std::string lower;             // the name in lower case
+        std::vector<size_t> keyOrder;  // first entry of each key name
     };
+    static const Entry* FindKey(const Section& s, std::string_view lowerKey);
     const Section* Find(std::string_view section) const;
 
-    std::vector<Section> sections_;
-    std::unordered_map<std::string, size_t> index_;  // lower-case name -> first section
+    std::vector<Section> sections_;  // the first section of each name
 };
 
 }  // namespace agt
