@@ -7,3 +7,26 @@ hvx_gtest(monci_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/command_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/query_test.cpp
   LIBS monci_core)
+
+# The DLL under Wine, driven by the stand-in service provider. Touches the
+# DmiEvent key and HVXHCI fixture files: LOCK monci.
+if(HVX_WIN32)
+  hvx_gtest(monci_wine_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/wine/monci_wine_test.cpp
+    LIBS dmisp_provider monci_core
+    LOCK monci)
+  target_include_directories(monci_wine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  add_dependencies(monci_wine_tests monci hvxhci gatehci)
+endif()
+
+if(HVX_WIN32)
+  hvx_script_test(monci_dmisp_run
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/dmisp_run.sh
+    LOCK monci)
+  # The same Wine tests with the Windows 98 and NT 4.0 personalities.
+  foreach(os win98 nt40)
+    hvx_script_test(monci_wine_tests_${os}
+      COMMAND ${HVX_WINE_RUN} --os ${os} $<TARGET_FILE:monci_wine_tests>
+      LOCK monci)
+  endforeach()
+endif()

@@ -208,6 +208,14 @@ size_t Provider::answers() const {
     return n;
 }
 
+Outcome Provider::answer(size_t i) const {
+    Outcome o;
+    EnterCriticalSection(&lock_);
+    if (i < seen_.size()) o = seen_[i];
+    LeaveCriticalSection(&lock_);
+    return o;
+}
+
 bool Provider::wait_answers(size_t n, DWORD timeout_ms) {
     const DWORD start = GetTickCount();
     while (answers() < n) {

@@ -148,6 +148,8 @@ public:
     // Waits until n answers have come in all (since the provider was made).
     bool wait_answers(size_t n, DWORD timeout_ms = 10000);
     size_t answers() const;
+    // The i-th answer that came in.
+    Outcome answer(size_t i) const;
 
 private:
     static void WINAPI on_response(void* confirm);

@@ -1,0 +1,515 @@
+// monci.dll driven by the stand-in DMI service provider under Wine:
+// command blocks through the command window thread, the attribute groups
+// from HVXHCI fixtures, the DmiEvent settings, and the library's life cycle.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "monci/modes.h"
+#include "provider.h"
+#include "support.h"
+
+namespace {
+
+using namespace dmisp;
+using monci::test::Edid;
+using monci::test::make_record;
+using monci::test::Record;
+using monci::test::RecordSpec;
+
+constexpr char kClass[] = "HvxDmiCmdWin";
+
+std::string temp_file(const char* name) {
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    return std::string(dir) + name;
+}
+
+// Writes an HVXHCI fixture serving rec as request 20 and points the
+// stand-in library at it (it reads the fixture when it is loaded).
+void serve(const Record& rec, const char* extra = "") {
+    std::string text = "record 20";
+    for (size_t i = 0; i < rec.size(); ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s%02x", i % 16 ? " " : "\n    ", rec[i]);
+        text += hex;
+    }
+    text += "\n";
+    text += extra;
+    const std::string path = temp_file("monci-test.fix");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    SetEnvironmentVariableA("HVXHCI_FIXTURE", path.c_str());
+}
+void serve_failure(int result) {
+    const std::string path = temp_file("monci-test.fix");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "fail 20 %d\n", result);
+    std::fclose(f);
+    SetEnvironmentVariableA("HVXHCI_FIXTURE", path.c_str());
+}
+
+Edid good_edid() {
+    return Edid().established(0x21, 0x08, 0x00).standard(0, 0x61, 0x40).standard(1, 0x81, 0x80)
+        .standard(2, 0x71, 0x4F).checksum();
+}
+
+// Threads of this process, and command windows owned by it.
+int thread_count() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 te;
+    te.dwSize = sizeof te;
+    int n = 0;
+    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
+        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    CloseHandle(snap);
+    return n;
+}
+int our_windows() {
+    int n = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, kClass, nullptr); w; w = FindWindowExA(nullptr, w, kClass, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId()) ++n;
+    }
+    return n;
+}
+
+DWORD int_value(const void* d) {
+    if (!d) return 0xdeadbeef;
+    const auto* p = static_cast<const monci::Descriptor*>(d);
+    if (p->type != 5 || !p->value) return 0xdeadbeef;
+    DWORD v;
+    std::memcpy(&v, p->value, 4);
+    return v;
+}
+std::string text_value(const void* d) {
+    if (!d) return "<null>";
+    const auto* p = static_cast<const monci::Descriptor*>(d);
+    if (p->type != 8 || !p->value) return "<not a string>";
+    DWORD n;
+    std::memcpy(&n, p->value, 4);
+    return std::string(reinterpret_cast<const char*>(p->value) + 4, n);
+}
+
+struct KeyWire {
+    DWORD id, type;
+    const void* value;
+};
+
+struct Monci : ::testing::Test {
+    Library lib;
+    void SetUp() override {
+        serve(make_record(good_edid()));
+        ASSERT_TRUE(lib.load()) << "monci.dll from " << default_library_path();
+    }
+    void TearDown() override { lib.unload(); }
+    const void* get(DWORD group, DWORD attr, DWORD key) {
+        KeyWire k{1, 5, &key};
+        return lib.get(1, group, attr, 1, &k);
+    }
+};
+
+TEST_F(Monci, CommandsRunOnTheWindowThreadAndAnswer) {
+    Provider sp(lib);
+    Command c(0x300, 41);
+    c.attribute(3, 2, {2});
+    const Outcome o = sp.run(c);
+    ASSERT_TRUE(o.answered);
+    EXPECT_EQ(o.invoke_result, 0u) << "queued to the window";
+    EXPECT_NE(o.callback_thread, o.invoking_thread);
+    EXPECT_EQ(o.confirm.signature, kSignature);
+    EXPECT_EQ(o.confirm.block, c.block());
+    EXPECT_EQ(o.confirm.status, 0u);
+    EXPECT_EQ(c.area_word(12), c.end_offset(4));
+    EXPECT_EQ(c.value_word(c.area_word(12)), 800u);
+    EXPECT_TRUE(c.guards_intact());
+    EXPECT_EQ(our_windows(), 1);
+}
+
+TEST_F(Monci, EveryCommandCode) {
+    // what, code, group, attribute, keys, buffer length, status
+    struct Row {
+        const char* what;
+        DWORD code, group, attr;
+        std::vector<DWORD> keys;
+        DWORD length, status;
+    };
+    const Row rows[] = {
+        {"get integer", 0x300, 1, 6, {}, 256, 0},
+        {"get string", 0x300, 1, 1, {}, 256, 0},
+        {"get, buffer one byte short", 0x300, 1, 1, {}, 4 + 27 + 15, 0x200},
+        {"get, no such attribute", 0x300, 1, 9, {}, 256, 0x100},
+        {"set", 0x301, 1, 1, {}, 256, 0x100},
+        {"release", 0x302, 1, 1, {}, 256, 0},
+        {"reserve", 0x303, 1, 1, {}, 256, 0},
+        {"unknown 0x307", 0x307, 1, 1, {}, 256, 0x202},
+        {"unknown 0x2FF", 0x2FF, 1, 1, {}, 256, 0x202},
+    };
+    Provider sp(lib);
+    DWORD handle = 1;
+    for (const Row& r : rows) {
+        Command c(r.code, handle++, r.length);
+        c.attribute(r.group, r.attr, r.keys);
+        const Outcome o = sp.run(c);
+        ASSERT_TRUE(o.answered) << r.what;
+        EXPECT_EQ(o.confirm.signature, kSignature) << r.what;
+        EXPECT_EQ(o.confirm.block, c.block()) << r.what;
+        EXPECT_EQ(o.confirm.status, r.status) << r.what;
+        EXPECT_TRUE(c.guards_intact()) << r.what;
+    }
+    Command c(0x300, 99);
+    c.attribute(1, 1);
+    ASSERT_TRUE(sp.run(c).answered);
+    EXPECT_EQ(c.value_string(c.area_word(12)), "Halvex Computer Corporation");
+}
+
+TEST_F(Monci, KeysOfZeroSixAndSevenEntries) {
+    Provider sp(lib);
+    // Vertical resolution; the first key picks the row (sorted: 640x480,
+    // 800x600, 1024x768 twice, 1152x864, 1280x1024); seven keys are none.
+    struct Row {
+        size_t keys;
+        DWORD want;
+    };
+    const Row rows[] = {{0, 480}, {6, 864}, {7, 480}};
+    for (const Row& r : rows) {
+        std::vector<DWORD> keys(r.keys, 1);
+        if (!keys.empty()) keys[0] = 5;
+        Command c(0x300, 1);
+        c.attribute(3, 3, keys);
+        const Outcome o = sp.run(c);
+        ASSERT_TRUE(o.answered) << r.keys;
+        EXPECT_EQ(o.confirm.status, 0u) << r.keys;
+        EXPECT_EQ(c.value_word(c.area_word(12)), r.want) << r.keys << " keys";
+    }
+}
+
+TEST_F(Monci, RowReadsFormAAndFormB) {
+    Provider sp(lib);
+    {
+        Command c(0x304, 1);
+        c.row_a(3, 4, {6}, 1);  // refresh of row 6: 1280x1024@60
+        const Outcome o = sp.run(c);
+        ASSERT_EQ(o.confirm.status, 0u);
+        EXPECT_EQ(c.value_word(c.buffer_word(12)), 60u);
+        EXPECT_EQ(c.area_word(12), 1u);
+    }
+    {
+        Command c(0x305, 2);
+        c.row_b(3, {1, 2, 3}, 1, {});  // slot 1: attribute 2 of row 0
+        const Outcome o = sp.run(c);
+        ASSERT_EQ(o.confirm.status, 0u);
+        EXPECT_EQ(c.value_word(c.area_word(0x20 + 12 + 8)), 640u);
+        EXPECT_EQ(c.area_word(4), 2u);
+    }
+    {
+        Command c(0x306, 3);
+        c.row_b(3, {1}, 0, {4});  // key after 4
+        const Outcome o = sp.run(c);
+        ASSERT_EQ(o.confirm.status, 0u);
+        EXPECT_EQ(c.value_word(c.area_word(0x20 + 8)), 5u);
+    }
+    {
+        Command c(0x306, 4);
+        c.row_b(3, {1}, 0, {6});  // after the last row
+        EXPECT_EQ(sp.run(c).confirm.status, 0x10Au);
+    }
+}
+
+TEST_F(Monci, CommandsFromSeveralThreadsAreSerialised) {
+    Provider sp(lib);
+    std::vector<Command> cmds;
+    for (DWORD i = 0; i < 20; ++i) {
+        cmds.emplace_back(0x300, i);
+        cmds.back().attribute(3, 2, {1 + i % 6});
+    }
+    for (Command& c : cmds) EXPECT_EQ(sp.post(c), 0u);
+    ASSERT_TRUE(sp.wait_answers(cmds.size()));
+    const DWORD want[] = {640, 800, 1024, 1024, 1152, 1280};
+    for (DWORD i = 0; i < cmds.size(); ++i)
+        EXPECT_EQ(cmds[i].value_word(cmds[i].area_word(12)), want[i % 6]) << "command " << i;
+}
+
+TEST_F(Monci, ComponentGroupThroughTheExports) {
+    EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Halvex Computer Corporation");
+    EXPECT_EQ(text_value(lib.get(1, 1, 2, 0, nullptr)), "HVX 1705 Color Monitor");
+    EXPECT_EQ(text_value(lib.get(1, 1, 3, 0, nullptr)), "EDID Version 1.3");
+    EXPECT_EQ(text_value(lib.get(1, 1, 4, 0, nullptr)), "SN-0042");
+    EXPECT_EQ(int_value(lib.get(1, 1, 6, 0, nullptr)), 7u);
+    EXPECT_EQ(lib.reserve(0, 0, 0, 0, nullptr, nullptr), 1u);
+    EXPECT_EQ(lib.release(0, 0, 0, 0, nullptr, nullptr), 1u);
+    EXPECT_EQ(lib.set(0, 0, 0, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(lib.reserve, lib.release) << "one routine, two names";
+}
+
+TEST_F(Monci, QueryInterfaceThroughTheExports) {
+    BYTE out[64];
+    DWORD len = sizeof out;
+    ASSERT_EQ(lib.query_scalar("DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len), 0u);
+    EXPECT_EQ(len, 34u);
+    BYTE req[20] = {};
+    const DWORD id = 0x01030203;  // horizontal resolution, row 3
+    std::memcpy(req + 4, &id, 4);
+    len = sizeof out;
+    ASSERT_EQ(lib.query_scalar("", req, 0, out, &len), 0u);
+    EXPECT_EQ(len, 4u);
+    EXPECT_EQ(out[0] | out[1] << 8, 1024);
+    len = 0;
+    EXPECT_EQ(lib.query_table("DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len), 0u);
+    EXPECT_EQ(len, 6u * 16 + 15);
+    EXPECT_EQ(lib.query_scalar(nullptr, req, 0, out, &len), 87u);
+}
+
+// Mode tables through CiGetAttribute1x, one library load per fixture.
+struct ModeCase {
+    const char* name;
+    Record record;
+    std::vector<std::array<DWORD, 7>> rows;  // attributes 1..7 per row
+};
+
+TEST(MonciModes, TablesFromEdidFixtures) {
+    const ModeCase cases[] = {
+        {"good", make_record(good_edid()),
+         {{1, 640, 480, 60, 4, 60, 60},
+          {2, 800, 600, 60, 4, 60, 60},
+          {3, 1024, 768, 60, 4, 60, 60},
+          {4, 1024, 768, 60, 2, 60, 60},
+          {5, 1152, 864, 75, 2, 75, 75},
+          {6, 1280, 1024, 60, 2, 60, 60}}},
+        {"interlaced 1024x768@87", make_record(Edid().established(0x04, 0x1A, 0x00).checksum()),
+         {{1, 640, 480, 75, 4, 75, 75},
+          {2, 1024, 768, 60, 4, 60, 87},
+          {3, 1024, 768, 75, 4, 60, 87},
+          {4, 1024, 768, 87, 5, 60, 87}}},
+        {"no standard timings, EDID 1.2 wide code", make_record(Edid(1, 2).established(0x20, 0, 0x80)
+                                                                    .standard(0, 0x81, 0x00).checksum()),
+         {{1, 640, 480, 60, 4, 60, 60}, {2, 1152, 870, 75, 4, 75, 75}, {3, 1280, 1280, 60, 2, 60, 60}}},
+    };
+    for (const ModeCase& c : cases) {
+        serve(c.record);
+        Library lib;
+        ASSERT_TRUE(lib.load());
+        for (DWORD r = 0; r < c.rows.size(); ++r) {
+            for (DWORD a = 1; a <= 7; ++a) {
+                DWORD key = r + 1;
+                KeyWire k{1, 5, &key};
+                EXPECT_EQ(int_value(lib.get(1, 3, a, 1, &k)), c.rows[r][a - 1])
+                    << c.name << " row " << r << " attribute " << a;
+            }
+        }
+        DWORD beyond = static_cast<DWORD>(c.rows.size()) + 1;
+        KeyWire k{1, 5, &beyond};
+        EXPECT_EQ(lib.get(1, 3, 1, 1, &k), nullptr) << c.name;
+        lib.unload();
+    }
+}
+
+// The display driver's modes, as the library should see them.
+struct DriverList : monci::DriverModes {
+    bool mode(uint32_t n, monci::DisplayMode& out) override {
+        DEVMODEA dm;
+        std::memset(&dm, 0, sizeof dm);
+        dm.dmSize = sizeof dm;
+        if (!EnumDisplaySettingsA(nullptr, n, &dm)) return false;
+        out = {dm.dmPelsWidth, dm.dmPelsHeight, dm.dmDisplayFrequency};
+        return true;
+    }
+};
+
+TEST(MonciModes, FallbackUsesTheDisplayModes) {
+    Record bad = make_record(good_edid());
+    bad[132 + 127] ^= 0x55;  // checksum
+    DriverList driver;
+    const monci::ModeTable want = monci::build_mode_table(hvx::ByteView(), driver);
+    ASSERT_GT(monci::supported_count(want), 0u) << "the display driver lists modes";
+    for (int variant = 0; variant < 2; ++variant) {
+        if (variant == 0) serve(bad); else serve_failure(5);
+        Library lib;
+        ASSERT_TRUE(lib.load());
+        const uint32_t rows = monci::supported_count(want);
+        for (DWORD r = 0; r < rows; ++r) {
+            DWORD key = r + 1;
+            KeyWire k{1, 5, &key};
+            EXPECT_EQ(int_value(lib.get(1, 3, 2, 1, &k)), want[r].h) << "variant " << variant << " row " << r;
+            EXPECT_EQ(int_value(lib.get(1, 3, 3, 1, &k)), want[r].v) << "row " << r;
+            EXPECT_EQ(int_value(lib.get(1, 3, 4, 1, &k)), want[r].refresh) << "row " << r;
+            EXPECT_EQ(int_value(lib.get(1, 3, 6, 1, &k)), want[r].lowest) << "row " << r;
+        }
+        DWORD beyond = rows + 1;
+        KeyWire k{1, 5, &beyond};
+        EXPECT_EQ(lib.get(1, 3, 1, 1, &k), nullptr);
+        if (variant == 1) {
+            EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Unknown");
+            EXPECT_EQ(int_value(lib.get(1, 1, 6, 0, nullptr)), 2u);
+        }
+        lib.unload();
+    }
+}
+
+// DmiEvent settings in HKLM\System\CurrentControlSet\Services\DmiEvent.
+struct EventKey {
+    HKEY key = nullptr;
+    bool created = false;
+    EventKey() {
+        DWORD disp = 0;
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &key, &disp);
+        created = disp == REG_CREATED_NEW_KEY;
+    }
+    void put(const void* data, DWORD size, DWORD type = REG_BINARY) {
+        RegSetValueExA(key, "6", 0, type, static_cast<const BYTE*>(data), size);
+    }
+    ~EventKey() {
+        RegDeleteValueA(key, "6");
+        RegCloseKey(key);
+        if (created) RegDeleteKeyA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent");
+    }
+};
+
+TEST_F(Monci, EventSettingsFromTheRegistry) {
+    struct Row {
+        const char* what;
+        std::vector<BYTE> data;
+        DWORD g109_1, g109_2, g126_3, g126_4;
+    };
+    const Row rows[] = {
+        {"four words", {11, 0, 0, 0, 22, 0, 0, 0, 33, 0, 0, 0, 44, 0, 0, 0}, 11, 22, 11, 22},
+        {"two words", {5, 0, 0, 0, 6, 0, 0, 0}, 5, 6, 5, 6},
+        {"one word: defaults", {9, 0, 0, 0}, 0, 4, 2, 4},
+        {"empty: defaults", {}, 0, 4, 2, 4},
+    };
+    EventKey ev;
+    ASSERT_NE(ev.key, nullptr);
+    for (const Row& r : rows) {
+        ev.put(r.data.data(), static_cast<DWORD>(r.data.size()));
+        EXPECT_EQ(int_value(get(109, 1, 1)), r.g109_1) << r.what;
+        EXPECT_EQ(int_value(get(109, 2, 1)), r.g109_2) << r.what;
+        EXPECT_EQ(int_value(get(126, 3, 1)), r.g126_3) << r.what;
+        EXPECT_EQ(int_value(get(126, 4, 1)), r.g126_4) << r.what;
+        EXPECT_EQ(text_value(get(126, 2, 0)), "DMTF|ComponentID|001") << r.what;
+    }
+    RegDeleteValueA(ev.key, "6");
+    EXPECT_EQ(int_value(get(109, 2, 1)), 4u) << "missing value";
+}
+
+// HVXHCI is loaded at the first request and released with the library.
+TEST(MonciLife, HvxhciBoundOnFirstUseAndReleased) {
+    serve(make_record(good_edid()));
+    ASSERT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr);
+    Library lib;
+    ASSERT_TRUE(lib.load());
+    EXPECT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr) << "not at load";
+    EXPECT_EQ(text_value(lib.get(1, 1, 4, 0, nullptr)), "SN-0042");
+    EXPECT_NE(GetModuleHandleA("hvxhci.dll"), nullptr);
+    lib.unload();
+    EXPECT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr) << "released at unload";
+}
+
+TEST(MonciLife, CancelDuringACommand) {
+    HANDLE inside = CreateEventA(nullptr, FALSE, FALSE, "HvxDmispGateInside");
+    HANDLE open = CreateEventA(nullptr, TRUE, FALSE, "HvxDmispGateOpen");
+    ASSERT_TRUE(inside && open);
+    // The blocking HVXHCI, loaded first, is the one the library then finds.
+    char exe[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    std::string gate(exe, n);
+    gate = gate.substr(0, gate.find_last_of('\\') + 1) + "gate\\hvxhci.dll";
+    HMODULE gate_module = LoadLibraryA(gate.c_str());
+    ASSERT_NE(gate_module, nullptr) << gate;
+    {
+        Library lib;
+        ASSERT_TRUE(lib.load());
+        Provider sp(lib);
+        Command c(0x300, 5);
+        c.attribute(1, 2);
+        EXPECT_EQ(sp.post(c), 0u);
+        ASSERT_EQ(WaitForSingleObject(inside, 10000), WAIT_OBJECT_0) << "request in progress";
+        EXPECT_EQ(lib.cancel(), 0u);
+        SetEvent(open);
+        ASSERT_TRUE(sp.wait_answers(1));
+        const Outcome cancelled = sp.answer(0);
+        EXPECT_EQ(cancelled.confirm.signature, kSignature);
+        EXPECT_EQ(cancelled.confirm.block, c.block());
+        EXPECT_EQ(cancelled.confirm.status, 0x20Au);
+        Command next(0x300, 6);
+        next.attribute(1, 2);
+        const Outcome o = sp.run(next);
+        EXPECT_EQ(o.confirm.status, 0u) << "the flag ends with its command";
+        EXPECT_EQ(next.value_string(next.area_word(12)), "Unknown");
+        lib.unload();
+    }
+    FreeLibrary(gate_module);
+    CloseHandle(inside);
+    CloseHandle(open);
+}
+
+TEST(MonciLife, LoadCommandsUnloadManyTimes) {
+    serve(make_record(good_edid()));
+    const int threads = thread_count();
+    for (int i = 0; i < 40; ++i) {
+        Library lib;
+        ASSERT_TRUE(lib.load()) << "cycle " << i;
+        {
+            Provider sp(lib);
+            for (DWORD h = 0; h < 3; ++h) {
+                Command c(0x300, h);
+                c.attribute(3, 4, {h + 1});
+                const Outcome o = sp.run(c);
+                ASSERT_TRUE(o.answered) << "cycle " << i;
+                ASSERT_EQ(o.confirm.status, 0u) << "cycle " << i;
+            }
+        }
+        lib.unload();
+        ASSERT_EQ(our_windows(), 0) << "window gone after unload, cycle " << i;
+        ASSERT_EQ(GetModuleHandleA("monci.dll"), nullptr) << "cycle " << i;
+    }
+    EXPECT_EQ(thread_count(), threads) << "every command window thread ended";
+}
+
+TEST(MonciLife, QuickUnloadAfterLoad) {
+    const int threads = thread_count();
+    for (int i = 0; i < 100; ++i) {
+        Library lib;
+        ASSERT_TRUE(lib.load()) << "cycle " << i;
+        lib.unload();
+    }
+    EXPECT_EQ(thread_count(), threads);
+    EXPECT_EQ(our_windows(), 0);
+}
+
+TEST(MonciLife, UnloadWithCommandsStillQueued) {
+    serve(make_record(good_edid()));
+    const int threads = thread_count();
+    for (int i = 0; i < 20; ++i) {
+        Library lib;
+        ASSERT_TRUE(lib.load());
+        Provider sp(lib);
+        std::vector<Command> cmds;
+        for (DWORD h = 0; h < 8; ++h) {
+            cmds.emplace_back(0x300, h);
+            cmds.back().attribute(1, 1 + h % 4);
+        }
+        for (Command& c : cmds) sp.post(c);
+        lib.unload();  // whatever was not answered yet is dropped
+        EXPECT_LE(sp.answers(), cmds.size());
+    }
+    EXPECT_EQ(thread_count(), threads);
+    // And the library still works in this process afterwards.
+    Library lib;
+    ASSERT_TRUE(lib.load());
+    Provider sp(lib);
+    Command c(0x300, 1);
+    c.attribute(1, 6);
+    EXPECT_EQ(sp.run(c).confirm.status, 0u);
+}
+
+}  // namespace
