@@ -144,6 +144,19 @@ TEST_F(DefaultSettings, ManyKeysAndALongValue) {
     EXPECT_EQ(v.data.substr(0, v.data.find('\0')), longValue);
 }
 
+TEST_F(DefaultSettings, Utf16File) {
+    const char ansi[] = "[SYSTEM]\r\nLocation=Wide room\r\n";
+    std::string wide = "\xFF\xFE";
+    for (const char* p = ansi; *p; ++p) {
+        wide.push_back(*p);
+        wide.push_back('\0');
+    }
+    std::string path = Ini("agtreg_wide.ini", wide);
+    EXPECT_EQ(Install(path.c_str()), 0);
+    RawValue v = ReadValue(HKEY_LOCAL_MACHINE, kDmi, "SystemLocation");
+    EXPECT_EQ(v.data.substr(0, v.data.find('\0')), "Wide room");
+}
+
 TEST_F(DefaultSettings, BareNameIsLookedUpInTheWindowsFolder) {
     char win[MAX_PATH];
     GetWindowsDirectoryA(win, MAX_PATH);

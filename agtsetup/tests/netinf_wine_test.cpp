@@ -109,6 +109,34 @@ TEST_F(NetInfDate, WithoutTheInfFileNothingIsWritten) {
     EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, kNetService), before);
 }
 
+TEST_F(NetInfDate, OddInfPathValues) {
+    WriteInf(2000, 12, 31, 12);
+    // 0000: the name as binary bytes without a NUL; 0001: a value longer
+    // than the 260 bytes read, which cannot be read and ends the walk.
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kNetService) + "\\0000").c_str(), 0,
+                            KEY_ALL_ACCESS, &h),
+              ERROR_SUCCESS);
+    RegSetValueExA(h, "InfPath", 0, REG_BINARY, reinterpret_cast<const BYTE*>("nethvx2.inf"), 11);
+    RegCloseKey(h);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kNetService) + "\\0001").c_str(), 0,
+                            KEY_ALL_ACCESS, &h),
+              ERROR_SUCCESS);
+    std::string longPath(300, 'a');
+    RegSetValueExA(h, "InfPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(longPath.c_str()), 301);
+    RegCloseKey(h);
+
+    EXPECT_EQ(Update(), 1);
+    RawValue first = ReadValue(HKEY_LOCAL_MACHINE, std::string(kNetService) + "\\0000", "DriverDate");
+    RawValue third = ReadValue(HKEY_LOCAL_MACHINE, std::string(kNetService) + "\\0002", "DriverDate");
+    if (IsWin9x()) {
+        EXPECT_EQ(first.data.substr(0, first.data.find('\0')), "12-31-2000");
+    } else {
+        EXPECT_FALSE(first.present);
+    }
+    EXPECT_FALSE(third.present);
+}
+
 TEST(NetInfDateNoClass, MissingClassKey) {
     if (KeyExists(HKEY_LOCAL_MACHINE, kNetService)) GTEST_SKIP() << "network class key present";
     EXPECT_EQ(ExportAs<UpdateFn>("DoNet2HVXInfUpdate")(), 1);
