@@ -107,6 +107,11 @@ bool HciFixture::Parse(std::string_view text, std::string* error) {
             if (!Number(Word(rest), r)) return fail("bad result");
             e.fail = true;
             e.result = static_cast<int>(r);
+        } else if (verb == "fail-at") {
+            long long off = 0, r = 0;
+            if (!Number(Word(rest), off) || off < 0 || off > 0x100000 || !Number(Word(rest), r))
+                return fail("bad fail-at");
+            e.failAt.emplace_back(static_cast<int>(off), static_cast<int>(r));
         } else if (verb == "u8" || verb == "u16" || verb == "u32") {
             long long off = 0, v = 0;
             if (!Number(Word(rest), off) || off < 0 || off > 0x100000 || !Number(Word(rest), v))
@@ -162,6 +167,8 @@ int HciFixture::Request(int request, int offset, int length, const void* key, vo
         return 1;
     }
     if (e->fail) return e->result;
+    for (const auto& f : e->failAt)
+        if (f.first == offset) return f.second;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     for (int i = 0; i < length; ++i) {
         size_t at = static_cast<size_t>(offset) + static_cast<size_t>(i);

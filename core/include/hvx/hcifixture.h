@@ -13,6 +13,10 @@
 //                                                (\" \\ \n \t \xhh escapes)
 //   fill <code> [key <hex>] <offset> <length> <byte>  fill a byte range
 //   fail <code> [key <hex>] <result>             the request answers result
+//   fail-at <code> [key <hex>] <offset> <result> a request of that instance
+//                                                whose field begins at offset
+//                                                answers result (the other
+//                                                fields still answer)
 //   answer-all <code> <result>                   every instance of code not
 //                                                listed answers result with
 //                                                a zeroed record (0: success)
@@ -25,6 +29,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hvx {
@@ -48,6 +53,7 @@ private:
         std::vector<int> key;        // byte value, or -1 for any
         bool fail = false;
         int result = 0;
+        std::vector<std::pair<int, int>> failAt;   // field offset, result
         std::vector<uint8_t> image;
     };
     Entry& Find(int code, bool hasKey, const std::vector<int>& key);
