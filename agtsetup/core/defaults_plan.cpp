@@ -26,12 +26,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 std::string DwordBytes(uint32_t v) {
     std::string d;
     for (int i = 0; i < 4; ++i) d.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -41,17 +35,23 @@ std::string DwordBytes(uint32_t v) {
 }  // namespace
 
 std::optional<uint32_t> ParseHexDword(std::string_view text) {
-    text = TrimBlanks(text);
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    // As "%lx" reads it: blanks, an optional "0x", then the hexadecimal
+    // digits up to the first other character. No digit at all is no number
+    // (nothing is stored), and neither is a number wider than 32 bits.
+    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r' || text.front() == '\n'))
+        text.remove_prefix(1);
+    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && HexDigit(text[2]) >= 0)
         text.remove_prefix(2);
-    if (text.empty()) return std::nullopt;
     uint32_t v = 0;
+    size_t digits = 0;
     for (char c : text) {
         int d = HexDigit(c);
-        if (d < 0) return std::nullopt;
-        if (v > 0x0FFFFFFFu) return std::nullopt;  // more than 32 bits
+        if (d < 0) break;
+        if (v > 0x0FFFFFFFu) return std::nullopt;
         v = (v << 4) | static_cast<uint32_t>(d);
+        ++digits;
     }
+    if (digits == 0) return std::nullopt;
     return v;
 }
 

@@ -24,8 +24,9 @@ inline constexpr const char* kSnmpCommunitiesKey =
 inline constexpr const char* kSnmpTrapsKey =
     "System\\CurrentControlSet\\Services\\SNMP\\Parameters\\TrapConfiguration";
 
-// A hexadecimal number of at most 32 bits: blanks around it and a "0x"
-// prefix are allowed, anything else makes it no number.
+// The hexadecimal number at the start of a text, read as "%lx" reads it
+// (blanks and "0x" first; it ends at the first other character); none when
+// the text has no hexadecimal digit there or the number exceeds 32 bits.
 std::optional<uint32_t> ParseHexDword(std::string_view text);
 
 // How one "ALERTS" entry is stored: a REG_SZ or REG_DWORD value, or nothing

@@ -117,11 +117,13 @@ TEST(IniFile, ManyKeysAndLongValuesAreKeptWhole) {
 TEST(Defaults, HexDword) {
     // columns: text, parses, value
     struct Case { const char* text; bool ok; uint32_t value; } cases[] = {
-        {"1e", true, 30},       {"1E", true, 30},          {" 0x1e ", true, 30},
-        {"0", true, 0},         {"ffffffff", true, 0xffffffffu}, {"00000000ff", true, 255},
-        {"100000000", false, 0}, {"", false, 0},          {"0x", false, 0},
-        {"zz", false, 0},       {"1e zz", false, 0},       {"-1", false, 0},
-        {"12 34", false, 0},
+        {"1e", true, 30},        {"1E", true, 30},       {" 0x1e ", true, 30},
+        {"0", true, 0},          {"ffffffff", true, 0xffffffffu},
+        {"00000000ff", true, 255},  // leading zeros are no part of the width
+        {"1e ; seconds", true, 30},  // text after the digits is not read
+        {"12xz", true, 0x12},    {"0x", true, 0},         {"0xg", true, 0},
+        {"100000000", false, 0}, {"", false, 0},          {"   ", false, 0},
+        {"zz", false, 0},        {"-1", false, 0},        {"x1e", false, 0},
     };
     for (const Case& c : cases) {
         auto v = agt::ParseHexDword(c.text);
@@ -144,6 +146,7 @@ TEST(Defaults, TypedAlertValues) {
         {"REG_SZ,", agt::kRegSz, ""},
         {"REG_DWORD,1e", agt::kRegDword, std::string("\x1e\0\0\0", 4)},
         {"REG_DWORD,not hex", 0, ""},
+        {"REG_DWORD, 0x10 (16)", agt::kRegDword, std::string("\x10\0\0\0", 4)},
         {"REG_DWORD,", 0, ""},
         {"SECTION,Mail", agt::kRegSz, "line one\r\n \r\nTo=admin"},
         {"SECTION,Empty", agt::kRegSz, ""},

@@ -40,7 +40,7 @@ const char kSiteIni[] =
     "Plain=just text\r\n"
     "Typed=REG_SZ,a,b\r\n"
     "Count=REG_DWORD,1e\r\n"
-    "NotHex=REG_DWORD,12xz\r\n"
+    "NotHex=REG_DWORD,none\r\n"
     "Message=SECTION,MessageText\r\n"
     "Other=UNKNOWN,rest\r\n"
     "\r\n"
