@@ -1,0 +1,11 @@
+#!/bin/bash
+# bench/monci/run.sh [win32 build dir] [iterations]
+# Prints the window round trip of a get command, the direct call and their
+# ratio, against the shipped monci.dll (HVX_DIST, default <build>/dist).
+set -eu
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$top/build/win32}" && pwd)
+export HVX_DIST=${HVX_DIST:-$build/dist}
+export HVX_WINEPREFIX=${HVX_WINEPREFIX:-$build/wineprefix}
+export HVXHCI_FIXTURE=$top/monci/tests/fixtures/monitor-hvx.fix
+"$top/tools/wine-run" "$build/bin/monci_bench.exe" "${2:-20000}"
