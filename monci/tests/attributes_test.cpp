@@ -54,7 +54,7 @@ const ComponentCase kComponent[] = {
 TEST_F(Fixture, ComponentGroupFromTheRecord) {
     for (const ComponentCase& c : kComponent) {
         m.result = c.result;
-        m.record = make_record(three_modes(), RecordSpec{.present = c.present, .maker = c.maker});
+        m.record = make_record(three_modes(), RecordFields{.present = c.present, .maker = c.maker});
         EXPECT_EQ(text_of(src.get(1, 1, std::nullopt)), c.a1) << c.name;
         EXPECT_EQ(text_of(src.get(1, 2, std::nullopt)), c.a2) << c.name;
         EXPECT_EQ(text_of(src.get(1, 3, std::nullopt)), c.a3) << c.name;

@@ -64,7 +64,7 @@ Record bad_header() {
     e.checksum();
     return make_record(e);
 }
-Record not_present() { return make_record(good_edid(), RecordSpec{.present = 0}); }
+Record not_present() { return make_record(good_edid(), RecordFields{.present = 0}); }
 Record edid_1_2_wide() {
     return make_record(Edid(1, 2).standard(0, 0x81, 0x00).checksum());
 }

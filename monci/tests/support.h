@@ -50,7 +50,7 @@ struct Edid {
 
 using Record = std::array<uint8_t, kRecordSize>;
 
-struct RecordSpec {
+struct RecordFields {
     uint32_t present = 1;
     std::string_view maker = "HVX";
     std::string_view product = "HVX 1705 Color Monitor";
@@ -58,7 +58,7 @@ struct RecordSpec {
     uint16_t version = 0x0103;
 };
 
-inline Record make_record(const Edid& e, const RecordSpec& s = {}) {
+inline Record make_record(const Edid& e, const RecordFields& s = {}) {
     Record r{};
     hvx::put_le32(r.data() + rec::kPresent, s.present);
     std::memcpy(r.data() + rec::kEdid, e.b.data(), 128);

@@ -19,7 +19,7 @@ using namespace dmisp;
 using monci::test::Edid;
 using monci::test::make_record;
 using monci::test::Record;
-using monci::test::RecordSpec;
+using monci::test::RecordFields;
 
 constexpr char kClass[] = "HvxDmiCmdWin";
 
