@@ -7,24 +7,20 @@
 #include "state.h"
 #include "utilities.h"
 
+extern "C" WORD WINAPI IsAdministrator();
+
 namespace agt::clean {
 
-AdminCheck g_adminCheck = nullptr;
+AdminCheck g_adminCheck = &IsAdministrator;
 
 namespace {
 
 constexpr LONG kRefused = -1;
 constexpr const char* kRunServices = "SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES";
 
-// On Windows NT only an administrator may run the hooks. The check is the
-// library's own IsAdministrator export; without it the hooks refuse.
+// On Windows NT only an administrator may run the hooks.
 bool Refused() {
-    if (!State().IsNt()) return false;
-    AdminCheck check = g_adminCheck;
-    if (!check && State().Module())
-        check = reinterpret_cast<AdminCheck>(
-            reinterpret_cast<void*>(GetProcAddress(State().Module(), "IsAdministrator")));
-    return !check || (check() & 0xFFFF) != kStatusOk;
+    return State().IsNt() && (!g_adminCheck || (g_adminCheck() & 0xFFFF) != kStatusOk);
 }
 
 }  // namespace
@@ -192,13 +188,18 @@ LONG RunUninstUnInitialize() {
 // folder named by root\key\value.
 void RemoveProgramFolder(HKEY root, const char* key, const char* value, const char* item) {
     std::string win = WindowsDir();
-    std::string base = ReadString(root, key, value).value_or("");
+    DWORD type = REG_SZ;
+    std::string base = ReadString(root, key, value, false, &type).value_or("");
     if (base.empty()) {
         if (win.empty()) return;
         base = win + (State().IsNt() ? "\\Profiles\\All Users\\Start Menu\\Programs" : "\\Start Menu\\Programs");
-    } else if (StartsWithNoCase(base, "%SystemRoot%")) {
-        if (win.empty()) return;
-        base = win + base.substr(12);
+    } else {
+        if (StartsWithNoCase(base, "%SystemRoot%")) {
+            if (win.empty()) return;
+            base = win + base.substr(12);
+        }
+        // Other variables of an expandable value (%ProgramData%, ...).
+        if (type == REG_EXPAND_SZ) base = ExpandText(base);
     }
     std::string group = ReadString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex", "HIC").value_or("");
     // The value names one folder; anything that would climb out of the

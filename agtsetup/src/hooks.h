@@ -6,9 +6,8 @@
 
 namespace agt::clean {
 
-// The rights check of the hooks on Windows NT (null: the library's
-// IsAdministrator export); tests set it to stand for a caller without
-// administrator rights.
+// The rights check of the hooks on Windows NT (IsAdministrator); tests set
+// it to stand for a caller without administrator rights.
 using AdminCheck = WORD(WINAPI*)();
 extern AdminCheck g_adminCheck;
 

@@ -115,7 +115,8 @@ void RemoveWebSnapIn() {
     for (const char* sub : {"HvxDMIWebMgmt", "hvxSNMPWebMgmt", "Halvex Web SnapIn\\HvxDMIWebMgmt",
                             "Halvex Web SnapIn\\hvxSNMPWebMgmt"})
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, Below(kHalvex, sub).c_str());
-    if (KeyOpensWithoutSubkeys(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex Web SnapIn"))
+    // The snap-in's own key goes once it holds nothing more.
+    if (KeyOpensWithoutSubkeys(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Halvex Web SnapIn"))
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, Below(kHalvex, "Halvex Web SnapIn").c_str());
 }
 

@@ -205,7 +205,11 @@ void RestoreAutoexec() {
 void ResetDeskMgmtInf() {
     if (!State().IsWin9x()) return;
     std::string desk = std::string(kOptional) + "\\DeskMgmt";
-    if (KeyExists(HKEY_LOCAL_MACHINE, desk.c_str()))
+    if (!KeyExists(HKEY_LOCAL_MACHINE, desk.c_str())) return;
+    // A value that already names the file (in any case) stays as it is, so
+    // a second uninstall changes nothing.
+    auto inf = ReadString(HKEY_LOCAL_MACHINE, desk.c_str(), "INF");
+    if (!inf || !EqualNoCase(*inf, "DeskMgmt.inf"))
         WriteString(HKEY_LOCAL_MACHINE, desk.c_str(), "INF", "DeskMgmt.inf");
 }
 

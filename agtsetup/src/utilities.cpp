@@ -75,6 +75,14 @@ bool IsGuardedFolder(const std::string& path) {
     return IsRefusedFolder(path, GuardedFolders());
 }
 
+std::string ExpandText(const std::string& text) {
+    DWORD need = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
+    if (need == 0) return text;
+    std::vector<char> out(need + 1, 0);
+    DWORD got = ExpandEnvironmentStringsA(text.c_str(), out.data(), need + 1);
+    return (got > 0 && got <= need + 1) ? std::string(out.data()) : text;
+}
+
 std::optional<std::string> ReadString(HKEY root, const char* path, const char* value,
                                       bool expand, DWORD* typeOut) {
     Key key = Key::Open(root, path, KEY_QUERY_VALUE);
@@ -94,14 +102,7 @@ std::optional<std::string> ReadString(HKEY root, const char* path, const char* v
         buf[size] = 0;  // a value stored without its NUL still ends here
         std::string text(buf.data());
         if (typeOut) *typeOut = type;
-        if (expand && type == REG_EXPAND_SZ) {
-            DWORD need = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
-            if (need > 0) {
-                std::vector<char> out(need + 1, 0);
-                DWORD got = ExpandEnvironmentStringsA(text.c_str(), out.data(), need + 1);
-                if (got > 0 && got <= need + 1) text = out.data();
-            }
-        }
+        if (expand && type == REG_EXPAND_SZ) text = ExpandText(text);
         return text;
     }
     return std::nullopt;

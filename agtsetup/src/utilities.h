@@ -69,6 +69,9 @@ bool IsGuardedFolder(const std::string& path);
 
 extern const char kSharedDlls[];  // SOFTWARE\...\SharedDLLs
 
+// Environment variables of `text` expanded (the text itself on failure).
+std::string ExpandText(const std::string& text);
+
 // A text value (REG_SZ, REG_EXPAND_SZ; REG_MULTI_SZ gives its first
 // string) of any length; `type` receives the stored type. REG_EXPAND_SZ is
 // expanded when `expand` is set.
