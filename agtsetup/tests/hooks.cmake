@@ -1,0 +1,12 @@
+# Install and uninstall hooks of the shipped library on a staged machine,
+# in both OS personalities.
+if(HVX_WIN32)
+  foreach(os nt40 win98)
+    hvx_gtest(agtsetup_hooks_${os}
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/hooks_test.cpp
+      LIBS agtsetup_core
+      OS ${os} LOCK agtsetup)
+    target_include_directories(agtsetup_hooks_${os} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+    add_dependencies(agtsetup_hooks_${os} agtclean_sleeper agtsetup)
+  endforeach()
+endif()

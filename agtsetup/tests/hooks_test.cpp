@@ -1,0 +1,583 @@
+// The install and uninstall hooks of the shipped agtsetup.dll on a staged
+// machine: every component they remove is put in place (services, keys,
+// values, files, folders, running processes, a file in use), with decoys
+// beside each; the test checks what is gone, what is kept, what is
+// scheduled for the restart, and that a second run changes nothing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+#include <set>
+
+#include "cleanup_stage.h"
+#include "filelists.h"
+
+namespace {
+
+using stage::IsNt;
+
+// Which hook runs remove an item.
+enum : unsigned {
+    kInst = 1,      // InstInitialize(0, 1): settings and DMI removed
+    kInstKeep = 2,  // InstInitialize(1, 0): settings and DMI kept
+    kUninst = 4,    // UninstInitialize, then UninstUnInitialize
+    kAll = kInst | kInstKeep | kUninst,
+    kInstBoth = kInst | kInstKeep,
+    kDmi = kInst | kUninst,
+};
+enum : unsigned { kNt = 1, k9x = 2, kBoth = 3 };
+
+const HKEY HKLM = HKEY_LOCAL_MACHINE;
+const std::string kTest = "C:\\HvxHookTest";
+const std::string kCv = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+const std::string kSvc = "SYSTEM\\CurrentControlSet\\Services";
+const std::string kRunSvc = "SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES";
+const std::string kShared = kCv + "\\SharedDLLs";
+const std::string kEnv = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const std::string kOptional = kCv + "\\Setup\\OptionalComponents";
+const std::string kShellFolders = ".Default\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+struct FileItem { std::string path; unsigned plat; unsigned gone; bool inTree; };
+struct KeyItem { HKEY root; std::string path; unsigned plat; unsigned gone; };
+struct ValueItem { HKEY root; std::string key; std::string name; unsigned plat; unsigned gone; };
+
+std::string In(agt::Folder f) {
+    switch (f) {
+    case agt::Folder::System: return stage::SysDir();
+    case agt::Folder::Windows: return stage::WinDir();
+    case agt::Folder::WindowsSystem: return stage::WinDir() + "\\SYSTEM";
+    case agt::Folder::WindowsHelp: return stage::WinDir() + "\\HELP";
+    case agt::Folder::WindowsSys32: return stage::WinDir() + "\\system32";
+    case agt::Folder::DmiPath: return kTest + "\\NetView\\SVA\\DMI";
+    }
+    return {};
+}
+
+std::string ProgramFiles() {
+    return stage::GetString(HKLM, kCv, "ProgramFilesDir").value_or("C:\\Program Files");
+}
+std::string StartMenuPrograms() {
+    return stage::GetString(HKEY_USERS, kShellFolders, "Programs").value_or(kTest + "\\Programs");
+}
+
+// The staged machine: one row per item, with the hooks that remove it.
+struct Machine {
+    std::vector<FileItem> files;
+    std::vector<KeyItem> keys;
+    std::vector<ValueItem> values;
+    std::vector<std::string> services;   // NT services staged
+    std::vector<std::string> folders;    // folders to clean up afterwards
+
+    // inTree: the file goes with its folder, so a sibling would go too.
+    void File(const std::string& p, unsigned plat, unsigned gone, bool inTree = false) {
+        files.push_back({p, plat, gone, inTree});
+    }
+    void Key(HKEY r, const std::string& p, unsigned plat, unsigned gone) { keys.push_back({r, p, plat, gone}); }
+    void Val(HKEY r, const std::string& k, const std::string& n, unsigned plat, unsigned gone) {
+        values.push_back({r, k, n, plat, gone});
+    }
+
+    Machine() {
+        using namespace agt;
+        std::string win = stage::WinDir(), sys = stage::SysDir(), pf = ProgramFiles();
+        // Fixed file lists: platform and the hooks that delete them.
+        struct L { FileList list; unsigned plat; unsigned gone; } lists[] = {
+            {kWebUnitDll, kBoth, kAll},           {kOldAgentDlls, kBoth, kInstBoth},
+            {kOldAgentProgramsNt, kNt, kInstBoth}, {kOldAgentPrograms9x, k9x, kInstBoth},
+            {kPervueInstrumentation, kBoth, kAll}, {kPervueDmiProgramsNt, kNt, kInstBoth},
+            {kPervueDmiPrograms9x, k9x, kInstBoth}, {kIntelDmiClientFiles, kBoth, kInstBoth},
+            {kBiosFilesNt, kNt, kInstBoth},        {kBiosFiles9x, k9x, kInstBoth},
+            {kEccHelpIndex, kBoth, kAll},          {kHwComponentManager, kBoth, kInstBoth},
+            {kWinRtHcmDll, kBoth, kInstBoth},      {kSvaDmiFiles, kBoth, kDmi},
+            {kSvaSystemFiles, kBoth, kDmi},        {kDeskMgmtInfFiles, kBoth, kDmi},
+        };
+        for (const L& l : lists)
+            for (const FileRow& r : l.list)
+                File(In(r.folder) + "\\" + r.name, l.plat, l.gone, r.folder == Folder::DmiPath);
+        // The DMI program of the service provider goes on uninstall too.
+        File(sys + "\\HVXDMI.EXE", kNt, kAll);
+        File(win + "\\HVXDMI.EXE", k9x, kAll);
+        File(win + "\\AGTSETUP.DLL", kBoth, kInstBoth);
+
+        // Older agents' program folders.
+        for (const char* sub : {"Halvex Management Agents for Windows ", "Pervue Agents for Windows "}) {
+            File(pf + "\\Halvex\\" + sub + "NT\\agent.exe", kNt, kInstBoth, true);
+            File(pf + "\\Halvex\\" + sub + "95\\agent.exe", k9x, kInstBoth, true);
+        }
+        folders.push_back(pf + "\\Halvex");
+
+        // Web agents: service keys naming their folders.
+        File(kTest + "\\Web\\hvxwebm.exe", kBoth, kAll, true);
+        File(kTest + "\\Web\\WebAgent\\cache\\page.htm", kBoth, kAll, true);
+        File(kTest + "\\Web\\WebAgent\\Temp\\t.tmp", kBoth, kAll, true);
+        File(kTest + "\\WebDmi\\hvxwebd.exe", kBoth, kAll, true);
+        File(kTest + "\\WebDmi\\DmiAgent\\cache\\page.htm", kBoth, kAll, true);
+        Key(HKLM, kSvc + "\\hvxWebMgmt", kBoth, kAll);
+        Key(HKLM, kSvc + "\\hvxWebDmi\\Parameters\\Sub", kBoth, kAll);
+        Key(HKLM, kSvc + "\\hvxWebDmi", kBoth, kAll);
+        Key(HKLM, "SOFTWARE\\Halvex\\hvxWebMgmt", kBoth, kAll);
+        Key(HKLM, "SOFTWARE\\Halvex\\Halvex Pervue Management Web Agents", kBoth, kAll);
+        Key(HKLM, kCv + "\\Uninstall\\hvxWebMgmt", kBoth, kAll);
+        Val(HKLM, kRunSvc, "hvxWebMgmt", k9x, kAll);
+        Val(HKLM, kRunSvc, "hvxWebDmi", k9x, kAll);
+        Key(HKLM, "SOFTWARE\\Halvex\\HvxDMIWebMgmt", kBoth, kAll);
+        Key(HKLM, "SOFTWARE\\Halvex\\hvxSNMPWebMgmt", kBoth, kInstBoth);
+        Key(HKLM, "SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt", kBoth, kAll);
+        Key(HKLM, "SOFTWARE\\Halvex\\Halvex Web SnapIn\\hvxSNMPWebMgmt", kBoth, kAll);
+        Key(HKLM, "SOFTWARE\\Halvex\\Halvex Web SnapIn", kBoth, kAll);
+
+        // Alerter settings and its subkeys.
+        Key(HKLM, "SOFTWARE\\Halvex\\HVXALERT\\Sub1\\Deep", kBoth, kInstBoth);
+        Key(HKLM, "SOFTWARE\\Halvex\\HVXALERT\\Sub2", kBoth, kInstBoth);
+        Key(HKLM, "SOFTWARE\\Halvex\\HVXALERT", kBoth, 0);
+        for (const char* v : {"EccAlertUserMsg", "ECCMemoryAlertMsg", "ECCPollErrNumThreshhold", "TimeThreshold",
+                              "ECCMemoryPollFreq"})
+            Val(HKLM, kSvc + "\\HVXALERT", v, kBoth, kAll);
+        // The alerter's key goes with the settings; on NT its dependencies
+        // go in any case.
+        for (const char* v : {"DependOnGroup", "DependOnService"}) {
+            Val(HKLM, kSvc + "\\HVXALERT", v, kBoth, kInst | kUninst);
+            Val(HKLM, kSvc + "\\HVXALERT", v, kNt, kAll);
+        }
+        Val(HKLM, kSvc + "\\HVXALERT", "Other", kBoth, kInst | kUninst);
+        Key(HKLM, kSvc + "\\HVXALERT", kBoth, kInst | kUninst);
+        Key(HKLM, kSvc + "\\eventlog\\system\\HVXALERT", kBoth, kUninst);
+        Key(HKLM, kCv + "\\App Paths\\HvxAlert.exe", kBoth, kUninst);
+        Val(HKLM, kRunSvc, "HvxAlert", kBoth, kInst | kUninst);
+        Key(HKLM, "SOFTWARE\\Halvex\\Desktop Management\\DMI\\Settings", kBoth, kInst | kUninst);
+        Key(HKLM, "SOFTWARE\\Halvex\\Desktop Management", kBoth, kInst | kUninst);
+
+        // PVM agent.
+        Key(HKLM, "SOFTWARE\\HALVEX\\PVMAgent", kBoth, kAll);
+        Val(HKLM, kSvc + "\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT", kBoth, kAll);
+        const std::string net = kSvc + "\\Class\\NetService";
+        Key(HKLM, net + "\\0000", k9x, kAll);
+        Key(HKLM, net + "\\0001", k9x, kAll);
+        Key(HKLM, net + "\\0002", kBoth, 0);
+        Key(HKLM, "Enum\\Network\\HVXPVMA\\0000", k9x, kAll);
+        Val(HKLM, "Enum\\Network\\MSTCP\\0000\\Bindings", "HVXPVMA\\0000", k9x, kAll);
+        Val(HKLM, "Enum\\Network\\MSTCP\\0000\\Bindings", "HVXPVMA\\0001", k9x, kAll);
+
+        // Int 15 VxD, shared counts, run entries, BIOS service.
+        Key(HKLM, "System\\CurrentControlSet\\Services\\VxD\\HVXINT15", k9x, kInstBoth);
+        for (const FileRow& r : kSharedAgentFiles9x) Val(HKLM, kShared, In(r.folder) + "\\" + r.name, k9x, kInstBoth);
+        for (const FileRow& r : kSharedAgentFilesNt) Val(HKLM, kShared, In(r.folder) + "\\" + r.name, kNt, kInstBoth);
+        for (const FileRow& r : kSharedSystemFiles) Val(HKLM, kShared, In(r.folder) + "\\" + r.name, kBoth, kInstBoth);
+        Val(HKLM, kCv + "\\RUN", "RightsWatch", kBoth, kInstBoth);
+
+        // Hardware component manager and WinRT.
+        Key(HKLM, "SOFTWARE\\HALVEX\\HVXHCM.DLL\\1.00\\CPUThermalPollFreq", kBoth, kInstBoth);
+        Key(HKLM, "SOFTWARE\\HALVEX\\HVXHCM.DLL\\1.00\\IDEDFPPollFreq", kBoth, kInstBoth);
+        Key(HKLM, "SOFTWARE\\HALVEX\\HVXHCM.DLL", kBoth, kInstBoth);
+        Val(HKLM, kRunSvc, "HalvexHwCompManager", kBoth, kInstBoth);
+        Val(HKLM, kRunSvc, "HalvexAlerter", kBoth, kInstBoth);
+        Key(HKLM, "SOFTWARE\\Halvex\\HVXISA.DLL", kBoth, kInstBoth);
+        Key(HKLM, kSvc + "\\WinRT\\WinRTdev5\\PARAMETERS\\SECTION0", kBoth, kInstBoth);
+        Key(HKLM, kSvc + "\\WinRT\\WinRTdev6\\PARAMETERS\\SECTION1", kBoth, kInstBoth);
+        Key(HKLM, kSvc + "\\WinRT", kBoth, kInstBoth);
+        Key(HKLM, kSvc + "\\EventLog\\System\\WinRT", kBoth, kInstBoth);
+        File(win + "\\SYSTEM32\\DRIVERS\\WINRT.SYS", kBoth, kInstBoth);
+        Val(HKLM, kShared, win + "\\SYSTEM32\\DRIVERS\\WINRT.SYS", kBoth, kInstBoth);
+
+        // Uninstall script of the older management product.
+        File(kTest + "\\Uninst\\DeIsL1.isu", kBoth, kInstBoth);
+        Key(HKLM, kCv + "\\Uninstall\\NexMgmt", kBoth, 0);
+
+        // Intel DMI service provider, its browser and the DMI instrumentation.
+        File(kTest + "\\DmiRoot\\bin\\win32sl.exe", kBoth, kDmi, true);
+        File(kTest + "\\DmiRoot\\Win32\\iDmiEx\\DmiTree.ocx", kBoth, kDmi, true);
+        File("C:\\DMI\\old.mif", kBoth, kDmi, true);
+        Key(HKLM, kCv + "\\App Paths\\Win32Sl.exe", kBoth, kDmi);
+        Key(HKLM, kCv + "\\App Paths\\idmi.exe", kBoth, kDmi);
+        Key(HKLM, kCv + "\\Uninstall\\INTEL DMISP2.0 with KORVEL DMI Instrumentation", kBoth, kDmi);
+        Key(HKLM, kCv + "\\Uninstall\\Intel DMI 2.0 SP SDK v1.10", kBoth, kDmi);
+        Key(HKLM, kRunSvc + "\\DMISP", k9x, kDmi);
+        for (const char* v : {"WIN32SL", "HVXDMI", "DMIINST"}) Val(HKLM, kRunSvc, v, k9x, kDmi);
+        Val(HKLM, kRunSvc, "ReadBios", kBoth, kDmi);
+        for (const char* k : {"SOFTWARE\\INTEL\\DMI Explorer", "SOFTWARE\\INTEL\\dmi 2.0 sdk",
+                              "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\ntslservice",
+                              "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\win32slservice",
+                              "SYSTEM\\CurrentControlSet\\Services\\DmiEvent"})
+            Key(HKLM, k, kBoth, kDmi);
+        File(StartMenuPrograms() + "\\Intel DMI 2.0 SP SDK v1.10\\Browser.lnk", kBoth, kDmi, true);
+        Key(HKLM, kOptional + "\\HvxDeskMgmt", kBoth, kDmi);
+        Key(HKLM, "DesktopManagement\\Sub", kBoth, kDmi);
+
+        // IBM SVA.
+        File(kTest + "\\NetView\\SVA\\other.txt", kBoth, kDmi, true);
+        Key(HKLM, "SOFTWARE\\IBM\\SVA", kBoth, kDmi);
+
+        // NT: the DMI folder in the system path and the client driver.
+        Val(HKLM, kEnv, "WIN32DMIPATH", kNt, kUninst);
+        Key(HKLM, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt", kNt, kUninst);
+
+        // Decoys: a sibling of every file, and keys and values beside the
+        // removed ones; no hook may touch them.
+        std::vector<FileItem> decoys;
+        for (const FileItem& f : files) {
+            if (f.inTree) continue;
+            size_t cut = f.path.rfind('\\');
+            decoys.push_back({f.path.substr(0, cut) + "\\KEEP_" + f.path.substr(cut + 1), kBoth, 0, false});
+        }
+        files.insert(files.end(), decoys.begin(), decoys.end());
+        File(kTest + "\\WebKeep\\keep.txt", kBoth, 0);
+        File(kTest + "\\DmiRootKeep\\bin\\keep.exe", kBoth, 0);
+        File(kTest + "\\NetView\\keep.txt", kBoth, 0);
+        File(kTest + "\\NetView\\SVAKEEP\\keep.txt", kBoth, 0);
+        File(pf + "\\Halvex\\Keep\\keep.txt", kBoth, 0);
+        File(StartMenuPrograms() + "\\HvxKeep\\keep.lnk", kBoth, 0);
+        File("C:\\DMIKEEP\\keep.txt", kBoth, 0);
+        Key(HKLM, "SOFTWARE\\Halvex\\Keep", kBoth, 0);
+        Key(HKLM, "SOFTWARE\\IBM\\Keep", kBoth, 0);
+        Key(HKLM, "SOFTWARE\\INTEL\\Keep", kBoth, 0);
+        Key(HKLM, kSvc + "\\hvxWebKeep", kBoth, 0);
+        Key(HKLM, kCv + "\\App Paths\\HvxKeep.exe", kBoth, 0);
+        Val(HKLM, kRunSvc, "KeepMe", kBoth, 0);
+        Val(HKLM, kCv + "\\RUN", "KeepMe", kBoth, 0);
+        Val(HKLM, kShared, "C:\\KEEP\\KEEP.DLL", kBoth, 0);
+        Val(HKLM, kSvc + "\\SNMP\\Parameters\\ExtensionAgents", "KEEPAGENT", kBoth, 0);
+        Val(HKLM, "Enum\\Network\\MSTCP\\0000\\Bindings", "NETBEUI\\0000", kBoth, 0);
+
+        folders.insert(folders.end(), {kTest, "C:\\DMI", "C:\\DMIKEEP", StartMenuPrograms() + "\\HvxKeep",
+                                       StartMenuPrograms() + "\\Intel DMI 2.0 SP SDK v1.10"});
+        // (not HvxAlert: its service key is the alerter key staged above)
+        services = {"HvxWebMgmt", "HvxBios", "DMISL", "ClntMgmt.Sys"};
+    }
+};
+
+class Hooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nt_ = IsNt();
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        log_ = std::string(temp) + "agtclean-ran.log";
+        savedPath_ = stage::GetValue(HKLM, kEnv, "Path");
+        savedAutoexec_ = stage::ReadFile("c:\\Autoexec.bat");
+        hadAutoexec_ = stage::Exists("c:\\Autoexec.bat");
+        savedWininit_ = stage::ReadFile(stage::WinDir() + "\\wininit.ini");
+        hadWininit_ = stage::Exists(stage::WinDir() + "\\wininit.ini");
+        savedPending_ = stage::GetValue(HKLM, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                                        "PendingFileRenameOperations");
+        std::vector<std::string> halvex;
+        stage::DumpKey(HKLM, "SOFTWARE\\Halvex", halvex);
+        ASSERT_TRUE(halvex.empty()) << "SOFTWARE\\Halvex left by another test";
+        Clean();
+    }
+    void TearDown() override {
+        Clean();
+        RestoreValue(HKLM, kEnv, "Path", savedPath_);
+        RestoreValue(HKLM, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", "PendingFileRenameOperations",
+                     savedPending_);
+        DeleteFileA("c:\\Autoexec.bat");
+        DeleteFileA("c:\\Autoexec.bak");
+        if (hadAutoexec_) stage::MakeFile("c:\\Autoexec.bat", savedAutoexec_);
+        std::string wininit = stage::WinDir() + "\\wininit.ini";
+        DeleteFileA(wininit.c_str());
+        if (hadWininit_) stage::MakeFile(wininit, savedWininit_);
+    }
+    static void RestoreValue(HKEY root, const std::string& key, const char* name, const std::optional<stage::Value>& v) {
+        if (!v) {
+            stage::DeleteValue(root, key, name);
+            return;
+        }
+        HKEY k;
+        if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k) == 0) {
+            RegSetValueExA(k, name, 0, v->type, reinterpret_cast<const BYTE*>(v->data.data()),
+                           static_cast<DWORD>(v->data.size()));
+            RegCloseKey(k);
+        }
+    }
+
+    bool Applies(unsigned plat) const { return plat & (nt_ ? kNt : k9x); }
+
+    void Stage() {
+        for (const std::string& s : m_.services) {
+            if (nt_) {
+                ASSERT_TRUE(stage::MakeService(s, kTest + "\\svc\\" + s + ".exe")) << s;
+            }
+        }
+        for (const FileItem& f : m_.files) stage::MakeFile(f.path);
+        for (const KeyItem& k : m_.keys) stage::MakeKey(k.root, k.path);
+        for (const ValueItem& v : m_.values) {
+            if (v.key == kShared)
+                stage::SetDword(v.root, v.key, v.name.c_str(), 1);
+            else
+                stage::SetString(v.root, v.key, v.name.c_str(), "x");
+        }
+        // Values the steps read.
+        stage::SetString(HKLM, kSvc + "\\hvxWebMgmt", "ImagePath", kTest + "\\Web\\hvxwebm.exe", REG_EXPAND_SZ);
+        stage::SetString(HKLM, kSvc + "\\hvxWebDmi", "ImagePath", "\"" + kTest + "\\WebDmi\\hvxwebd.exe\" -s");
+        const std::string net = kSvc + "\\Class\\NetService";
+        stage::SetString(HKLM, net + "\\0000\\Ndi", "DeviceID", "HVXPVMA");
+        stage::SetString(HKLM, net + "\\0001\\Ndi", "DeviceID", "HVXPVMA");
+        stage::SetString(HKLM, net + "\\0002\\Ndi", "DeviceID", "OTHER");
+        stage::SetDword(HKLM, "SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "WinRTBase", 5);
+        stage::SetString(HKLM, kCv + "\\Uninstall\\NexMgmt", "UninstallString",
+                         "C:\\WINDOWS\\IsUninst.exe -f\"" + kTest + "\\Uninst\\DeIsL1.isu\"");
+        stage::SetString(HKLM, kCv + "\\App Paths\\Win32Sl.exe", "Path", kTest + "\\DmiRoot\\bin");
+        stage::SetString(HKLM, kCv + "\\App Paths\\Win32Sl.exe", "", kTest + "\\DmiRoot\\bin\\win32sl.exe");
+        stage::SetString(HKLM, kOptional + "\\HvxDeskMgmt", "Installed", "1");
+        stage::SetString(HKLM, kOptional + "\\DeskMgmt", "INF", "deskmgmt.inf");
+        stage::SetString(HKLM, kOptional + "\\DeskMgmt", "Installed", "1");
+        stage::SetString(HKLM, "SOFTWARE\\IBM\\SVA\\Parameters", "DMIPATH", kTest + "\\NetView\\SVA\\DMI\\");
+        stage::SetString(HKLM, "SOFTWARE\\IBM\\SVA\\Parameters", "NETVIEW_PATH", kTest + "\\NetView");
+        stage::SetString(HKLM, kEnv, "WIN32DMIPATH", "C:\\DMI\\");
+        stage::SetString(HKLM, kEnv, "Path", "%SystemRoot%\\system32;C:\\DMI;%SystemRoot%", REG_EXPAND_SZ);
+        char shortRoot[MAX_PATH];
+        DWORD n = GetShortPathNameA((kTest + "\\DmiRoot").c_str(), shortRoot, sizeof shortRoot);
+        shortRoot_.assign(shortRoot, n);
+        stage::MakeFile("c:\\Autoexec.bat", kAutoexec);
+        DeleteFileA("c:\\Autoexec.bak");
+        DeleteFileA((stage::WinDir() + "\\wininit.ini").c_str());
+        // A read-only file is deleted at once; a DLL in use is renamed.
+        SetFileAttributesA((stage::SysDir() + "\\HVXDSRC.DLL").c_str(), FILE_ATTRIBUTE_READONLY);
+        std::string locked = stage::SysDir() + "\\HVXHCI.DLL";
+        CopyFileA((stage::SysDir() + "\\version.dll").c_str(), locked.c_str(), FALSE);
+        lockedModule_ = LoadLibraryA(locked.c_str());
+        ASSERT_NE(lockedModule_, nullptr);
+        // Programs the hooks end or run: the hardware component manager and,
+        // on Windows 95/98, SNMP and the service layer; the closers that
+        // "SNMP.EXE -CLOSE" and the setup engine find beside this program.
+        hcm_ = stage::StartSleeper(kTest + "\\proc\\HVXHCM.EXE");
+        snmp_ = stage::StartSleeper(kTest + "\\proc\\SNMP.EXE");
+        dmisl_ = stage::StartSleeper(kTest + "\\proc\\DMISLAPP.EXE");
+        ASSERT_TRUE(hcm_ && snmp_ && dmisl_);
+        for (const char* closer : {"SNMP.EXE", "Hvxalert.exe", "Rundll.exe"})
+            CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), (stage::ExeDir() + "\\" + closer).c_str(),
+                      FALSE);
+        DeleteFileA(log_.c_str());
+    }
+
+    void Clean() {
+        for (HANDLE* p : {&hcm_, &snmp_, &dmisl_})
+            if (*p) {
+                TerminateProcess(*p, 0);
+                WaitForSingleObject(*p, 5000);
+                CloseHandle(*p);
+                *p = nullptr;
+            }
+        if (lockedModule_) FreeLibrary(lockedModule_);
+        lockedModule_ = nullptr;
+        for (const char* closer : {"SNMP.EXE", "Hvxalert.exe", "Rundll.exe"})
+            DeleteFileA((stage::ExeDir() + "\\" + closer).c_str());
+        if (nt_)
+            for (const std::string& s : m_.services) stage::DropService(s);
+        for (const FileItem& f : m_.files) {
+            SetFileAttributesA(f.path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(f.path.c_str());
+        }
+        for (const std::string& d : {stage::SysDir(), stage::WinDir()})
+            for (const std::string& t : stage::TempNames(d)) DeleteFileA((d + "\\" + t).c_str());
+        for (const std::string& d : m_.folders) stage::RemoveTree(d);
+        for (auto it = m_.keys.rbegin(); it != m_.keys.rend(); ++it) stage::DeleteTree(it->root, it->path);
+        for (const ValueItem& v : m_.values) stage::DeleteValue(v.root, v.key, v.name.c_str());
+        for (const char* k : {"SOFTWARE\\Halvex", "SOFTWARE\\IBM", "SOFTWARE\\INTEL", "DesktopManagement",
+                              "Enum\\Network"})
+            stage::DeleteTree(HKLM, k);
+        stage::DeleteTree(HKLM, kSvc + "\\Class\\NetService");
+        stage::DeleteTree(HKLM, kSvc + "\\SNMP\\Parameters\\ExtensionAgents");
+        stage::DeleteTree(HKLM, kOptional + "\\DeskMgmt");
+        stage::DeleteTree(HKLM, kSvc + "\\VxD\\HVXINT15");
+        for (const char* ocx : {"ActiveDom.ocx", "Dmi2Ex.ocx", "DmiEdit.ocx", "DmiList.ocx", "DmiTree.ocx"})
+            stage::DeleteValue(HKLM, kShared, (ShortTestRoot() + "\\Win32\\iDmiEx\\" + ocx).c_str());
+        stage::DeleteValue(HKLM, kEnv, "WIN32DMIPATH");
+        DeleteFileA(log_.c_str());
+    }
+
+    // The DMI root as the steps write it into SharedDLLs: its short form.
+    std::string ShortTestRoot() const { return shortRoot_.empty() ? kTest + "\\DmiRoot" : shortRoot_; }
+
+    // What a second run must leave exactly as the first did.
+    std::vector<std::string> Snapshot() const {
+        std::vector<std::string> s;
+        for (const char* k : {"SOFTWARE\\Halvex", "SOFTWARE\\IBM", "SOFTWARE\\INTEL", "DesktopManagement", "Enum"})
+            stage::DumpKey(HKLM, k, s);
+        for (const std::string& k : {kShared, kRunSvc, kCv + "\\RUN", kCv + "\\App Paths", kOptional, kEnv,
+                                     kSvc + "\\hvxWebMgmt", kSvc + "\\hvxWebDmi", kSvc + "\\HVXALERT",
+                                     kSvc + "\\WinRT", kSvc + "\\Class", kSvc + "\\SNMP", kSvc + "\\VxD"})
+            stage::DumpKey(HKLM, k, s);
+        for (const std::string& d : m_.folders) stage::ListTree(d, s);
+        for (const std::string& d : {stage::WinDir(), stage::SysDir(), ProgramFiles()})
+            for (const std::string& n : stage::List(d)) s.push_back(d + "\\" + n);
+        s.push_back("wininit.ini: " + stage::ReadFile(stage::WinDir() + "\\wininit.ini"));
+        if (auto p = stage::GetValue(HKLM, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                                     "PendingFileRenameOperations"))
+            s.push_back("pending: " + p->data);
+        s.push_back("autoexec: " + stage::ReadFile("c:\\Autoexec.bat"));
+        s.push_back("autoexec.bak: " + stage::ReadFile("c:\\Autoexec.bak"));
+        for (const std::string& svc : m_.services) s.push_back(svc + (stage::ServiceThere(svc) ? " there" : " gone"));
+        return s;
+    }
+
+    // Every row checked against the hook run `which`.
+    void Check(unsigned which) {
+        // An item listed in several rows goes when any of its rows says so
+        // (names compared as Windows does, without case).
+        auto lower = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+            return t;
+        };
+        std::map<std::string, std::pair<std::string, bool>> fileGone;
+        for (const FileItem& f : m_.files) {
+            auto& e = fileGone[lower(f.path)];
+            e.first = f.path;
+            e.second = e.second || (Applies(f.plat) && (f.gone & which));
+        }
+        for (const auto& [key, e] : fileGone) EXPECT_NE(stage::Exists(e.first), e.second) << "file " << e.first;
+        std::map<std::string, bool> keyGone;
+        for (const KeyItem& k : m_.keys) keyGone[k.path] = keyGone[k.path] || (Applies(k.plat) && (k.gone & which));
+        for (const KeyItem& k : m_.keys)
+            EXPECT_NE(stage::KeyThere(k.root, k.path), keyGone[k.path]) << "key " << k.path;
+        std::map<std::string, bool> valueGone;
+        for (const ValueItem& v : m_.values) {
+            bool& g = valueGone[v.key + "|" + v.name];
+            g = g || (Applies(v.plat) && (v.gone & which));
+        }
+        for (const ValueItem& v : m_.values)
+            EXPECT_NE(stage::GetValue(v.root, v.key, v.name.c_str()).has_value(), valueGone[v.key + "|" + v.name])
+                << "value " << v.key << " : " << v.name;
+        // The Windows, system and Program Files directories keep everything
+        // but the listed files; new entries are the restart-delete names.
+        for (const std::string& d : {stage::WinDir(), stage::SysDir(), ProgramFiles()}) {
+            std::set<std::string> expected(before_[d].begin(), before_[d].end());
+            for (const auto& [key, e] : fileGone) {
+                const std::string& path = e.first;
+                if (e.second && path.size() > d.size() && lower(path.substr(0, d.size())) == lower(d) &&
+                    path[d.size()] == '\\' && path.find('\\', d.size() + 1) == std::string::npos)
+                    expected.erase(path.substr(d.size() + 1));
+            }
+            std::set<std::string> now;
+            for (const std::string& n : stage::List(d))
+                if (n.compare(0, 3, "~De") != 0 && n.compare(0, 3, "~DE") != 0 && n != "wininit.ini") now.insert(n);
+            expected.erase("wininit.ini");
+            EXPECT_EQ(now, expected) << "contents of " << d;
+        }
+        bool installed = which & (kInst | kInstKeep);
+        // The DLL in use: renamed beside itself and deleted at the restart.
+        std::vector<std::string> temps = stage::TempNames(stage::SysDir());
+        if (installed) {
+            ASSERT_EQ(temps.size(), 1u) << "only the file in use gets a temporary name";
+            std::string temp = stage::SysDir() + "\\" + temps[0];
+            if (nt_) {
+                EXPECT_NE(stage::PendingRenames().find(temps[0]), std::string::npos);
+            } else {
+                char shortName[MAX_PATH];
+                DWORD n = GetShortPathNameA(temp.c_str(), shortName, sizeof shortName);
+                EXPECT_EQ(stage::ReadFile(stage::WinDir() + "\\wininit.ini"),
+                          "[rename]\r\nNUL=" + std::string(shortName, n) + "\r\n");
+            }
+        } else {
+            EXPECT_TRUE(temps.empty());
+        }
+        // Processes.
+        EXPECT_EQ(stage::Running(hcm_), !installed) << "HVXHCM.EXE";
+        EXPECT_EQ(stage::Running(snmp_), nt_) << "SNMP.EXE";
+        EXPECT_EQ(stage::Running(dmisl_), nt_ || which == kInstKeep) << "DMISLAPP.EXE";
+        std::string ran = stage::ReadFile(log_);
+        if (!nt_) {
+            EXPECT_NE(ran.find("SNMP.EXE -CLOSE"), std::string::npos) << ran;
+            EXPECT_NE(ran.find("Hvxalert.exe -CLOSE"), std::string::npos) << ran;
+        }
+        bool dmi = which & (kInst | kUninst);
+        EXPECT_EQ(ran.find("InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf") != std::string::npos, dmi) << ran;
+        EXPECT_EQ(ran.find("InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf") != std::string::npos, dmi && !nt_)
+            << ran;
+        if (dmi) {
+            EXPECT_EQ(stage::GetString(HKLM, kOptional + "\\DeskMgmt", "INF").value_or("?"), "DeskMgmt.Inf");
+            EXPECT_EQ(stage::GetString(HKLM, kOptional + "\\DeskMgmt", "Installed").value_or("?"), "0");
+            EXPECT_EQ(stage::GetDword(HKLM, kShared, (ShortTestRoot() + "\\Win32\\iDmiEx\\DmiTree.ocx").c_str()).value_or(0), 1u);
+        }
+        // Services.
+        if (nt_) {
+            EXPECT_FALSE(stage::ServiceThere("HvxWebMgmt"));
+            EXPECT_EQ(stage::ServiceThere("HvxBios"), !installed);
+            EXPECT_EQ(stage::ServiceThere("DMISL"), which == kInstKeep);
+            EXPECT_EQ(stage::ServiceThere("ClntMgmt.Sys"), which != kUninst);
+        }
+        // AUTOEXEC.BAT on Windows 95/98; the system path on NT.
+        if (!nt_ && which != kInstKeep) {
+            EXPECT_EQ(stage::ReadFile("c:\\Autoexec.bat"), "@ECHO OFF\r\nSET PATH=C:\\WINDOWS;C:\\HVX\r\n");
+            EXPECT_EQ(stage::ReadFile("c:\\Autoexec.bak"), kAutoexec);
+        } else if (!nt_) {
+            EXPECT_EQ(stage::ReadFile("c:\\Autoexec.bat"), "@ECHO OFF\r\nSET PATH=C:\\WINDOWS;C:\\HVX\r\n");
+        } else {
+            EXPECT_EQ(stage::ReadFile("c:\\Autoexec.bat"), kAutoexec);
+            auto path = stage::GetValue(HKLM, kEnv, "Path");
+            ASSERT_TRUE(path);
+            EXPECT_EQ(path->type, static_cast<DWORD>(REG_EXPAND_SZ));
+            EXPECT_EQ(stage::GetString(HKLM, kEnv, "Path").value_or("?"),
+                      which == kUninst ? "%SystemRoot%\\system32;%SystemRoot%" : "%SystemRoot%\\system32;C:\\DMI;%SystemRoot%");
+        }
+    }
+
+    template <typename Run>
+    void RunTwice(unsigned which, Run run) {
+        Stage();
+        if (HasFatalFailure()) return;
+        for (const std::string& d : {stage::WinDir(), stage::SysDir(), ProgramFiles()}) before_[d] = stage::List(d);
+        HMODULE lib = LoadLibraryA((stage::ExeDir() + "\\agtsetup.dll").c_str());
+        ASSERT_NE(lib, nullptr);
+        EXPECT_EQ(run(lib), 0);
+        Check(which);
+        std::vector<std::string> first = Snapshot();
+        EXPECT_EQ(run(lib), 0) << "second run";
+        std::vector<std::string> second = Snapshot();
+        FreeLibrary(lib);
+        std::set<std::string> a(first.begin(), first.end()), b(second.begin(), second.end());
+        for (const std::string& x : a)
+            if (!b.count(x)) ADD_FAILURE() << "second run removed: " << x;
+        for (const std::string& x : b)
+            if (!a.count(x)) ADD_FAILURE() << "second run added: " << x;
+    }
+
+    static constexpr const char* kAutoexec =
+        "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\nC:\\HVX\\HVXSNTSR.EXE\r\nSET PATH=C:\\WINDOWS;C:\\DMI;C:\\HVX\r\n";
+
+    Machine m_;
+    bool nt_ = false;
+    std::string log_;
+    std::optional<stage::Value> savedPath_, savedPending_;
+    std::string savedAutoexec_, savedWininit_;
+    bool hadAutoexec_ = false, hadWininit_ = false;
+    HMODULE lockedModule_ = nullptr;
+    std::string shortRoot_;
+    HANDLE hcm_ = nullptr, snmp_ = nullptr, dmisl_ = nullptr;
+    std::map<std::string, std::vector<std::string>> before_;
+};
+
+using InstFn = LONG(WINAPI*)(LONG, LONG);
+using UninstFn = LONG(WINAPI*)(HWND, HINSTANCE, LONG);
+
+template <typename T>
+T Export(HMODULE lib, const char* name) {
+    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+}
+
+TEST_F(Hooks, InstallRemovesSettingsAndDmi) {
+    RunTwice(kInst, [](HMODULE lib) {
+        auto inst = Export<InstFn>(lib, "InstInitialize");
+        return inst ? inst(0, 1) : 0xdeadbeef;
+    });
+}
+
+TEST_F(Hooks, InstallKeepingSettingsLeavesThemAndDmi) {
+    RunTwice(kInstKeep, [](HMODULE lib) {
+        auto inst = Export<InstFn>(lib, "InstInitialize");
+        return inst ? inst(1, 0) : 0xdeadbeef;
+    });
+}
+
+TEST_F(Hooks, UninstallRemovesTheRest) {
+    RunTwice(kUninst, [](HMODULE lib) -> LONG {
+        auto pre = Export<UninstFn>(lib, "UninstInitialize");
+        auto post = Export<UninstFn>(lib, "UninstUnInitialize");
+        if (!pre || !post) return 0xdeadbeef;
+        LONG a = pre(reinterpret_cast<HWND>(0x1234), nullptr, 0x5678);
+        LONG b = post(reinterpret_cast<HWND>(0x1234), nullptr, 0x5678);
+        return a != 0 ? a : b;
+    });
+}
+
+}  // namespace

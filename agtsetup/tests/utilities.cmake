@@ -1,0 +1,18 @@
+# Clean-up family under Wine: the primitives and single steps against the
+# library's own objects, in both OS personalities.
+if(HVX_WIN32)
+  add_executable(agtclean_sleeper ${CMAKE_CURRENT_LIST_DIR}/cleanup_sleeper.cpp)
+
+  file(GLOB AGT_CLEAN_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../src/*.cpp)
+  add_library(agtclean_objects STATIC EXCLUDE_FROM_ALL ${AGT_CLEAN_LIB_SOURCES})
+  target_include_directories(agtclean_objects PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../src)
+  target_link_libraries(agtclean_objects PUBLIC agtsetup_core advapi32 user32)
+
+  foreach(os nt40 win98)
+    hvx_gtest(agtsetup_utilities_${os}
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/utilities_test.cpp
+      LIBS agtclean_objects
+      OS ${os} LOCK agtsetup)
+    add_dependencies(agtsetup_utilities_${os} agtclean_sleeper)
+  endforeach()
+endif()
