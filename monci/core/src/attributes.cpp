@@ -7,22 +7,85 @@
 namespace monci {
 namespace {
 
-constexpr std::string_view kUnknown = "Unknown";
+// Where an attribute's value comes from.
+enum class From {
+    MakerName,       // "Halvex Computer Corporation" for HVX, else the ID
+    ProductName,     // product name text
+    EdidVersion,     // "EDID Version <version>.<revision>"
+    SerialNumber,    // serial number text
+    Verification,    // 7 when the present word is exactly 1, else 2
+    RowNumber,       // row + 1
+    ModeH,           // mode table columns of the row
+    ModeV,
+    ModeRefresh,
+    ModeScan,        // scan type as a DMI code: 4, 5 or 2
+    ModeLowest,
+    ModeHighest,
+    EventWord0,      // DmiEvent settings, or the row's default
+    EventWord1,
+    Constant,        // the row's integer
+    Text,            // the row's text
+};
+
+// One row per attribute the library serves. Any other group or attribute
+// is answered with type 0 and no value.
+struct AttributeRow {
+    uint32_t group;
+    uint32_t attr;
+    From from;
+    uint32_t number;   // Constant, or the default of EventWord0/EventWord1
+    const char* text;  // Text, or the answer when the monitor is absent
+};
+
+constexpr const char kUnknownText[] = "Unknown";
+constexpr const char kComponentClass[] = "DMTF|ComponentID|001";
+
+constexpr AttributeRow kAttributes[] = {
+    // Component identification, from the monitor record.
+    {group::kComponentId, 1, From::MakerName, 0, kUnknownText},
+    {group::kComponentId, 2, From::ProductName, 0, kUnknownText},
+    {group::kComponentId, 3, From::EdidVersion, 0, kUnknownText},
+    {group::kComponentId, 4, From::SerialNumber, 0, kUnknownText},
+    {group::kComponentId, 6, From::Verification, 0, nullptr},
+    // Supported video modes, one row per supported mode table entry.
+    {group::kVideoModes, 1, From::RowNumber, 0, nullptr},
+    {group::kVideoModes, 2, From::ModeH, 0, nullptr},
+    {group::kVideoModes, 3, From::ModeV, 0, nullptr},
+    {group::kVideoModes, 4, From::ModeRefresh, 0, nullptr},
+    {group::kVideoModes, 5, From::ModeScan, 0, nullptr},
+    {group::kVideoModes, 6, From::ModeLowest, 0, nullptr},
+    {group::kVideoModes, 7, From::ModeHighest, 0, nullptr},
+    // Event generation.
+    {group::kEventGeneration, 1, From::EventWord0, 0, nullptr},
+    {group::kEventGeneration, 2, From::EventWord1, 4, nullptr},
+    {group::kEventGeneration, 3, From::Constant, 1, nullptr},
+    {group::kEventGeneration, 4, From::Constant, 1, nullptr},
+    {group::kEventGeneration, 5, From::Text, 0, kComponentClass},
+    {group::kEventGeneration, 6, From::Constant, 1, nullptr},
+    {group::kEventGeneration, 7, From::Constant, 1, nullptr},
+    // Event state.
+    {group::kEventState, 1, From::RowNumber, 0, nullptr},
+    {group::kEventState, 2, From::Text, 0, kComponentClass},
+    {group::kEventState, 3, From::EventWord0, 2, nullptr},
+    {group::kEventState, 4, From::EventWord1, 4, nullptr},
+    {group::kEventState, 5, From::Text, 0, "0"},
+};
+
+const AttributeRow* find_attribute(uint32_t g, uint32_t attr) {
+    for (const AttributeRow& r : kAttributes)
+        if (r.group == g && r.attr == attr) return &r;
+    return nullptr;
+}
+
 constexpr std::string_view kHalvexId = "HVX";
 constexpr std::string_view kHalvexName = "Halvex Computer Corporation";
-constexpr std::string_view kComponentClass = "DMTF|ComponentID|001";
-
-// Event settings defaults when the DmiEvent value cannot be read.
-constexpr uint32_t kGenerationWord0Default = 0;
-constexpr uint32_t kStateWord0Default = 2;
-constexpr uint32_t kWord1Default = 4;
 
 // Group 1 attribute 6 (verification): 7 when the monitor reports itself,
 // 2 otherwise.
 constexpr uint32_t kVerifyPresent = 7;
 constexpr uint32_t kVerifyUnknown = 2;
 
-// Group 3 attribute 5: scan type as a DMI enumeration.
+// Group 3 attribute 5: scan type as a DMI code.
 uint32_t scan_code(uint32_t scan) {
     switch (scan) {
     case kScanNonInterlaced: return 4;
@@ -97,13 +160,7 @@ const Descriptor* AttributeSource::get(uint32_t g, uint32_t attr, std::optional<
         if (row_count(g) == 0) return nullptr;
         row = 0;
     }
-    switch (g) {
-    case group::kComponentId: fill_component(result_, attr); break;
-    case group::kVideoModes: fill_mode(result_, attr, row); break;
-    case group::kEventGeneration: fill_event_generation(result_, attr); break;
-    case group::kEventState: fill_event_state(result_, attr, row); break;
-    default: break;
-    }
+    fill(result_, g, attr, row);
     return &result_;
 }
 
@@ -117,91 +174,65 @@ const Descriptor* AttributeSource::get_next(uint32_t g, uint32_t attr, std::opti
     return &next_;
 }
 
-void AttributeSource::fill_component(Descriptor& d, uint32_t attr) {
-    // The record is asked for anew at every attribute: the monitor may have
-    // been changed since the last one.
-    std::array<uint8_t, kRecordSize> buf{};
-    const bool ok = platform_.fetch_monitor_record(buf.data(), buf.size()) == 0;
-    const MonitorRecord r{ok, ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView()};
-    const bool present = r.present();
-    switch (attr) {
-    case 1:
-        if (present && r.maker() == kHalvexId)
-            set_string(d, result_value_, kHalvexName);
-        else
-            set_string(d, result_value_, present ? r.maker() : kUnknown);
-        break;
-    case 2: set_string(d, result_value_, present ? r.product() : kUnknown); break;
-    case 3:
-        if (present) {
+void AttributeSource::fill(Descriptor& d, uint32_t g, uint32_t attr, uint32_t row) {
+    const AttributeRow* a = find_attribute(g, attr);
+    if (!a) return;
+    Value& v = result_value_;
+    switch (a->from) {
+    case From::MakerName:
+    case From::ProductName:
+    case From::EdidVersion:
+    case From::SerialNumber:
+    case From::Verification: {
+        // The record is asked for anew at every attribute: the monitor may
+        // have been changed since the last one.
+        std::array<uint8_t, kRecordSize> buf{};
+        const bool ok = platform_.fetch_monitor_record(buf.data(), buf.size()) == 0;
+        const MonitorRecord r{ok, ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView()};
+        if (a->from == From::Verification) {
+            set_integer(d, v, ok && r.bytes.le32(rec::kPresent) == 1 ? kVerifyPresent : kVerifyUnknown);
+        } else if (!r.present()) {
+            set_string(d, v, a->text);
+        } else if (a->from == From::MakerName) {
+            set_string(d, v, r.maker() == kHalvexId ? kHalvexName : r.maker());
+        } else if (a->from == From::ProductName) {
+            set_string(d, v, r.product());
+        } else if (a->from == From::SerialNumber) {
+            set_string(d, v, r.serial());
+        } else {
             char text[32];
             std::snprintf(text, sizeof text, "EDID Version %d.%d", r.version() >> 8, r.version() & 0xFF);
-            set_string(d, result_value_, text);
-        } else {
-            set_string(d, result_value_, kUnknown);
+            set_string(d, v, text);
         }
         break;
-    case 4: set_string(d, result_value_, present ? r.serial() : kUnknown); break;
-    case 6:
-        set_integer(d, result_value_,
-                    ok && r.bytes.le32(rec::kPresent) == 1 ? kVerifyPresent : kVerifyUnknown);
+    }
+    case From::RowNumber: set_integer(d, v, row + 1); break;
+    case From::ModeH:
+    case From::ModeV:
+    case From::ModeRefresh:
+    case From::ModeScan:
+    case From::ModeLowest:
+    case From::ModeHighest: {
+        const ModeTable& t = modes();
+        if (row >= t.size()) return;
+        const ModeEntry& m = t[row];
+        const uint32_t n = a->from == From::ModeH          ? m.h
+                           : a->from == From::ModeV        ? m.v
+                           : a->from == From::ModeRefresh  ? m.refresh
+                           : a->from == From::ModeScan     ? scan_code(m.scan)
+                           : a->from == From::ModeLowest   ? m.lowest
+                                                           : m.highest;
+        set_integer(d, v, n);
         break;
-    default: break;
     }
-}
-
-void AttributeSource::fill_mode(Descriptor& d, uint32_t attr, uint32_t row) {
-    const ModeTable& t = modes();
-    if (row >= t.size()) return;
-    const ModeEntry& m = t[row];
-    uint32_t n = 0;
-    switch (attr) {
-    case 1: n = row + 1; break;
-    case 2: n = m.h; break;
-    case 3: n = m.v; break;
-    case 4: n = m.refresh; break;
-    case 5: n = scan_code(m.scan); break;
-    case 6: n = m.lowest; break;
-    case 7: n = m.highest; break;
-    default: return;
-    }
-    set_integer(d, result_value_, n);
-}
-
-void AttributeSource::fill_event_generation(Descriptor& d, uint32_t attr) {
-    switch (attr) {
-    case 1: {
+    case From::EventWord0:
+    case From::EventWord1: {
         const auto s = platform_.event_settings();
-        set_integer(d, result_value_, s ? s->word0 : kGenerationWord0Default);
+        set_integer(d, v, s ? (a->from == From::EventWord0 ? s->word0 : s->word1) : a->number);
         break;
     }
-    case 2: {
-        const auto s = platform_.event_settings();
-        set_integer(d, result_value_, s ? s->word1 : kWord1Default);
-        break;
-    }
-    case 5: set_string(d, result_value_, kComponentClass); break;
-    case 3: case 4: case 6: case 7: set_integer(d, result_value_, 1); break;
-    default: break;
-    }
-}
-
-void AttributeSource::fill_event_state(Descriptor& d, uint32_t attr, uint32_t row) {
-    switch (attr) {
-    case 1: set_integer(d, result_value_, row + 1); break;
-    case 2: set_string(d, result_value_, kComponentClass); break;
-    case 3: {
-        const auto s = platform_.event_settings();
-        set_integer(d, result_value_, s ? s->word0 : kStateWord0Default);
-        break;
-    }
-    case 4: {
-        const auto s = platform_.event_settings();
-        set_integer(d, result_value_, s ? s->word1 : kWord1Default);
-        break;
-    }
-    case 5: set_string(d, result_value_, "0"); break;
-    default: break;
+    case From::Constant: set_integer(d, v, a->number); break;
+    case From::Text: set_string(d, v, a->text); break;
     }
 }
 

@@ -79,12 +79,9 @@ private:
         alignas(4) std::array<uint8_t, 4 + kTextMax + 1> bytes{};
     };
 
-    void set_integer(Descriptor& d, Value& v, uint32_t n);
-    void set_string(Descriptor& d, Value& v, std::string_view s);
-    void fill_component(Descriptor& d, uint32_t attr);
-    void fill_mode(Descriptor& d, uint32_t attr, uint32_t row);
-    void fill_event_generation(Descriptor& d, uint32_t attr);
-    void fill_event_state(Descriptor& d, uint32_t attr, uint32_t row);
+    static void set_integer(Descriptor& d, Value& v, uint32_t n);
+    static void set_string(Descriptor& d, Value& v, std::string_view s);
+    void fill(Descriptor& d, uint32_t group, uint32_t attr, uint32_t row);
 
     Platform& platform_;
     bool built_ = false;
