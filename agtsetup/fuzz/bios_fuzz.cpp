@@ -3,10 +3,11 @@
 // must agree).
 //
 // Input: byte 0 flags (bit 0 identifier request, bit 1 table request, bits
-// 2-4 carry of the E880/E800/0A00 calls, bit 5 small reads only, bit 6 the
-// NT KRV scan compared too: 65,528 requests one way), bytes 1-2
+// 2-4 carry of the E880/E800/0A00 calls, bit 5 small reads only), bytes 1-2
 // identifier, bytes 3-4 table offset in the F000 segment, bytes 5-6 call
-// result, byte 7 reserved; the rest is the F000 segment from its start.
+// result, byte 7: 0xA5 to compare the NT KRV scan both ways too (65,528
+// requests one way, so only now and then); the rest is the F000 segment
+// from its start.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(f.data() + HVXIMG_HEADER + 0xF0000, data + 8, n);
 
     for (agt::Platform p : {agt::Platform::kNt, agt::Platform::kWin9x}) {
-        bool krv = p == agt::Platform::kWin9x || (flags & 0x40);
+        bool krv = p == agt::Platform::kWin9x || data[7] == 0xA5;
         Answers bulk = Run(p, f, true, krv);
         Answers bytes = Run(p, f, false, krv);
         if (!(bulk == bytes)) std::abort();
