@@ -161,6 +161,7 @@ extern "C" {
 
 DWORD WINAPI DmiCiInvoke(void* block) noexcept {
     try {
+        if (!block) return monci::kBadCommand;  // nothing to run and no one to answer
         start_window_thread();
         context().hci.bind();
         if (HWND hwnd = g_window.load()) {

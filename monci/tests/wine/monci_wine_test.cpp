@@ -239,6 +239,16 @@ TEST_F(Monci, CommandsFromSeveralThreadsAreSerialised) {
         EXPECT_EQ(cmds[i].value_word(cmds[i].area_word(12)), want[i % 6]) << "command " << i;
 }
 
+TEST_F(Monci, OddArgumentsAtTheExports) {
+    EXPECT_EQ(lib.invoke(nullptr), 0x202u) << "no block";
+    // A key count without a key list, and a key without a value: no keys.
+    EXPECT_EQ(int_value(lib.get(1, 3, 2, 3, nullptr)), 640u);
+    KeyWire k{1, 5, nullptr};
+    EXPECT_EQ(int_value(lib.get(1, 3, 2, 1, &k)), 640u);
+    EXPECT_EQ(int_value(lib.get_next(1, 3, 1, 1, &k)), 1u);
+    EXPECT_EQ(lib.cancel(), 0u) << "no command in progress";
+}
+
 TEST_F(Monci, ComponentGroupThroughTheExports) {
     EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Halvex Computer Corporation");
     EXPECT_EQ(text_value(lib.get(1, 1, 2, 0, nullptr)), "HVX 1705 Color Monitor");
