@@ -1,0 +1,60 @@
+// Fuzz target of the clean-up text rules. The input is an AUTOEXEC.BAT
+// image; its first two lines also serve as a pair of registry values (a
+// folder and its bound, an App Paths value, an uninstall command line).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "autoexec.h"
+#include "paths.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    // The rewrite keeps every line it does not drop or cut, and a rewritten
+    // file is a fixed point.
+    std::string once = agt::RewriteAutoexec(text);
+    Check(once.size() <= text.size());
+    Check(agt::RewriteAutoexec(once) == once);
+
+    size_t nl = text.find('\n');
+    std::string_view a = text.substr(0, nl == std::string_view::npos ? text.size() : nl);
+    std::string_view rest = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    size_t nl2 = rest.find('\n');
+    std::string_view b = rest.substr(0, nl2 == std::string_view::npos ? rest.size() : nl2);
+
+    const std::vector<std::string> guarded = {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "C:\\Program Files",
+                                              std::string(b)};
+    if (!agt::IsRefusedFolder(a, guarded)) {
+        Check(agt::IsAbsoluteFolderPath(a));
+        Check(!agt::IsDriveRoot(a));
+        for (const std::string& g : guarded)
+            if (!g.empty()) Check(!agt::IsSameOrAncestor(a, g));
+    }
+    for (const std::string& folder : agt::SvaFolderWalk(a, b)) {
+        Check(agt::IsSameOrAncestor(b, folder));
+        Check(!agt::IsSameOrAncestor(folder, b));
+    }
+    std::string root = agt::DmiRootFromAppPath(a);
+    Check(root.size() < a.size() || root.empty());
+    (void)agt::ImageFolder(a);
+    (void)agt::ScriptFileAfterSwitch(a);
+    (void)agt::ProcessNameMatches(a, b);
+    (void)agt::IsPlainGroupName(a);
+
+    std::string list(a);
+    size_t before = list.size();
+    agt::RemoveListEntries(list, b.size() % (list.size() + 1), b);
+    Check(list.size() <= before);
+    return 0;
+}
