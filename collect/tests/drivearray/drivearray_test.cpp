@@ -130,5 +130,20 @@ TEST(DriveArray, TruncatedRecordsAreReadWithinTheirBounds) {
     }
 }
 
+// The sample machines of the README give well-formed output.
+TEST(DriveArray, SampleMachines) {
+    for (const char* machine : {"server", "large-server"}) {
+        for (int d = kPlain; d <= kTpem2; ++d) {
+            SCOPED_TRACE(std::string(machine) + " " + kDialectName[d]);
+            testkit::TestRun t(static_cast<Dialect>(d));
+            t.AgentsFile(std::string("../../samples/") + machine + "/drivearray.fix");
+            t.run.earlyAgent = std::string(machine) == "large-server";
+            EXPECT_EQ(CollectDriveArray(t.run), 0);
+            EXPECT_GT(t.run.groupId, 1);
+            ExpectWellFormed(t.mif.text, d);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace collect

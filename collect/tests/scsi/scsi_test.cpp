@@ -15,7 +15,9 @@ namespace {
 constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
 
 void ExpectWellFormed(const std::string& text, int dialect) {
-    auto problems = dialect == kPlain ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
+    // A plain category with data is a whole file of its own.
+    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
+    auto problems = whole ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
     EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
 }
 
@@ -300,6 +302,31 @@ TEST(DesktopScsi, RepliesWithoutNulsStayWithinTheirFields) {
         // Vendor (9) and model (41) end at their fields; the name is cut to 26.
         std::string name = std::string(9, 'A') + " " + std::string(16, 'A');
         EXPECT_NE(t.mif.text.find("VALUE = \"" + name + "\"\n"), std::string::npos) << t.mif.text;
+        ExpectWellFormed(t.mif.text, d);
+    }
+}
+
+// The sample machines of the README give well-formed output.
+TEST(ServerScsi, SampleMachines) {
+    for (const char* machine : {"server", "large-server"}) {
+        for (int d = kPlain; d <= kTpem2; ++d) {
+            SCOPED_TRACE(std::string(machine) + " " + kDialectName[d]);
+            testkit::TestRun t(static_cast<Dialect>(d));
+            t.AgentsFile(std::string("../../samples/") + machine + "/scsi.fix");
+            t.run.earlyAgent = std::string(machine) == "large-server";
+            EXPECT_EQ(CollectServerScsi(t.run), 0);
+            EXPECT_GT(t.run.groupId, 1);
+            ExpectWellFormed(t.mif.text, d);
+        }
+    }
+}
+
+TEST(DesktopScsi, SampleDesktop) {
+    for (int d = kPlain; d <= kTpem2; ++d) {
+        testkit::TestRun t(static_cast<Dialect>(d));
+        t.LibraryFile("../../samples/desktop/scsi.hci");
+        EXPECT_EQ(CollectDesktopScsi(t.run), 0) << kDialectName[d];
+        EXPECT_EQ(t.run.groupId, 4) << kDialectName[d];
         ExpectWellFormed(t.mif.text, d);
     }
 }

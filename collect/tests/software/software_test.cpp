@@ -129,5 +129,21 @@ TEST(SoftwareVersions, TruncatedRecordsAreReadWithinTheirBounds) {
     }
 }
 
+// The sample machines of the README give well-formed output.
+TEST(SoftwareVersions, SampleMachines) {
+    for (const char* machine : {"server", "large-server"}) {
+        for (int d = kPlain; d <= kTpem2; ++d) {
+            SCOPED_TRACE(std::string(machine) + " " + kDialectName[d]);
+            testkit::TestRun t(static_cast<Dialect>(d));
+            t.AgentsFile(std::string("../../samples/") + machine + "/software.fix");
+            EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
+            EXPECT_GT(t.run.groupId, 1);
+            ExpectWellFormed(t.mif.text, d);
+            // The large sample runs agents of version 3.40.
+            EXPECT_EQ(t.run.earlyAgent, std::string(machine) == "large-server");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace collect

@@ -68,5 +68,19 @@ TEST(StorageSystems, TruncatedRecordsAreReadWithinTheirBounds) {
     }
 }
 
+// The sample machines of the README give well-formed output.
+TEST(StorageSystems, SampleMachines) {
+    for (const char* machine : {"server", "large-server"}) {
+        for (int d = kPlain; d <= kTpem2; ++d) {
+            SCOPED_TRACE(std::string(machine) + " " + kDialectName[d]);
+            testkit::TestRun t(static_cast<Dialect>(d));
+            t.AgentsFile(std::string("../../samples/") + machine + "/storage.fix");
+            EXPECT_EQ(CollectStorageSystems(t.run), 0);
+            EXPECT_GT(t.run.groupId, 1);
+            ExpectWellFormed(t.mif.text, d);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace collect
