@@ -1,3 +1,10 @@
 # The run driver: switches, start-up, steps, output files (platform faked).
 file(GLOB COLLECT_DRIVER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/driver/*_test.cpp)
 hvx_gtest(collect_driver_tests SOURCES ${COLLECT_DRIVER_TESTS} LIBS collect_testkit)
+
+# collect.exe end to end under Wine (stages registry keys, SMS.INI and
+# directories in the shared prefix).
+if(HVX_WIN32)
+  hvx_script_test(collect_driver_wine COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/driver/collect_wine.sh
+                  LOCK collect)
+endif()

@@ -1,0 +1,175 @@
+#!/bin/bash
+# collect.exe end to end under Wine: usage screens of both modes, "No Agents
+# Loaded!", a named file, numbered files, the SMS directories (SMS.INI
+# present, missing, without its key; SMS 2.0), exit codes, an over-long file
+# name, a missing resource module. Stages agent tables with agentfix, the
+# HVXHCI stand-in through the App Paths key, SMS.INI and the SMS
+# directories, and removes them again.
+set -u
+src=${HVX_SRC:?} bin=${HVX_BIN:?} dist=${HVX_DIST:?}
+run=${HVX_WINE_RUN:?}
+collect=$dist/collect.exe
+[ -f "$collect" ] || collect=$bin/collect.exe
+export WINEPREFIX=${HVX_WINEPREFIX:?} WINEDEBUG=-all
+drive_c=$WINEPREFIX/drive_c
+work=$(mktemp -d)
+apppath='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\HvxAlert.exe'
+cleanup() {
+    "$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1 || true
+    wine reg delete "$apppath" /f >/dev/null 2>&1 || true
+    rm -rf "$work" "$drive_c/SMS.INI" "$drive_c/hvxnoid" "$drive_c/MS" "$drive_c/windows/MS"
+}
+trap cleanup EXIT
+cleanup_files() { rm -rf "$drive_c/SMS.INI" "$drive_c/hvxnoid" "$drive_c/MS" "$drive_c/windows/MS"; }
+win() { echo "Z:${1//\//\\}"; }
+fail=0
+ok() { echo "ok: $1"; }
+bad() { echo "FAIL: $1"; fail=1; }
+# expect <label> <want exit> <got exit>
+expect_rc() { [ "$2" = "$3" ] && ok "$1: exit $3" || bad "$1: exit $3, wanted $2"; }
+# same <label> <want text> <file>
+same() {
+    if [ "$2x" = "$(tr -d '\r' <"$3"; echo x)" ]; then ok "$1"; else
+        bad "$1"; printf '%s' "$2" >"$work/want"; tr -d '\r' <"$3" | diff "$work/want" - | head -20
+    fi
+}
+# collect <args...>: runs in $work/cwd, stdout to $work/out, stderr to $work/err, rc in $rc
+collect() {
+    rc=0
+    (cd "$work/cwd" && "$run" "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
+}
+mkdir -p "$work/cwd"
+"$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1
+wine reg delete "$apppath" /f >/dev/null 2>&1 || true
+
+banner=$'Halvex Inventory Collector Version 4.90 beta\nCopyright (C) Halvex. All rights reserved.\n\n'
+usage_head=$'\nUsage:\n'
+sms_rows=$'\t /SMS= open SMS.INI and add the path for NOIDMIF to the output file\n\t       -- this option requires /F or /M\n\t /SMS20=  adds the path to NOIDMIF directory to the output file\n\t       -- this option requires /F or /M\n\t /M  = create multiple output files, HALVEXx.MIF\n\t /SE = collect Standard Equipment information\n'
+server_usage="$usage_head"$'COLLECT: [/SMS|/SMS20 {/M | /F outfile}] [/SE|/SS|/SC|/SW|/H|/U|/I] | [/?]\n'"$sms_rows"$'\t /SS = collect Storage System information\n\t /SC = collect SCSI information\n\t /SW = collect Software Version information\n\t /H  = collect Server Health information\n\t /I  = collect Drive Array information\n\t /?  = usage info (this screen)\n\tno parameter means collect all information and dump to stdout\n'
+desktop_usage="$usage_head"$'COLLECT [/SMS|/SMS20 {/M | /F outfile}] [/SC | /IDE | /MON] | [/?]\n'"$sms_rows"$'\t /SC = collect SCSI information\n\t /IDE= collect IDE hard drive information\n\t /MON= collect video monitor information\n\t /?  = usage info (this screen)\n\tno parameter means collect all information and dump to stdout\n'
+
+# --- server mode without agents
+for sw in /? /HELP /help /F "/F a/b"; do
+    collect $sw
+    expect_rc "server usage $sw" 0 $rc
+    same "server usage $sw: standard output" "$server_usage" "$work/out"
+    same "server usage $sw: console" "$banner" "$work/err"
+done
+collect
+expect_rc "no agents" 0 $rc
+same "no agents: console" "$banner"$'\n\nNo Agents Loaded!\n' "$work/err"
+same "no agents: nothing on standard output" "" "$work/out"
+
+# --- desktop mode: the stand-in found through the App Paths key
+mkdir -p "$work/hci"
+cp "$bin/hvxhci.dll" "$work/hci/"
+wine reg add "$apppath" /v Path /d "$(win "$work/hci")" /f >/dev/null 2>&1
+for sw in /? /HELP; do
+    collect $sw
+    expect_rc "desktop usage $sw" 0 $rc
+    same "desktop usage $sw: standard output" "$desktop_usage" "$work/out"
+    same "desktop usage $sw: console" "$banner"$'Halvex Hardware Component Interface activated.\n' "$work/err"
+done
+collect /SC
+expect_rc "desktop /SC without data" 0 $rc
+wine reg delete "$apppath" /f >/dev/null 2>&1
+
+# --- server mode with agents
+cat "$src/collect/tests/fixtures/equipment/server.fix" "$src/collect/tests/fixtures/software/versions.fix" \
+    >"$work/server.fix"
+"$run" "$bin/agentfix.exe" "$(win "$work/server.fix")" >/dev/null
+collect /IDE
+expect_rc "server /IDE alone" 0 $rc
+same "server /IDE alone: banner only" "$banner" "$work/err"
+same "server /IDE alone: no MIF" "" "$work/out"
+
+collect /SE
+expect_rc "server /SE to standard output" 0 $rc
+tr -d '\r' <"$work/out" >"$work/se-stdout"
+grep -q '^Start Component$' "$work/se-stdout" && ok "server /SE: a component" || bad "server /SE: no component"
+same "server /SE: console" "$banner"$'Collecting Standard Equipment data...done.\n' "$work/err"
+
+collect /SE /F "$(win "$work/inv.mif")"
+expect_rc "/F" 0 $rc
+same "/F: console" "$banner""Output file=$(win "$work/inv.mif")"$'\nCollecting Standard Equipment data...done.\n' "$work/err"
+if [ "$(tr -d '\r' <"$work/inv.mif")" = "$(cat "$work/se-stdout")" ]; then ok "/F: file = standard output run"; else bad "/F: file differs from the standard output run"; fi
+
+long=$(printf 'a%.0s' $(seq 1 252)).MIF   # 256 characters
+collect /SE /F "$long"
+expect_rc "/F name of 256 characters" 1 $rc
+grep -q 'ERROR: Unable to open output file.' "$work/err" && ok "/F 256: open error" || bad "/F 256: no open error"
+[ -z "$(ls "$work/cwd")" ] && ok "/F 256: no file" || bad "/F 256: a file was created"
+
+# The numbered files: standard equipment (0) and software versions (7).
+files_in() { (cd "$1" 2>/dev/null && ls | tr '\n' ' '); }
+one_component() {   # every file: one Start Component and one End Component
+    local d=$1 f
+    for f in "$d"/*; do
+        [ "$(tr -d '\r' <"$f" | grep -c '^Start Component$')" = 1 ] &&
+        [ "$(tr -d '\r' <"$f" | grep -c '^End Component')" = 1 ] || { echo "  $f"; return 1; }
+    done
+}
+for d in "" /TPEM /TPEM2; do
+    rm -rf "$work/cwd"/*
+    collect /M $d
+    expect_rc "/M $d" 0 $rc
+    [ "$(files_in "$work/cwd")" = "HALVEX0.MIF HALVEX7.MIF " ] && ok "/M $d: files 0 and 7" ||
+        bad "/M $d: files $(files_in "$work/cwd")"
+    one_component "$work/cwd" && ok "/M $d: one component per file" || bad "/M $d: component framing"
+    grep -q "Output file=" "$work/err" && bad "/M $d: names a file" || ok "/M $d: no Output file line"
+done
+rm -rf "$work/cwd"/*
+
+# SMS 1.x: SMS.INI on the system drive (C:) with the key, without it,
+# missing; SMS 2.0 below %windir%.
+sms_case() {   # label, expected directory below drive_c, switches...
+    local label=$1 dir=$2
+    shift 2
+    mkdir -p "$drive_c/$dir"
+    collect "$@"
+    expect_rc "$label" 0 $rc
+    [ "$(files_in "$drive_c/$dir")" = "HALVEX0.MIF HALVEX7.MIF " ] && ok "$label: files in C:\\$dir" ||
+        bad "$label: files in C:\\$dir: $(files_in "$drive_c/$dir")"
+    [ -z "$(ls "$work/cwd")" ] && ok "$label: nothing in the current directory" || bad "$label: files in the current directory"
+    cleanup_files
+}
+printf '[SMS]\r\nMachineISVMIFPath=C:\\hvxnoid\r\n' >"$drive_c/SMS.INI"
+sms_case "/SMS /M with SMS.INI" hvxnoid /SMS /M
+printf '[SMS]\r\nOther=1\r\n' >"$drive_c/SMS.INI"
+sms_case "/SMS /M, SMS.INI without the key" MS/SMS/NOIDMIFS /SMS /M
+sms_case "/SMS /M without SMS.INI" MS/SMS/NOIDMIFS /SMS /M
+sms_case "/SMS20 /M" windows/MS/SMS/NOIDMIFS /SMS20 /M
+
+for sw in /SMS /SMS20; do
+    collect $sw
+    expect_rc "$sw without /M or /F" 1 $rc
+    grep -q 'Collecting' "$work/err" && bad "$sw alone: a step ran" || ok "$sw alone: no step ran"
+    tr -d '\r' <"$work/err" | grep -q $'^Output file=.*NOIDMIFS\\\\$' && ok "$sw alone: names the directory" ||
+        bad "$sw alone: $(tr -d '\r' <"$work/err" | grep Output)"
+done
+
+mkdir -p "$drive_c/windows/MS/SMS/NOIDMIFS"
+collect /SMS20 /F inv.mif /SE
+expect_rc "/SMS20 /F" 0 $rc
+tr -d '\r' <"$work/err" | grep -qi '^Output file=C:\\windows\\MS\\SMS\\NOIDMIFS\\inv.mif$' && ok "/SMS20 /F: full path named" ||
+    bad "/SMS20 /F: $(tr -d '\r' <"$work/err" | grep Output)"
+[ -f "$drive_c/windows/MS/SMS/NOIDMIFS/inv.mif" ] && ok "/SMS20 /F: file in NOIDMIFS" || bad "/SMS20 /F: no file"
+cleanup_files
+
+# A numbered file that cannot be created: a directory of that name.
+mkdir -p "$work/cwd/HALVEX3.MIF"
+collect /M
+expect_rc "/M with HALVEX3.MIF not creatable" 1 $rc
+tr -d '\r' <"$work/err" | tail -1 | grep -q '^ERROR: Unable to open output file.$' && ok "/M: open error" || bad "/M: no open error"
+[ -f "$work/cwd/HALVEX0.MIF" ] && ok "/M: files so far stay" || bad "/M: HALVEX0.MIF gone"
+rm -rf "$work/cwd"/*
+
+# The resource module is the program file with ".EXE" appended.
+cp "$collect" "$work/cwd/collect.bin"
+rc=0
+(cd "$work/cwd" && "$run" ./collect.bin /SE >"$work/out" 2>"$work/err") || rc=$?
+expect_rc "resource module missing" 1 $rc
+tr -d '\r' <"$work/err" | grep -q '^COLLECTD: Critical ERROR: Failed to load resource module \[.*collect.bin.EXE\]$' &&
+    ok "resource module missing: message" || bad "resource module missing: $(cat "$work/err")"
+
+exit $fail
