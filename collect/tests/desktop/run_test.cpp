@@ -1,0 +1,71 @@
+// Whole desktop runs through the run driver over one library fixture: the
+// desktop, its IDE devices, monitors and SCSI chain.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/fakeplatform.h"
+#include "kit/mifcheck.h"
+#include "kit/testkit.h"
+
+namespace collect {
+namespace {
+
+std::string DesktopLibrary() {
+    std::string fx;
+    // The monitor fixture last: its version (3.30) is the library's.
+    for (const char* f : {"scsi/desktop.hci", "desktop/desktop.hci", "ide/ide.hci",
+                          "monitor/monitor.hci"})
+        fx += testkit::ReadFile(testkit::TestsDir() + "/fixtures/" + f) + "\n";
+    return fx;
+}
+
+// The group IDs in order of appearance ("\t\tID = " at a group's level).
+std::vector<int> GroupIds(const std::string& mif) {
+    std::vector<int> ids;
+    for (size_t at = mif.find("\n\t\tID = "); at != std::string::npos; at = mif.find("\n\t\tID = ", at + 1))
+        ids.push_back(std::atoi(mif.c_str() + at + 8));
+    return ids;
+}
+
+TEST(DesktopRun, TpemDialectsGiveOneComponentWithRunningGroupIds) {
+    for (const char* dialect : {"/TPEM", "/TPEM2"}) {
+        SCOPED_TRACE(dialect);
+        testkit::FakePlatform p;
+        p.loadableHci = {"HVXHCI"};
+        std::string error;
+        ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary(), &error)) << error;
+        EXPECT_EQ(p.Run({dialect}), 0);
+        const std::string& mif = p.out.text;
+        auto problems = testkit::CheckMif(mif);
+        EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+        EXPECT_EQ(testkit::CountComponents(mif), 1);
+        std::vector<int> ids = GroupIds(mif);
+        // 2 processors, 5 slots, the system, 3 modules; 6 IDE devices; 3
+        // monitors; 3 SCSI units.
+        ASSERT_EQ(ids.size(), 2u + 5 + 1 + 3 + 6 + 3 + 3);
+        for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], static_cast<int>(i) + 1) << i;
+        // Four categories wrote data.
+        int done = 0;
+        for (size_t at = mif.find("// Done! //"); at != std::string::npos; at = mif.find("// Done! //", at + 1))
+            ++done;
+        EXPECT_EQ(done, 4);
+        EXPECT_EQ(mif.substr(mif.size() - 14), "End Component\n");
+    }
+}
+
+TEST(DesktopRun, PlainDialectGivesOneComponentPerCategory) {
+    testkit::FakePlatform p;
+    p.loadableHci = {"HVXHCI"};
+    ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary()));
+    EXPECT_EQ(p.Run({}), 0);
+    EXPECT_EQ(testkit::CountComponents(p.out.text), 4);
+    // Every category's groups start at 1 again.
+    std::vector<int> ids = GroupIds(p.out.text);
+    int ones = 0;
+    for (int id : ids) ones += id == 1;
+    EXPECT_EQ(ones, 4);
+}
+
+}  // namespace
+}  // namespace collect
