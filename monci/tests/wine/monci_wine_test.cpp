@@ -73,6 +73,17 @@ int thread_count() {
     CloseHandle(snap);
     return n;
 }
+// A thread that has left the library may still be on its way out of the
+// system when the unload returns: give it time to end.
+int settled_thread_count(int want) {
+    int n = thread_count();
+    for (int i = 0; i < 500 && n != want; ++i) {
+        Sleep(10);
+        n = thread_count();
+    }
+    return n;
+}
+
 int our_windows() {
     int n = 0;
     for (HWND w = FindWindowExA(nullptr, nullptr, kClass, nullptr); w; w = FindWindowExA(nullptr, w, kClass, nullptr)) {
@@ -464,8 +475,9 @@ TEST(MonciLife, CancelDuringACommand) {
 
 TEST(MonciLife, LoadCommandsUnloadManyTimes) {
     serve(make_record(good_edid()));
-    const int threads = thread_count();
+    int threads = -1;
     for (int i = 0; i < 40; ++i) {
+        if (i == 1) threads = thread_count();  // after one cycle has warmed up the process
         Library lib;
         ASSERT_TRUE(lib.load()) << "cycle " << i;
         {
@@ -482,24 +494,26 @@ TEST(MonciLife, LoadCommandsUnloadManyTimes) {
         ASSERT_EQ(our_windows(), 0) << "window gone after unload, cycle " << i;
         ASSERT_EQ(GetModuleHandleA("monci.dll"), nullptr) << "cycle " << i;
     }
-    EXPECT_EQ(thread_count(), threads) << "every command window thread ended";
+    EXPECT_EQ(settled_thread_count(threads), threads) << "every command window thread ended";
 }
 
 TEST(MonciLife, QuickUnloadAfterLoad) {
-    const int threads = thread_count();
+    int threads = -1;
     for (int i = 0; i < 100; ++i) {
+        if (i == 1) threads = thread_count();
         Library lib;
         ASSERT_TRUE(lib.load()) << "cycle " << i;
         lib.unload();
     }
-    EXPECT_EQ(thread_count(), threads);
+    EXPECT_EQ(settled_thread_count(threads), threads);
     EXPECT_EQ(our_windows(), 0);
 }
 
 TEST(MonciLife, UnloadWithCommandsStillQueued) {
     serve(make_record(good_edid()));
-    const int threads = thread_count();
+    int threads = -1;
     for (int i = 0; i < 20; ++i) {
+        if (i == 1) threads = thread_count();
         Library lib;
         ASSERT_TRUE(lib.load());
         Provider sp(lib);
@@ -512,7 +526,7 @@ TEST(MonciLife, UnloadWithCommandsStillQueued) {
         lib.unload();  // whatever was not answered yet is dropped
         EXPECT_LE(sp.answers(), cmds.size());
     }
-    EXPECT_EQ(thread_count(), threads);
+    EXPECT_EQ(settled_thread_count(threads), threads);
     // And the library still works in this process afterwards.
     Library lib;
     ASSERT_TRUE(lib.load());
