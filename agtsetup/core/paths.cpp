@@ -172,36 +172,32 @@ bool IsPlainGroupName(std::string_view name) {
 
 bool RemoveListEntries(std::string& text, size_t listStart, std::string_view value) {
     if (value.empty() || listStart > text.size()) return false;
-    bool removed = false;
+    // End of the list: before a trailing line end and white space.
+    size_t end = text.size();
+    while (end > listStart && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ' ||
+                               text[end - 1] == '\t'))
+        --end;
+    std::string kept;
+    kept.reserve(end - listStart);
+    bool removed = false, first = true;
     size_t pos = listStart;
     for (;;) {
-        // End of the list: before a trailing line end and white space.
-        size_t end = text.size();
-        while (end > listStart && (text[end - 1] == '\r' || text[end - 1] == '\n' ||
-                                   text[end - 1] == ' ' || text[end - 1] == '\t'))
-            --end;
-        size_t at = FindNoCase(std::string_view(text).substr(0, end), value, pos);
-        if (at == std::string::npos) break;
-        size_t after = at + value.size();
-        if (after < end && text[after] == '\\') ++after;
-        bool startsEntry = at == listStart || text[at - 1] == ';';
-        bool endsEntry = after == end || text[after] == ';';
-        if (!startsEntry || !endsEntry) {
-            pos = at + 1;  // part of a longer entry: not ours
-            continue;
-        }
-        if (at > listStart) {
-            text.erase(at - 1, after - at + 1);  // with the ";" before it
-            pos = at - 1;
-        } else if (after < end) {
-            text.erase(at, after - at + 1);  // first entry: with the ";" after it
-            pos = at;
+        size_t semi = text.find(';', pos);
+        if (semi == std::string::npos || semi > end) semi = end;
+        std::string_view entry(text.data() + pos, semi - pos);
+        std::string_view bare = entry;
+        if (bare.size() == value.size() + 1 && bare.back() == '\\') bare.remove_suffix(1);
+        if (EqualNoCase(bare, value)) {
+            removed = true;  // the entry goes with one of its separators
         } else {
-            text.erase(at, after - at);  // the only entry
-            pos = at;
+            if (!first) kept += ';';
+            kept.append(entry);
+            first = false;
         }
-        removed = true;
+        if (semi >= end) break;
+        pos = semi + 1;
     }
+    if (removed) text = text.substr(0, listStart) + kept + text.substr(end);
     return removed;
 }
 
