@@ -435,15 +435,33 @@ TEST(MonciLife, HvxhciBoundOnFirstUseAndReleased) {
     EXPECT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr) << "released at unload";
 }
 
+std::string beside_exe(const char* rel) {
+    char exe[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    std::string p(exe, n);
+    return p.substr(0, p.find_last_of('\\') + 1) + rel;
+}
+
+TEST(MonciLife, HvxhciBindingRetriedWhileItFails) {
+    serve(make_record(good_edid()));
+    HMODULE noreq = LoadLibraryA(beside_exe("noreq\\hvxhci.dll").c_str());
+    ASSERT_NE(noreq, nullptr);
+    Library lib;
+    ASSERT_TRUE(lib.load());
+    EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Unknown") << "no request entry point";
+    EXPECT_EQ(int_value(lib.get(1, 1, 6, 0, nullptr)), 2u);
+    FreeLibrary(noreq);
+    EXPECT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr) << "the failed binding holds nothing";
+    EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Halvex Computer Corporation") << "bound at the retry";
+    lib.unload();
+}
+
 TEST(MonciLife, CancelDuringACommand) {
     HANDLE inside = CreateEventA(nullptr, FALSE, FALSE, "HvxDmispGateInside");
     HANDLE open = CreateEventA(nullptr, TRUE, FALSE, "HvxDmispGateOpen");
     ASSERT_TRUE(inside && open);
     // The blocking HVXHCI, loaded first, is the one the library then finds.
-    char exe[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
-    std::string gate(exe, n);
-    gate = gate.substr(0, gate.find_last_of('\\') + 1) + "gate\\hvxhci.dll";
+    const std::string gate = beside_exe("gate\\hvxhci.dll");
     HMODULE gate_module = LoadLibraryA(gate.c_str());
     ASSERT_NE(gate_module, nullptr) << gate;
     {
