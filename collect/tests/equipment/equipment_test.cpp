@@ -99,10 +99,15 @@ TEST(ServerEquipment, BoardRevisionIsLookedUpBySlotNumber) {
     testkit::TestRun t;
     t.AgentsFile("fixtures/equipment/server.fix");
     CollectServerEquipment(t.run);
-    EXPECT_EQ(Count(t.mif.text, "NAME = \"Board Rev\""), 3u);
+    EXPECT_EQ(Count(t.mif.text, "NAME = \"Board Rev\""), 5u);   // not slot 9
     EXPECT_NE(t.mif.text.find("VALUE = \"B ver 2\""), std::string::npos);   // slot 0
     EXPECT_NE(t.mif.text.find("VALUE = \"A ver 1\""), std::string::npos);   // slot 3
     EXPECT_NE(t.mif.text.find("VALUE = \"A ver 4\""), std::string::npos);   // slot 5
+    EXPECT_NE(t.mif.text.find("VALUE = \"N/A\""), std::string::npos);       // slot 7
+    EXPECT_NE(t.mif.text.find("VALUE = \" ver 1\""), std::string::npos);    // slot 8
+    size_t slot9 = t.mif.text.find("VALUE = \"Halvex Serial Communications Board\"");
+    ASSERT_NE(slot9, std::string::npos);
+    EXPECT_LT(t.mif.text.find("\tEnd Group\n", slot9), t.mif.text.find("Board Rev", slot9));
 }
 
 TEST(ServerEquipment, BoardRevisionReadFailedLeavesOutOnlyBoardRev) {
@@ -111,7 +116,7 @@ TEST(ServerEquipment, BoardRevisionReadFailedLeavesOutOnlyBoardRev) {
     t.Agents(fx + "\nfail 51 2\n");
     CollectServerEquipment(t.run);
     EXPECT_EQ(Count(t.mif.text, "Board Rev"), 0u);
-    EXPECT_EQ(Count(t.mif.text, "NAME = \"Board Name\""), 5u);   // 3 EISA + 2 PCI
+    EXPECT_EQ(Count(t.mif.text, "NAME = \"Board Name\""), 8u);   // 6 EISA + 2 PCI
 }
 
 TEST(ServerEquipment, RevisionTexts) {
