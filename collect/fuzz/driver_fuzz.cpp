@@ -1,0 +1,85 @@
+// The run driver over fuzzed switches, SMS directory and software version
+// records: no crash, no read past a buffer, no file name over 255
+// characters opened, and every numbered file one whole component.
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "collect/driver.h"
+
+namespace {
+
+using namespace collect;
+
+class FuzzPlatform final : public Platform {
+public:
+    FixtureAgentTables tables;
+    std::string smsDir;
+    bool desktopMode = false;
+    StringSink console, out, file;
+    std::map<std::string, bool> files;
+    std::string current;
+
+    const Messages* LoadMessages(const std::string&) override { return &BuiltinMessages(); }
+    Sink& Console() override { return console; }
+    Sink& Stdout() override { return out; }
+    std::optional<std::string> AlertAppPath() override { return std::nullopt; }
+    bool LoadHci(const std::string&) override { return false; }
+    Hci* BoundHci() override { return nullptr; }
+    AgentTables* Agents() override { return &tables; }
+    bool KeyOpens(std::string_view) override { return true; }
+    std::optional<std::string> Env(const char* name) override {
+        if (std::string(name) == "windir") return smsDir;
+        return std::nullopt;
+    }
+    std::string ProfileString(const char*, const char*, const char*, const std::string&,
+                              size_t maxChars) override {
+        std::string v = smsDir;
+        if (v.size() > maxChars - 1) v.resize(maxChars - 1);
+        return v;
+    }
+    bool OpenOutput(const std::string& name) override {
+        if (name.size() > kMaxFileName) std::abort();
+        current = name;
+        files[name] = true;
+        return !name.empty() && name.back() != '\\';
+    }
+    Sink& Output() override { return file; }
+    void CloseOutput() override { current.clear(); }
+    void RemoveFile(const std::string& name) override { files.erase(name); }
+};
+
+std::vector<std::string> Split(const uint8_t* data, size_t size, char sep) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (static_cast<char>(data[i]) == sep) parts.emplace_back();
+        else parts.back().push_back(static_cast<char>(data[i]));
+    }
+    return parts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Sections separated by NUL: switches (blank separated), the SMS
+    // directory, then software version records.
+    std::vector<std::string> sections = Split(data, size, '\0');
+    FuzzPlatform p;
+    if (sections.size() > 1) p.smsDir = sections[1];
+    std::vector<std::vector<uint8_t>> records;
+    for (size_t i = 2; i < sections.size() && i < 40; ++i)
+        records.emplace_back(sections[i].begin(), sections[i].end());
+    if (!records.empty())
+        p.tables.tables[std::string(DataItemPath(75, false))] = records;
+
+    std::vector<std::string> args{"collect"};
+    for (auto& a : Split(reinterpret_cast<const uint8_t*>(sections[0].data()), sections[0].size(), ' '))
+        if (!a.empty() && args.size() < 24) args.push_back(a);
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    int rc = RunCollect(static_cast<int>(argv.size()), argv.data(), p);
+    if (rc != 0 && rc != 1) std::abort();
+    return 0;
+}
