@@ -95,6 +95,28 @@ TEST(LargeSample, EveryFileOfAServerRunIsOneWellFormedComponent) {
     }
 }
 
+// A TPEM run whose standard equipment tables are all missing: the groups of
+// the other categories still land inside one component.
+TEST(LargeSample, TpemRunWithoutStandardEquipmentData) {
+    std::string health = ReadFile(TestsDir() + "/fixtures/health/server.fix");
+    std::string board = ReadFile(TestsDir() + "/fixtures/remoteboard/server.fix");
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"/TPEM"}, {"/TPEM2", "/SE", "/H"}, {"/M", "/TPEM"}, {"/TPEM", "/RB"}}) {
+        std::string label;
+        for (auto& a : args) label += a + " ";
+        FakePlatform p;
+        p.Agents(health + board);
+        ASSERT_EQ(p.Run(args), 0) << label;
+        std::map<std::string, std::string> files = p.files;
+        if (files.empty()) files["<stdout>"] = p.out.text;
+        for (auto& [name, text] : files) {
+            auto problems = CheckMif(text);
+            EXPECT_TRUE(problems.empty()) << label << name << "\n" << JoinProblems(problems) << text;
+            EXPECT_EQ(CountComponents(text), 1) << label << name;
+        }
+    }
+}
+
 // The standard equipment of the large sample: every processor, occupied
 // slot and memory socket has its group.
 TEST(LargeSample, StandardEquipmentGroups) {
