@@ -248,6 +248,24 @@ TEST(RunCollect, ServerModeStepsAndProgress) {
     EXPECT_NE(p.out.text.find("// Done! //\n"), std::string::npos);
 }
 
+TEST(RunCollect, HostAgentServiceChoosesThePathTable) {
+    const std::string cpus =
+        "table 4\nrecord\nu32 0 0\ntext 8 \"CPU\"\nu32 264 100\n"
+        "table 11\nrecord\nu32 0 0\nu8 4 2\nu32 5 256\n";
+    // tables at legacy or host-agent paths, services present, CPU group expected
+    struct { const char* label; std::string fixture; bool cpuGroup; } rows[] = {
+        {"older agents, legacy paths", "older\nservice HVXMgmt\n" + cpus, true},
+        {"host agent, host paths", "service HvMgHost\n" + cpus, true},
+        {"no host agent, host paths", "service HVXMgmt\n" + cpus, false},
+    };
+    for (auto& r : rows) {
+        FakePlatform p;
+        p.Agents(r.fixture);
+        ASSERT_EQ(p.Run({"/SE"}), 0) << r.label;
+        EXPECT_EQ(p.out.text.find("\"HALVEX CPU\"") != std::string::npos, r.cpuGroup) << r.label;
+    }
+}
+
 TEST(RunCollect, ServerModeIdeOrMonitorAloneCollectsNothing) {
     for (const char* sw : {"/IDE", "/MON"}) {
         FakePlatform p;
