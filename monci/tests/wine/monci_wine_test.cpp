@@ -74,10 +74,11 @@ int thread_count() {
     return n;
 }
 // A thread that has left the library may still be on its way out of the
-// system when the unload returns: give it time to end.
+// system when the unload returns: give it time to end. (Threads of Wine's
+// own may end meanwhile too, so callers check for no more than before.)
 int settled_thread_count(int want) {
     int n = thread_count();
-    for (int i = 0; i < 500 && n != want; ++i) {
+    for (int i = 0; i < 500 && n > want; ++i) {
         Sleep(10);
         n = thread_count();
     }
@@ -512,7 +513,7 @@ TEST(MonciLife, LoadCommandsUnloadManyTimes) {
         ASSERT_EQ(our_windows(), 0) << "window gone after unload, cycle " << i;
         ASSERT_EQ(GetModuleHandleA("monci.dll"), nullptr) << "cycle " << i;
     }
-    EXPECT_EQ(settled_thread_count(threads), threads) << "every command window thread ended";
+    EXPECT_LE(settled_thread_count(threads), threads) << "every command window thread ended";
 }
 
 TEST(MonciLife, QuickUnloadAfterLoad) {
@@ -523,7 +524,7 @@ TEST(MonciLife, QuickUnloadAfterLoad) {
         ASSERT_TRUE(lib.load()) << "cycle " << i;
         lib.unload();
     }
-    EXPECT_EQ(settled_thread_count(threads), threads);
+    EXPECT_LE(settled_thread_count(threads), threads);
     EXPECT_EQ(our_windows(), 0);
 }
 
@@ -544,7 +545,7 @@ TEST(MonciLife, UnloadWithCommandsStillQueued) {
         lib.unload();  // whatever was not answered yet is dropped
         EXPECT_LE(sp.answers(), cmds.size());
     }
-    EXPECT_EQ(settled_thread_count(threads), threads);
+    EXPECT_LE(settled_thread_count(threads), threads);
     // And the library still works in this process afterwards.
     Library lib;
     ASSERT_TRUE(lib.load());
