@@ -30,9 +30,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "monci_bench: cannot load monci.dll\n");
         return 2;
     }
-    // The library's trace lines would dominate the round trip: keep them
-    // out of the console.
-    if (!getenv("MONCI_BENCH_STDOUT")) std::freopen("NUL", "w", stdout);
+    // The library's trace lines go to a scratch file, not to the console
+    // (nor to NUL, which under Wine costs about a millisecond a line).
+    char trace[MAX_PATH];
+    GetTempPathA(sizeof trace, trace);
+    lstrcatA(trace, "monci_bench_trace.txt");
+    std::freopen(trace, "w", stdout);
     g_answered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
 
     Command c(0x300, 1);
@@ -70,5 +73,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "direct get            %.3f us\n", direct);
     std::fprintf(stderr, "ratio window/direct   %.1f%s\n", direct > 0 ? window / direct : 0.0, sink > 1u << 30 ? " " : "");
     lib.unload();
+    std::fclose(stdout);
+    DeleteFileA(trace);
     return 0;
 }
