@@ -11,7 +11,7 @@
 
 #include "monci/modes.h"
 #include "provider.h"
-#include "support.h"
+#include "edid_fixtures.h"
 
 namespace {
 
@@ -56,10 +56,7 @@ void serve_failure(int result) {
     SetEnvironmentVariableA("HVXHCI_FIXTURE", path.c_str());
 }
 
-Edid good_edid() {
-    return Edid().established(0x21, 0x08, 0x00).standard(0, 0x61, 0x40).standard(1, 0x81, 0x80)
-        .standard(2, 0x71, 0x4F).checksum();
-}
+using monci::test::good_edid;
 
 // Threads of this process, and command windows owned by it.
 int thread_count() {
@@ -292,43 +289,22 @@ TEST_F(Monci, QueryInterfaceThroughTheExports) {
 }
 
 // Mode tables through CiGetAttribute1x, one library load per fixture.
-struct ModeCase {
-    const char* name;
-    Record record;
-    std::vector<std::array<DWORD, 7>> rows;  // attributes 1..7 per row
-};
-
 TEST(MonciModes, TablesFromEdidFixtures) {
-    const ModeCase cases[] = {
-        {"good", make_record(good_edid()),
-         {{1, 640, 480, 60, 4, 60, 60},
-          {2, 800, 600, 60, 4, 60, 60},
-          {3, 1024, 768, 60, 4, 60, 60},
-          {4, 1024, 768, 60, 2, 60, 60},
-          {5, 1152, 864, 75, 2, 75, 75},
-          {6, 1280, 1024, 60, 2, 60, 60}}},
-        {"interlaced 1024x768@87", make_record(Edid().established(0x04, 0x1A, 0x00).checksum()),
-         {{1, 640, 480, 75, 4, 75, 75},
-          {2, 1024, 768, 60, 4, 60, 87},
-          {3, 1024, 768, 75, 4, 60, 87},
-          {4, 1024, 768, 87, 5, 60, 87}}},
-        {"no standard timings, EDID 1.2 wide code", make_record(Edid(1, 2).established(0x20, 0, 0x80)
-                                                                    .standard(0, 0x81, 0x00).checksum()),
-         {{1, 640, 480, 60, 4, 60, 60}, {2, 1152, 870, 75, 4, 75, 75}, {3, 1280, 1280, 60, 2, 60, 60}}},
-    };
-    for (const ModeCase& c : cases) {
-        serve(c.record);
+    for (const monci::test::EdidCase& c : monci::test::edid_cases()) {
+        serve(make_record(c.edid));
         Library lib;
         ASSERT_TRUE(lib.load());
-        for (DWORD r = 0; r < c.rows.size(); ++r) {
+        for (DWORD r = 0; r < c.want.size(); ++r) {
+            const monci::test::Want& w = c.want[r];
+            const DWORD want[7] = {r + 1, w.h, w.v, w.refresh, monci::test::scan_code_of(w.scan), w.lo, w.hi};
             for (DWORD a = 1; a <= 7; ++a) {
                 DWORD key = r + 1;
                 KeyWire k{1, 5, &key};
-                EXPECT_EQ(int_value(lib.get(1, 3, a, 1, &k)), c.rows[r][a - 1])
+                EXPECT_EQ(int_value(lib.get(1, 3, a, 1, &k)), want[a - 1])
                     << c.name << " row " << r << " attribute " << a;
             }
         }
-        DWORD beyond = static_cast<DWORD>(c.rows.size()) + 1;
+        DWORD beyond = static_cast<DWORD>(c.want.size()) + 1;
         KeyWire k{1, 5, &beyond};
         EXPECT_EQ(lib.get(1, 3, 1, 1, &k), nullptr) << c.name;
         lib.unload();
