@@ -1,5 +1,7 @@
 #include "kit/testkit.h"
 
+#include "kit/mifcheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,6 +70,16 @@ void ExpectGolden(const std::string& text, const std::string& relPath) {
     ASSERT_FALSE(want.empty() && !text.empty()) << "missing golden file " << relPath
                                                 << " (HVX_UPDATE_GOLDEN=1 writes it)";
     EXPECT_EQ(text, want) << "differs from golden/" << relPath;
+}
+
+void ExpectWellFormedMif(const std::string& text, const std::string& label) {
+    auto problems = CheckMif(text);
+    EXPECT_TRUE(problems.empty()) << label << " is not a well formed MIF file:\n" << JoinProblems(problems);
+}
+
+void ExpectWellFormedFragment(const std::string& text, const std::string& label) {
+    auto problems = CheckMifFragment(text);
+    EXPECT_TRUE(problems.empty()) << label << " is not a well formed MIF fragment:\n" << JoinProblems(problems);
 }
 
 }  // namespace collect::testkit

@@ -48,4 +48,9 @@ struct TestRun {
 // instead, and the test notes it.
 void ExpectGolden(const std::string& text, const std::string& relPath);
 
+// Fails the test with the checker's problems when the text is not a well
+// formed MIF file (CheckMif) or TPEM category fragment (CheckMifFragment).
+void ExpectWellFormedMif(const std::string& text, const std::string& label = "");
+void ExpectWellFormedFragment(const std::string& text, const std::string& label = "");
+
 }  // namespace collect::testkit
