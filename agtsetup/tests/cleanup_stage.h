@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@ inline std::string ExeDir() {
     DWORD n = GetModuleFileNameA(nullptr, b, sizeof b);
     std::string p(b, n);
     return p.substr(0, p.rfind('\\'));
+}
+// The folder of the binaries under test: $HVX_DIST (a Unix path, reached
+// through drive Z:), else the test's own folder.
+inline std::string DistDir() {
+    const char* dist = getenv("HVX_DIST");
+    if (!dist || !*dist) return ExeDir();
+    std::string s = dist;
+    if (s[0] == '/') s = "Z:" + s;
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
 }
 inline bool IsNt() {
     OSVERSIONINFOA os{};

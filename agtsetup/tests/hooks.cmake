@@ -6,6 +6,9 @@ if(HVX_WIN32)
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/hooks_test.cpp
       LIBS agtsetup_core
       OS ${os} LOCK agtsetup)
+    # The collector's tests stage the alerter's keys (App Paths, service
+    # key) in the same prefix: take their lock too.
+    set_tests_properties(agtsetup_hooks_${os} PROPERTIES RESOURCE_LOCK "agtsetup;collect")
     target_include_directories(agtsetup_hooks_${os} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
     add_dependencies(agtsetup_hooks_${os} agtclean_sleeper agtsetup)
   endforeach()

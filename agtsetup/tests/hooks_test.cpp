@@ -517,7 +517,7 @@ protected:
         Stage();
         if (HasFatalFailure()) return;
         for (const std::string& d : {stage::WinDir(), stage::SysDir(), ProgramFiles()}) before_[d] = stage::List(d);
-        HMODULE lib = LoadLibraryA((stage::ExeDir() + "\\agtsetup.dll").c_str());
+        HMODULE lib = LoadLibraryA((stage::DistDir() + "\\agtsetup.dll").c_str());
         ASSERT_NE(lib, nullptr);
         EXPECT_EQ(run(lib), 0);
         Check(which);

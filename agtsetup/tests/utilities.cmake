@@ -13,6 +13,9 @@ if(HVX_WIN32)
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/utilities_test.cpp
       LIBS agtclean_objects
       OS ${os} LOCK agtsetup)
+    # The collector's tests stage the alerter's keys (App Paths, service
+    # key) in the same prefix: take their lock too.
+    set_tests_properties(agtsetup_utilities_${os} PROPERTIES RESOURCE_LOCK "agtsetup;collect")
     add_dependencies(agtsetup_utilities_${os} agtclean_sleeper)
   endforeach()
 endif()
