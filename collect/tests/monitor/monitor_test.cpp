@@ -31,7 +31,7 @@ std::string Attributes(const std::string& mif) {
 constexpr char kMonitor[] =
     "text 20 key 00 0 \"Plug and Play Monitor\"\n"
     "u32 20 key 00 128 1\n"
-    "text 20 key 00 260 \"HVX V75\"\n"
+    "text 20 key 00 260 \"HVX M17\"\n"
     "text 20 key 00 388 \"942AB\"\n"
     "u16 20 key 00 445 1280\n"
     "u16 20 key 00 447 1024\n"
@@ -41,7 +41,7 @@ constexpr char kMonitor[] =
     "text 20 key 00 459 \"HVX\"\n";
 
 constexpr char kFirstSix[] =
-    "1:Description=\"Plug and Play Monitor\"|2:Name=\"HVX V75\"|3:Serial Number=\"942AB\"|"
+    "1:Description=\"Plug and Play Monitor\"|2:Name=\"HVX M17\"|3:Serial Number=\"942AB\"|"
     "4:Maximum Horizontal Pixels=1280|5:Maximum Vertical Pixels=1024|6:EDID Version=\"1.3\"|";
 
 TEST(Monitor, GoldenOutputPerDialect) {
@@ -93,7 +93,7 @@ TEST(Monitor, FailedReads) {
         {"u8 20 key 00 468 4\n", "8:Fault Management Support=\"YES\"|9:Manufacture=\"HVX\"|"},
         {"u8 20 key 00 472 1\nfail-at 20 key 00 467 1\n", "8:Fault Management Support=\"N/A\"|9:"},
         {"fail-at 20 key 00 472 1\n", "8:Fault Management Support=\"N/A\"|9:"},
-        {"fail-at 20 key 00 0 1\n", "1:Name=\"HVX V75\"|2:Serial Number="},
+        {"fail-at 20 key 00 0 1\n", "1:Name=\"HVX M17\"|2:Serial Number="},
     };
     for (const auto& r : rows) {
         testkit::TestRun t;
