@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform.h"
+
 namespace agt {
 
-enum class Platform { kOther, kWin9x, kNt };
+// Platform (platform.h): the Windows family.
 
 // Probe results (the library's 16-bit status convention).
 constexpr uint16_t kProbeOk = 0;

@@ -118,12 +118,12 @@ DmiSpPlan DmiSpPlanFor(std::string_view root, std::string_view alerterFolder,
     reg.push_back(RegSzLen(appKey, "Path", Join(root, "\\bin")));
     reg.push_back(RegSzLen(appKey, "", Join(root, "\\bin\\Win32sl.exe")));
 
-    if (platform == Platform::Win9x) {
+    if (platform == Platform::kWin9x) {
         plan.runServices.push_back(RegSzLen(
             kRunServicesKey, "Win32SL", QuoteIfBlank(serviceLayerShort) + " -i -p -r"));
         plan.runServices.push_back(
             RegSzLen(kRunServicesKey, "HVXDMI", QuoteIfBlank(Join(alerterFolder, "\\HVXDMI.EXE"))));
-    } else if (platform == Platform::Nt) {
+    } else if (platform == Platform::kNt) {
         constexpr uint32_t kAutoStart = 2;        // SERVICE_AUTO_START
         constexpr uint32_t kOwnInteractive = 0x110;  // SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS
         plan.services.push_back(DmiService{"WIN32SL", "Win32Sl",

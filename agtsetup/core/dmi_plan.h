@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform.h"
 #include "regplan.h"
 
 namespace agt {
 
-enum class Platform { Win9x, Nt, Other };
+// Platform (platform.h): the Windows family the plan is for.
 
 inline constexpr const char* kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 inline constexpr const char* kAlerterAppPathKey =

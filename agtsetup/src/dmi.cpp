@@ -9,9 +9,9 @@ using namespace agt;
 namespace {
 
 Platform CurrentPlatform() {
-    if (State().IsWin9x()) return Platform::Win9x;
-    if (State().IsNt()) return Platform::Nt;
-    return Platform::Other;
+    if (State().IsWin9x()) return Platform::kWin9x;
+    if (State().IsNt()) return Platform::kNt;
+    return Platform::kOther;
 }
 
 // Short folder of the alerter program from its App Paths entry; empty when
@@ -32,7 +32,7 @@ WORD InstallDmiSp(const char* root) {
     Platform platform = CurrentPlatform();
     std::string alerter = AlerterFolder();
     std::string layer;
-    if (platform == Platform::Win9x) layer = ShortPathOr(DmiServiceLayerFile(root));
+    if (platform == Platform::kWin9x) layer = ShortPathOr(DmiServiceLayerFile(root));
     DmiSpPlan plan = DmiSpPlanFor(root, alerter, layer, platform);
 
     ApplyRegPlan(plan.registry);
