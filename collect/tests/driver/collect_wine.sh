@@ -60,10 +60,9 @@ expect_rc "no agents" 0 $rc
 same "no agents: console" "$banner"$'\n\nNo Agents Loaded!\n' "$work/err"
 same "no agents: nothing on standard output" "" "$work/out"
 
-# --- desktop mode: the stand-in found through the App Paths key
-mkdir -p "$work/hci"
-cp "$bin/hvxhci.dll" "$work/hci/"
-wine reg add "$apppath" /v Path /d "$(win "$work/hci")" /f >/dev/null 2>&1
+# --- desktop mode: the stand-in found by the search path (current
+# directory), then through the App Paths key of the alert program.
+cp "$bin/hvxhci.dll" "$work/cwd/"
 for sw in /? /HELP; do
     collect $sw
     expect_rc "desktop usage $sw" 0 $rc
@@ -72,7 +71,15 @@ for sw in /? /HELP; do
 done
 collect /SC
 expect_rc "desktop /SC without data" 0 $rc
+rm -f "$work/cwd/hvxhci.dll"
+mkdir -p "$work/hci"
+cp "$bin/hvxhci.dll" "$work/hci/"
+wine reg add "$apppath" /v Path /d "$(win "$work/hci")" /f >/dev/null 2>&1
+collect /?
+same "desktop usage through App Paths" "$desktop_usage" "$work/out"
 wine reg delete "$apppath" /f >/dev/null 2>&1
+collect /?
+same "server usage once the App Paths entry is gone" "$server_usage" "$work/out"
 
 # --- server mode with agents
 cat "$src/collect/tests/fixtures/equipment/server.fix" "$src/collect/tests/fixtures/software/versions.fix" \
