@@ -1,6 +1,7 @@
 # Install and uninstall hooks of the shipped library on a staged machine,
 # in both OS personalities.
 if(HVX_WIN32)
+  add_executable(agtclean_hook_child ${CMAKE_CURRENT_LIST_DIR}/hooks_child.cpp)
   foreach(os nt40 win98)
     hvx_gtest(agtsetup_hooks_${os}
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/hooks_test.cpp
@@ -10,6 +11,6 @@ if(HVX_WIN32)
     # key) in the same prefix: take their lock too.
     set_tests_properties(agtsetup_hooks_${os} PROPERTIES RESOURCE_LOCK "agtsetup;collect")
     target_include_directories(agtsetup_hooks_${os} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
-    add_dependencies(agtsetup_hooks_${os} agtclean_sleeper agtsetup)
+    add_dependencies(agtsetup_hooks_${os} agtclean_sleeper agtclean_hook_child agtsetup)
   endforeach()
 endif()

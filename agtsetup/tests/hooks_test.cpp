@@ -580,4 +580,49 @@ TEST_F(Hooks, UninstallRemovesTheRest) {
     });
 }
 
+// On Windows NT a caller whose Administrators group is deny-only gets -1
+// from every hook, and nothing of the staged machine changes.
+TEST_F(Hooks, NonAdministratorIsRefusedOnNt) {
+    if (!nt_) GTEST_SKIP() << "no rights check on Windows 95/98";
+    Stage();
+    if (HasFatalFailure()) return;
+    const std::string child = "agtclean_hook_child.exe";
+    stage::SetString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + child, "Version", "nt40");
+    std::vector<std::string> before = Snapshot();
+
+    HANDLE own = nullptr, restricted = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &own));
+    SID_IDENTIFIER_AUTHORITY ntAuthority = {SECURITY_NT_AUTHORITY};
+    PSID admins = nullptr;
+    ASSERT_TRUE(AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0,
+                                         0, 0, 0, 0, 0, &admins));
+    SID_AND_ATTRIBUTES deny = {admins, 0};
+    ASSERT_TRUE(CreateRestrictedToken(own, 0, 1, &deny, 0, nullptr, 0, nullptr, &restricted));
+    std::string exe = stage::ExeDir() + "\\" + child;
+    std::string line = "\"" + exe + "\" \"" + stage::DistDir() + "\\agtsetup.dll\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessAsUserA(restricted, exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                     nullptr, &si, &pi));
+    WaitForSingleObject(pi.hProcess, 120000);
+    DWORD code = 0xdeadbeef;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    CloseHandle(restricted);
+    CloseHandle(own);
+    FreeSid(admins);
+    stage::DeleteTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + child);
+
+    EXPECT_EQ(code, 0u) << "every hook refuses (100: library not loaded; else 1 + hooks that ran)";
+    std::vector<std::string> after = Snapshot();
+    std::set<std::string> a(before.begin(), before.end()), b(after.begin(), after.end());
+    for (const std::string& x : a)
+        if (!b.count(x)) ADD_FAILURE() << "removed: " << x;
+    for (const std::string& x : b)
+        if (!a.count(x)) ADD_FAILURE() << "added: " << x;
+    EXPECT_TRUE(stage::Running(hcm_) && stage::Running(snmp_) && stage::Running(dmisl_));
+}
+
 }  // namespace
