@@ -1,5 +1,6 @@
 // Path rules and the AUTOEXEC.BAT rewrite of the clean-up steps.
 #include "../core/autoexec.h"
+#include "../core/filelists.h"
 #include "../core/paths.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,56 @@ TEST(Autoexec, DmiPathValue) {
     EXPECT_FALSE(agt::FindDmiPathValue("SET WIN32DMIPATH\r\n"));
     EXPECT_FALSE(agt::FindDmiPathValue(" SET WIN32DMIPATH=C:\\DMI\\\r\n"));
     EXPECT_FALSE(agt::FindDmiPathValue("SET WIN32DMIPATH=\\\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The agent file lists: how many files each holds and in which folders,
+// in deletion order.
+TEST(FileLists, CountsAndFolders) {
+    using agt::Folder;
+    using F = std::vector<Folder>;
+    const F sys4(4, Folder::System);
+    struct Row { const char* role; agt::FileList list; F folders; } rows[] = {
+        {"web unit DLL", agt::kWebUnitDll, F{Folder::Windows}},
+        {"old agent DLLs", agt::kOldAgentDlls, F{Folder::System, Folder::System, Folder::System, Folder::System, Folder::Windows}},
+        {"old agent programs NT", agt::kOldAgentProgramsNt, F(5, Folder::System)},
+        {"old agent programs 95/98", agt::kOldAgentPrograms9x, F(4, Folder::Windows)},
+        {"Pervue instrumentation", agt::kPervueInstrumentation, F(2, Folder::System)},
+        {"Pervue DMI programs NT", agt::kPervueDmiProgramsNt, F(2, Folder::System)},
+        {"Pervue DMI programs 95/98", agt::kPervueDmiPrograms9x, F(2, Folder::Windows)},
+        {"shared agent files 95/98", agt::kSharedAgentFiles9x, F(3, Folder::Windows)},
+        {"shared agent files NT", agt::kSharedAgentFilesNt, F(5, Folder::System)},
+        {"shared system files", agt::kSharedSystemFiles, F(8, Folder::System)},
+        {"Intel DMI client", agt::kIntelDmiClientFiles, sys4},
+        {"BIOS files NT", agt::kBiosFilesNt, F{Folder::WindowsSystem, Folder::System, Folder::System}},
+        {"BIOS files 95/98", agt::kBiosFiles9x, F{Folder::System, Folder::System, Folder::System, Folder::Windows}},
+        {"ECC help index", agt::kEccHelpIndex, F{Folder::WindowsHelp}},
+        {"hardware component manager", agt::kHwComponentManager, F(6, Folder::Windows)},
+        {"WinRT HCM DLL", agt::kWinRtHcmDll, F{Folder::WindowsSys32}},
+        {"SVA DMI files", agt::kSvaDmiFiles, F(18, Folder::DmiPath)},
+        {"SVA system files", agt::kSvaSystemFiles, F(13, Folder::System)},
+        {"desk management INF", agt::kDeskMgmtInfFiles, F(2, Folder::Windows)},
+    };
+    for (const Row& r : rows) {
+        F got;
+        for (const agt::FileRow& f : r.list) got.push_back(f.folder);
+        EXPECT_EQ(got, r.folders) << r.role;
+    }
+    // Fixed names and places given for some rows.
+    const char* intel[] = {"DMIAPI32.DLL", "WCDMI.DLL", "WCDMICE.DLL", "WDMIUTIL.DLL"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_STREQ(agt::kIntelDmiClientFiles[i].name, intel[i]);
+    EXPECT_STREQ(agt::kHwComponentManager[4].name, "SYSTEM\\HVXHCM.DLL");
+    EXPECT_STREQ(agt::kHwComponentManager[5].name, "HVXHCM.EXE");
+    EXPECT_STREQ(agt::kOldAgentDlls[0].name, "HVXHCI.DLL");
+    EXPECT_STREQ(agt::kOldAgentProgramsNt[2].name, "COLLECT.EXE");
+    int iosubsys = 0, monci = 0;
+    for (const agt::FileRow& f : agt::kSharedSystemFiles) iosubsys += std::string(f.name).rfind("IOSUBSYS\\", 0) == 0;
+    for (const agt::FileRow& f : agt::kSvaSystemFiles) monci += std::string(f.name) == "MONCI.DLL";
+    EXPECT_EQ(iosubsys, 3);
+    EXPECT_EQ(monci, 1);
 }
 
 } // namespace
