@@ -1,6 +1,6 @@
 # Install and uninstall hooks of the shipped library on a staged machine,
 # in both OS personalities.
-if(HVX_WIN32)
+if(HVX_WIN32 AND HVX_TESTS)
   add_executable(agtclean_hook_child ${CMAKE_CURRENT_LIST_DIR}/hooks_child.cpp)
   foreach(os nt40 win98)
     hvx_gtest(agtsetup_hooks_${os}

@@ -1,6 +1,6 @@
 # Clean-up family under Wine: the primitives and single steps against the
 # library's own objects, in both OS personalities.
-if(HVX_WIN32)
+if(HVX_WIN32 AND HVX_TESTS)
   add_executable(agtclean_sleeper ${CMAKE_CURRENT_LIST_DIR}/cleanup_sleeper.cpp)
 
   file(GLOB AGT_CLEAN_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../src/*.cpp)
