@@ -2,6 +2,7 @@
 // agtsetup.dll under Wine, in the NT 4.0 and Windows 98 personalities.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "wine_support.h"
 
@@ -80,6 +81,43 @@ void** ImportSlot(HMODULE module, const char* dll, const char* function) {
     return nullptr;
 }
 
+// Stand-ins for the service manager calls of CmdStartService and
+// CmdStopService, and for Sleep, counting what the commands do.
+struct Polls {
+    int queries = 0;
+    std::vector<DWORD> sleeps;
+} g_polls;
+
+BOOL WINAPI StartAccepted(SC_HANDLE, DWORD, LPCSTR*) { return TRUE; }
+BOOL WINAPI StopAccepted(SC_HANDLE, DWORD, LPSERVICE_STATUS st) {
+    st->dwCurrentState = SERVICE_STOP_PENDING;
+    return TRUE;
+}
+BOOL WINAPI ForeverPending(SC_HANDLE, LPSERVICE_STATUS st) {
+    ++g_polls.queries;
+    std::memset(st, 0, sizeof *st);
+    st->dwCurrentState = SERVICE_START_PENDING;
+    return TRUE;
+}
+void WINAPI RecordSleep(DWORD ms) { g_polls.sleeps.push_back(ms); }
+
+// Replaces one entry of a module's import table for the life of the object.
+struct ImportHook {
+    ImportHook(HMODULE module, const char* dll, const char* function, void* with) {
+        slot = ImportSlot(module, dll, function);
+        if (!slot) return;
+        DWORD old;
+        VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old);
+        saved = *slot;
+        *slot = with;
+    }
+    ~ImportHook() {
+        if (slot) *slot = saved;
+    }
+    void** slot = nullptr;
+    void* saved = nullptr;
+};
+
 class CommandsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -106,21 +144,12 @@ protected:
     }
 
     // Replaces agtsetup's CreateServiceA for the life of the object.
-    struct Hook {
-        Hook() {
-            slot = ImportSlot(lib_->module(), "advapi32.dll", "CreateServiceA");
-            if (!slot) return;
-            DWORD old;
-            VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old);
-            saved = *slot;
-            *slot = reinterpret_cast<void*>(&RecordCreateService);
+    struct Hook : ImportHook {
+        Hook()
+            : ImportHook(lib_->module(), "advapi32.dll", "CreateServiceA",
+                         reinterpret_cast<void*>(&RecordCreateService)) {
             g_call = CreateCall();
         }
-        ~Hook() {
-            if (slot) *slot = saved;
-        }
-        void** slot = nullptr;
-        void* saved = nullptr;
     };
 
     static std::string ServiceImage(const char* args = "") {
@@ -204,6 +233,42 @@ TEST_F(CommandsTest, StartWaitsWhileStartPending) {
                   SERVICE_DEMAND_START, SERVICE_WIN32_OWN_PROCESS), 0);
     EXPECT_EQ(lib_->Get<NamedFn>("CmdStartService")(kService), 0);
     EXPECT_EQ(State(kService), DWORD(SERVICE_RUNNING));
+}
+
+// A service that never leaves the start-pending state is polled 30 times,
+// once a second, and then counts as started.
+TEST_F(CommandsTest, StartPollingIsBounded) {
+    if (IsWin9xPersonality()) GTEST_SKIP() << "no services";
+    ASSERT_EQ(lib_->Get<InstallExFn>("CmdInstallServiceEx")(
+                  kService, kService, ServiceImage().c_str(), "", SERVICE_DEMAND_START,
+                  SERVICE_WIN32_OWN_PROCESS), 0);
+    g_polls = Polls();
+    {
+        HMODULE m = lib_->module();
+        ImportHook start(m, "advapi32.dll", "StartServiceA", reinterpret_cast<void*>(&StartAccepted));
+        ImportHook query(m, "advapi32.dll", "QueryServiceStatus",
+                         reinterpret_cast<void*>(&ForeverPending));
+        ImportHook sleep(m, "kernel32.dll", "Sleep", reinterpret_cast<void*>(&RecordSleep));
+        ASSERT_TRUE(start.slot && query.slot && sleep.slot);
+        EXPECT_EQ(lib_->Get<NamedFn>("CmdStartService")(kService), 0);
+    }
+    EXPECT_EQ(g_polls.queries, 31) << "one query at once, then one after each pause";
+    EXPECT_EQ(g_polls.sleeps, std::vector<DWORD>(30, 1000));
+
+    // Stopping: the control accepted, one pause of 2 s, no waiting for the
+    // stopped state.
+    g_polls = Polls();
+    {
+        HMODULE m = lib_->module();
+        ImportHook control(m, "advapi32.dll", "ControlService", reinterpret_cast<void*>(&StopAccepted));
+        ImportHook query(m, "advapi32.dll", "QueryServiceStatus",
+                         reinterpret_cast<void*>(&ForeverPending));
+        ImportHook sleep(m, "kernel32.dll", "Sleep", reinterpret_cast<void*>(&RecordSleep));
+        ASSERT_TRUE(control.slot && sleep.slot);
+        EXPECT_EQ(lib_->Get<NamedFn>("CmdStopService")(kService), 0);
+    }
+    EXPECT_EQ(g_polls.queries, 0);
+    EXPECT_EQ(g_polls.sleeps, std::vector<DWORD>{2000});
 }
 
 TEST_F(CommandsTest, MissingService) {
