@@ -266,6 +266,24 @@ TEST(RunCollect, HostAgentServiceChoosesThePathTable) {
     }
 }
 
+// The early-agent flag, set from the software version table at start-up,
+// reaches the drive array collector.
+TEST(RunCollect, EarlyAgentFlagFromTheSoftwareVersionTable) {
+    const struct { const char* versions; const char* golden; } rows[] = {
+        {"software/early.fix", "drivearray/array-early.plain.mif"},
+        {"software/versions.fix", "drivearray/array.plain.mif"},
+    };
+    for (auto& r : rows) {
+        FakePlatform p;
+        p.Agents(Fixture({"drivearray/array.fix", r.versions}));
+        p.AddService("HvMgHost");
+        ASSERT_EQ(p.Run({"/I"}), 0) << r.versions;
+        std::string want = ReadFile(TestsDir() + "/golden/" + r.golden);
+        ASSERT_FALSE(want.empty()) << r.golden;
+        EXPECT_EQ(p.out.text, want + "// Done! //\n") << r.versions;
+    }
+}
+
 TEST(RunCollect, ServerModeIdeOrMonitorAloneCollectsNothing) {
     for (const char* sw : {"/IDE", "/MON"}) {
         FakePlatform p;
