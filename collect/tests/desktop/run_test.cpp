@@ -54,6 +54,28 @@ TEST(DesktopRun, TpemDialectsGiveOneComponentWithRunningGroupIds) {
     }
 }
 
+// The MIF of `collect /SE /IDE /MON` in each dialect; collect.exe under Wine
+// must write the same (wine_desktop.sh).
+TEST(DesktopRun, GoldenOutputOfTheDesktopCategories) {
+    const struct { const char* name; std::vector<std::string> args; } rows[] = {
+        {"plain", {"/SE", "/IDE", "/MON"}},
+        {"tpem", {"/SE", "/IDE", "/MON", "/TPEM"}},
+        {"tpem2", {"/SE", "/IDE", "/MON", "/TPEM2"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        testkit::FakePlatform p;
+        p.loadableHci = {"HVXHCI"};
+        ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary()));
+        EXPECT_EQ(p.Run(r.args), 0);
+        testkit::ExpectGolden(p.out.text, std::string("desktop/run.") + r.name + ".mif");
+        // Plain standard output holds one component per category.
+        if (std::string(r.name) == "plain") continue;
+        auto problems = testkit::CheckMif(p.out.text);
+        EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+    }
+}
+
 TEST(DesktopRun, PlainDialectGivesOneComponentPerCategory) {
     testkit::FakePlatform p;
     p.loadableHci = {"HVXHCI"};
