@@ -81,10 +81,9 @@ Hci* Win32Platform::BoundHci() {
 std::optional<std::string> Win32Platform::Env(const char* name) {
     char small[512];
     DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
-    if (n == 0) {
-        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-        return std::string();
-    }
+    // 0: not defined (Windows 95 does not always set ERROR_ENVVAR_NOT_FOUND,
+    // and a variable cannot hold an empty value).
+    if (n == 0) return std::nullopt;
     if (n < sizeof small) return std::string(small, n);
     std::vector<char> big(n);
     DWORD m = GetEnvironmentVariableA(name, big.data(), n);
