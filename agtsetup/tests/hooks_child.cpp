@@ -2,10 +2,13 @@
 // and exits with 0 when every one refused (-1), 100 when the library cannot
 // be used, else 1 + the bit mask of the hooks that ran. Started by the hook
 // tests under a token without administrator rights.
+// agtclean_hook_child <agtsetup.dll> uninst [...]: runs UninstInitialize
+// alone and exits with its result (the further arguments reach the library
+// through the command line, such as the silent switch "-s ").
 #include <windows.h>
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 100;
+    if (argc < 2) return 100;
     HMODULE lib = LoadLibraryA(argv[1]);
     if (!lib) return 100;
     using Inst = LONG(WINAPI*)(LONG, LONG);
@@ -14,7 +17,9 @@ int main(int argc, char** argv) {
     auto pre = reinterpret_cast<Uninst>(reinterpret_cast<void*>(GetProcAddress(lib, "UninstInitialize")));
     auto post = reinterpret_cast<Uninst>(reinterpret_cast<void*>(GetProcAddress(lib, "UninstUnInitialize")));
     int ran = 0;
-    if (!inst || !pre || !post) {
+    if (argc > 2) {
+        ran = pre ? static_cast<int>(pre(nullptr, nullptr, 0)) : 99;
+    } else if (!inst || !pre || !post) {
         ran = 99;
     } else {
         if (inst(0, 1) != -1) ran |= 1;

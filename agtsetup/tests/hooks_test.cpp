@@ -580,14 +580,58 @@ TEST_F(Hooks, UninstallRemovesTheRest) {
     });
 }
 
+// Runs the child program with the same OS personality as this test.
+DWORD RunChild(const std::string& args, HANDLE token = nullptr) {
+    const std::string child = "agtclean_hook_child.exe";
+    stage::SetString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + child, "Version",
+                     IsNt() ? "nt40" : "win98");
+    std::string exe = stage::ExeDir() + "\\" + child;
+    std::string line = "\"" + exe + "\" \"" + stage::DistDir() + "\\agtsetup.dll\"" + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    BOOL ok = token ? CreateProcessAsUserA(token, exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                           nullptr, &si, &pi)
+                    : CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    DWORD code = 0xdeadbeef;
+    if (ok) {
+        WaitForSingleObject(pi.hProcess, 120000);
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    stage::DeleteTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + child);
+    return code;
+}
+
+// With the silent switch on the host's command line, the uninstall drops a
+// single reference of the client management driver (NT) or of the INT 15
+// VxD (Windows 95/98); without it the count stays.
+TEST(SilentUninstall, DropsTheLastDriverReference) {
+    std::string path = stage::SysDir() + (IsNt() ? "\\drivers\\clntmgmt.sys" : "\\hvxint15.vxd");
+    bool hadAutoexec = stage::Exists("c:\\Autoexec.bat");
+    std::string autoexec = stage::ReadFile("c:\\Autoexec.bat");
+    // extra arguments, value kept
+    struct Row { const char* args; bool kept; } rows[] = {
+        {" uninst -s quiet", false},
+        {" uninst -x quiet", true},
+    };
+    for (const Row& r : rows) {
+        stage::SetDword(HKLM, kShared, path.c_str(), 1);
+        EXPECT_EQ(RunChild(r.args), 0u) << r.args;
+        EXPECT_EQ(stage::GetDword(HKLM, kShared, path.c_str()).has_value(), r.kept) << r.args;
+    }
+    stage::DeleteValue(HKLM, kShared, path.c_str());
+    DeleteFileA("c:\\Autoexec.bat");
+    if (hadAutoexec) stage::MakeFile("c:\\Autoexec.bat", autoexec);
+}
+
 // On Windows NT a caller whose Administrators group is deny-only gets -1
 // from every hook, and nothing of the staged machine changes.
 TEST_F(Hooks, NonAdministratorIsRefusedOnNt) {
     if (!nt_) GTEST_SKIP() << "no rights check on Windows 95/98";
     Stage();
     if (HasFatalFailure()) return;
-    const std::string child = "agtclean_hook_child.exe";
-    stage::SetString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + child, "Version", "nt40");
     std::vector<std::string> before = Snapshot();
 
     HANDLE own = nullptr, restricted = nullptr;
@@ -598,22 +642,10 @@ TEST_F(Hooks, NonAdministratorIsRefusedOnNt) {
                                          0, 0, 0, 0, 0, &admins));
     SID_AND_ATTRIBUTES deny = {admins, 0};
     ASSERT_TRUE(CreateRestrictedToken(own, 0, 1, &deny, 0, nullptr, 0, nullptr, &restricted));
-    std::string exe = stage::ExeDir() + "\\" + child;
-    std::string line = "\"" + exe + "\" \"" + stage::DistDir() + "\\agtsetup.dll\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessAsUserA(restricted, exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                     nullptr, &si, &pi));
-    WaitForSingleObject(pi.hProcess, 120000);
-    DWORD code = 0xdeadbeef;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    DWORD code = RunChild("", restricted);
     CloseHandle(restricted);
     CloseHandle(own);
     FreeSid(admins);
-    stage::DeleteTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + child);
 
     EXPECT_EQ(code, 0u) << "every hook refuses (100: library not loaded; else 1 + hooks that ran)";
     std::vector<std::string> after = Snapshot();
