@@ -67,6 +67,11 @@ if(HVX_WIN32)
     -Wl,--enable-stdcall-fixup)
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections)
+  if(HVX_SHIP_ONLY)
+    # Identical constant tables and texts of different files share storage
+    # (no code compares their addresses).
+    add_compile_options(-fmerge-all-constants)
+  endif()
 elseif(HVX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer -g)

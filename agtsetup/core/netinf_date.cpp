@@ -1,13 +1,21 @@
 #include "netinf_date.h"
 
-#include <cstdio>
-
 namespace agt {
 
+namespace {
+
+// "%2d": the number right-aligned in two places.
+std::string Width2(int v) {
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? std::string(2 - s.size(), ' ') + s : s;
+}
+
+}  // namespace
+
+// "%2d-%2d-%d" of month, day and year, without the printf machinery (the
+// library has no other use for it).
 std::string InfDateText(int month, int day, int year) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%2d-%2d-%d", month, day, year);
-    return buf;
+    return Width2(month) + "-" + Width2(day) + "-" + std::to_string(year);
 }
 
 std::string InfDateValue(std::string_view text) {

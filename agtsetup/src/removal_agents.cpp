@@ -214,10 +214,9 @@ void RemoveWinRT() {
     if (auto base = ReadDword(HKEY_LOCAL_MACHINE, isa, "WinRTBase")) {
         for (DWORD dev = *base; dev != *base + 2; ++dev) {
             for (const char* suffix : {"\\PARAMETERS\\SECTION0", "\\PARAMETERS\\SECTION1", "\\PARAMETERS", ""}) {
-                char key[320];
-                std::snprintf(key, sizeof key, "SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev%d%s",
-                              static_cast<int>(dev), suffix);
-                RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+                std::string key = "SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev" +
+                                  std::to_string(static_cast<int>(dev)) + suffix;
+                RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
             }
         }
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, isa);
