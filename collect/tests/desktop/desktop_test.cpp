@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "collect/collectors.h"
@@ -190,6 +191,25 @@ TEST(DesktopEquipment, RequestsOfAFullRun) {
     // 4 batteries, 4 PC card slots, the docking station.
     uint32_t want = (5 + 6 + 1) + (4 + 4 + 4 + 1) + 465 + 9 + (7 + 7 + 3 + 5) + 9;
     EXPECT_EQ(t.hci.fixture.requests, want);
+}
+
+// The fixture statement the desktop fixtures use for one failing field.
+TEST(HciFixtureFailAt, OneFieldOfAnInstanceFails) {
+    hvx::HciFixture f;
+    ASSERT_TRUE(f.Parse("text 0 key 01 10 \"CPU\"\nfail-at 0 key 01 233 7\n"));
+    uint8_t key1[4] = {1, 0, 0, 0}, key2[4] = {2, 0, 0, 0};
+    uint8_t buf[8];
+    std::memset(buf, 0xEE, sizeof buf);
+    EXPECT_EQ(f.Request(0, 233, 8, key1, buf), 7);
+    EXPECT_EQ(buf[0], 0xEE);                          // nothing delivered
+    EXPECT_EQ(f.Request(0, 10, 4, key1, buf), 0);     // the other fields answer
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf)), "CPU");
+    EXPECT_EQ(f.Request(0, 232, 4, key1, buf), 0);    // only a field that starts there
+    EXPECT_EQ(f.Request(0, 233, 8, key2, buf), 1);    // another instance: no entry
+    for (const char* bad : {"fail-at 0 x 1", "fail-at 0 5", "fail-at 0 -1 1"}) {
+        hvx::HciFixture g;
+        EXPECT_FALSE(g.Parse(bad)) << bad;
+    }
 }
 
 }  // namespace
