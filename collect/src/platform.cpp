@@ -28,7 +28,12 @@ std::string_view ResourceMessages::Row(int row) const {
     return rows_.emplace(row, std::move(text)).first->second;
 }
 
-Win32Platform::Win32Platform() : console_(stderr), stdout_(stdout) {}
+Win32Platform::Win32Platform() : console_(stderr), stdout_(stdout) {
+    // The MIF text goes out in many small writes; the runtime leaves a
+    // stream to a character device unbuffered, which costs one system call
+    // per write. The destructor flushes it.
+    std::setvbuf(stdout, nullptr, _IOFBF, 32768);
+}
 
 Win32Platform::~Win32Platform() {
     CloseOutput();
