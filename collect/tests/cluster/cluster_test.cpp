@@ -9,17 +9,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
-
-// One category's output as the runner leaves it (with the done marker after
-// a zero status) must read as MIF: a whole file in the plain dialect (a
-// multi-file run keeps the file only after a zero status), a fragment of
-// the run's one component otherwise.
-void ExpectWellFormed(const std::string& text, int dialect, int status) {
-    std::string file = text + (status == 0 ? "// Done! //\n" : "");
-    auto problems = dialect == kPlain && status == 0 ? testkit::CheckMif(file) : testkit::CheckMifFragment(file);
-    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems) << "\n" << file;
-}
+using testkit::kDialectName;
 
 std::string Fixture(const char* name) {
     return testkit::ReadFile(testkit::TestsDir() + "/fixtures/cluster/" + name);
@@ -48,7 +38,7 @@ TEST(Cluster, GoldenOutputs) {
             EXPECT_EQ(CollectCluster(t.run), c.status);
             testkit::ExpectGolden(t.mif.text, std::string("cluster/") + c.name + "." +
                                                   kDialectName[d] + ".mif");
-            ExpectWellFormed(t.mif.text, d, c.status);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d, c.status);
             EXPECT_EQ(t.console.text, "");
             EXPECT_EQ(t.run.componentOpen, false);
         }

@@ -11,12 +11,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
-
-void ExpectWellFormed(const std::string& text, int dialect) {
-    auto problems = dialect == kPlain ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
-    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
-}
+using testkit::kDialectName;
 
 // The value of the attribute `name` in the first group that has it, or
 // "<none>".
@@ -44,7 +39,7 @@ TEST(DesktopEquipment, GoldenOutputPerFixtureAndDialect) {
             EXPECT_EQ(CollectDesktopEquipment(t.run), 0);
             testkit::ExpectGolden(t.mif.text, std::string("desktop/") + fixture + "." +
                                                   kDialectName[d] + ".mif");
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
@@ -175,7 +170,7 @@ TEST(DesktopEquipment, RepliesWithoutNulsStayWithinTheirFields) {
     EXPECT_EQ(ValueOf(t.mif.text, "Module Part Number"), "\"" + std::string(32, ' ') + "\"");
     // A library that goes on answering every slot ends the walk.
     EXPECT_EQ(Count(t.mif.text, "NAME = \"Slot Number\""), 256);
-    ExpectWellFormed(t.mif.text, kPlain);
+    testkit::ExpectCategoryWellFormed(t.mif.text, kPlain);
 }
 
 TEST(DesktopEquipment, RequestsOfAFullRun) {

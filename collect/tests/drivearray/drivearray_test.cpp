@@ -8,14 +8,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
-
-void ExpectWellFormed(const std::string& text, int dialect) {
-    // A plain category with data is a whole file of its own.
-    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
-    auto problems = whole ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
-    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
-}
+using testkit::kDialectName;
 
 // Whole-category output per fixture and dialect, against golden files.
 TEST(DriveArray, GoldenOutputPerFixtureAndDialect) {
@@ -41,7 +34,7 @@ TEST(DriveArray, GoldenOutputPerFixtureAndDialect) {
             EXPECT_EQ(CollectDriveArray(t.run), r.status);
             testkit::ExpectGolden(t.mif.text, std::string("drivearray/") + r.golden + "." +
                                                   kDialectName[d] + ".mif");
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
@@ -57,7 +50,7 @@ TEST(DriveArray, MissingControllerTableWritesOnlyTheNote) {
         EXPECT_EQ(t.console.text, "\n// TRX Controller Information Not Available //\n") << kDialectName[d];
         EXPECT_EQ(t.run.groupId, 7) << kDialectName[d];
         EXPECT_EQ(t.tables.reads, 1) << kDialectName[d];
-        ExpectWellFormed(t.mif.text, d);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d);
     }
 }
 
@@ -125,7 +118,7 @@ TEST(DriveArray, TruncatedRecordsAreReadWithinTheirBounds) {
             t.Agents(fx);
             EXPECT_EQ(CollectDriveArray(t.run), 0) << "size " << size;
             EXPECT_EQ(t.run.groupId, 4) << "size " << size;
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
@@ -140,7 +133,7 @@ TEST(DriveArray, SampleMachines) {
             t.run.earlyAgent = std::string(machine) == "large-server";
             EXPECT_EQ(CollectDriveArray(t.run), 0);
             EXPECT_GT(t.run.groupId, 1);
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }

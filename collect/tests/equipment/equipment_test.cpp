@@ -10,17 +10,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
-
-// One category's output as the runner leaves it (with the done marker after
-// a zero status) must read as MIF: a whole file in the plain dialect (a
-// multi-file run keeps the file only after a zero status), a fragment of
-// the run's one component otherwise.
-void ExpectWellFormed(const std::string& text, int dialect, int status) {
-    std::string file = text + (status == 0 ? "// Done! //\n" : "");
-    auto problems = dialect == kPlain && status == 0 ? testkit::CheckMif(file) : testkit::CheckMifFragment(file);
-    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems) << "\n" << file;
-}
+using testkit::kDialectName;
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -47,7 +37,7 @@ TEST(ServerEquipment, GoldenOutputs) {
             EXPECT_EQ(CollectServerEquipment(t.run), c.status);
             testkit::ExpectGolden(t.mif.text, std::string("equipment/") + c.fixture + "." +
                                                   kDialectName[d] + ".mif");
-            ExpectWellFormed(t.mif.text, d, c.status);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d, c.status);
             // The collector opens the component in every dialect, and closes
             // it only in the plain one.
             bool started = t.mif.text.find("Start Component") != std::string::npos;

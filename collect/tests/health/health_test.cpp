@@ -9,17 +9,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
-
-// One category's output as the runner leaves it (with the done marker after
-// a zero status) must read as MIF: a whole file in the plain dialect (a
-// multi-file run keeps the file only after a zero status), a fragment of
-// the run's one component otherwise.
-void ExpectWellFormed(const std::string& text, int dialect, int status) {
-    std::string file = text + (status == 0 ? "// Done! //\n" : "");
-    auto problems = dialect == kPlain && status == 0 ? testkit::CheckMif(file) : testkit::CheckMifFragment(file);
-    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems) << "\n" << file;
-}
+using testkit::kDialectName;
 
 TEST(Health, GoldenOutputs) {
     for (int d = kPlain; d <= kTpem2; ++d) {
@@ -29,7 +19,7 @@ TEST(Health, GoldenOutputs) {
         t.run.groupId = 7;   // the TPEM dialects number on from earlier categories
         EXPECT_EQ(CollectHealth(t.run), 0);
         testkit::ExpectGolden(t.mif.text, std::string("health/server.") + kDialectName[d] + ".mif");
-            ExpectWellFormed(t.mif.text, d, 0);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d, 0);
         EXPECT_EQ(t.run.groupId, 8);
         EXPECT_EQ(t.console.text, "");
     }

@@ -10,7 +10,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
+using testkit::kDialectName;
 
 // The attributes of each group, "name=value" joined by "|", groups by "\n".
 std::string Attributes(const std::string& mif) {

@@ -82,4 +82,17 @@ void ExpectWellFormedFragment(const std::string& text, const std::string& label)
     EXPECT_TRUE(problems.empty()) << label << " is not a well formed MIF fragment:\n" << JoinProblems(problems);
 }
 
+void ExpectCategoryWellFormed(const std::string& text, int dialect) {
+    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
+    auto problems = whole ? CheckMif(text) : CheckMifFragment(text);
+    EXPECT_TRUE(problems.empty()) << JoinProblems(problems) << "\n" << text;
+}
+
+void ExpectCategoryWellFormed(const std::string& text, int dialect, int status) {
+    std::string file = text + (status == 0 ? "// Done! //\n" : "");
+    bool whole = dialect == kPlain && status == 0 && text.find("Start Component") != std::string::npos;
+    auto problems = whole ? CheckMif(file) : CheckMifFragment(file);
+    EXPECT_TRUE(problems.empty()) << JoinProblems(problems) << "\n" << file;
+}
+
 }  // namespace collect::testkit

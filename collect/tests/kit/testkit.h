@@ -50,6 +50,17 @@ void ExpectGolden(const std::string& text, const std::string& relPath);
 
 // Fails the test with the checker's problems when the text is not a well
 // formed MIF file (CheckMif) or TPEM category fragment (CheckMifFragment).
+// The dialects' names, as golden file names use them.
+inline constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
+
+// One category's output must read as MIF: a whole file in the plain dialect
+// when it holds its component, a fragment of the run's one component
+// otherwise. With a status, the output is taken as the runner leaves it
+// (the done marker after a zero status; a multi-file run keeps the plain
+// file only then).
+void ExpectCategoryWellFormed(const std::string& text, int dialect);
+void ExpectCategoryWellFormed(const std::string& text, int dialect, int status);
+
 void ExpectWellFormedMif(const std::string& text, const std::string& label = "");
 void ExpectWellFormedFragment(const std::string& text, const std::string& label = "");
 

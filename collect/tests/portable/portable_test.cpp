@@ -10,7 +10,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
+using testkit::kDialectName;
 
 // "id:name=value|" per attribute, one line per group.
 std::string Attributes(const std::string& mif) {

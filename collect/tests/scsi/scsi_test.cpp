@@ -12,14 +12,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
-
-void ExpectWellFormed(const std::string& text, int dialect) {
-    // A plain category with data is a whole file of its own.
-    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
-    auto problems = whole ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
-    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
-}
+using testkit::kDialectName;
 
 // ---- server mode ---------------------------------------------------------
 
@@ -43,7 +36,7 @@ TEST(ServerScsi, GoldenOutputPerFixtureAndDialect) {
             EXPECT_EQ(CollectServerScsi(t.run), 0);
             testkit::ExpectGolden(t.mif.text, std::string("scsi/") + r.golden + "." +
                                                   kDialectName[d] + ".mif");
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
@@ -153,7 +146,7 @@ TEST(DesktopScsi, GoldenOutputPerDialect) {
         t.run.groupId = d == kPlain ? 1 : 9;
         EXPECT_EQ(CollectDesktopScsi(t.run), 0);
         testkit::ExpectGolden(t.mif.text, std::string("scsi/desktop.") + kDialectName[d] + ".mif");
-        ExpectWellFormed(t.mif.text, d);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d);
         EXPECT_EQ(t.console.text, "");
         // Walk probes and the two requests per device (see the fixture):
         // bus 0: LUNs of target 0, targets 1-15, LUNs of target 15; bus 1:
@@ -302,7 +295,7 @@ TEST(DesktopScsi, RepliesWithoutNulsStayWithinTheirFields) {
         // Vendor (9) and model (41) end at their fields; the name is cut to 26.
         std::string name = std::string(9, 'A') + " " + std::string(16, 'A');
         EXPECT_NE(t.mif.text.find("VALUE = \"" + name + "\"\n"), std::string::npos) << t.mif.text;
-        ExpectWellFormed(t.mif.text, d);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d);
     }
 }
 
@@ -316,7 +309,7 @@ TEST(ServerScsi, SampleMachines) {
             t.run.earlyAgent = std::string(machine) == "large-server";
             EXPECT_EQ(CollectServerScsi(t.run), 0);
             EXPECT_GT(t.run.groupId, 1);
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
@@ -327,7 +320,7 @@ TEST(DesktopScsi, SampleDesktop) {
         t.LibraryFile("../../samples/desktop/scsi.hci");
         EXPECT_EQ(CollectDesktopScsi(t.run), 0) << kDialectName[d];
         EXPECT_EQ(t.run.groupId, 4) << kDialectName[d];
-        ExpectWellFormed(t.mif.text, d);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d);
     }
 }
 

@@ -8,14 +8,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
-
-void ExpectWellFormed(const std::string& text, int dialect) {
-    // A plain category with data is a whole file of its own.
-    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
-    auto problems = whole ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
-    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
-}
+using testkit::kDialectName;
 
 TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
     struct {
@@ -37,7 +30,7 @@ TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
             EXPECT_EQ(t.run.groupId, (d == kPlain ? 1 : 30) + r.groups);
             testkit::ExpectGolden(t.mif.text, std::string("software/") + r.fixture + "." +
                                                   kDialectName[d] + ".mif");
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
@@ -124,7 +117,7 @@ TEST(SoftwareVersions, TruncatedRecordsAreReadWithinTheirBounds) {
                      std::to_string(size) + " 2\n");
             EXPECT_EQ(CollectSoftwareVersions(t.run), 0) << "size " << size;
             EXPECT_EQ(t.run.groupId, size > 4 ? 2 : 1) << "size " << size;
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
@@ -138,7 +131,7 @@ TEST(SoftwareVersions, SampleMachines) {
             t.AgentsFile(std::string("../../samples/") + machine + "/software.fix");
             EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
             EXPECT_GT(t.run.groupId, 1);
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
             // The large sample runs agents of version 3.40.
             EXPECT_EQ(t.run.earlyAgent, std::string(machine) == "large-server");
         }

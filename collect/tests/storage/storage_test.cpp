@@ -7,14 +7,7 @@
 namespace collect {
 namespace {
 
-constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
-
-void ExpectWellFormed(const std::string& text, int dialect) {
-    // A plain category with data is a whole file of its own.
-    bool whole = dialect == kPlain && text.find("Start Component") != std::string::npos;
-    auto problems = whole ? testkit::CheckMif(text) : testkit::CheckMifFragment(text);
-    EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
-}
+using testkit::kDialectName;
 
 TEST(StorageSystems, GoldenOutputPerDialect) {
     for (int d = kPlain; d <= kTpem2; ++d) {
@@ -24,7 +17,7 @@ TEST(StorageSystems, GoldenOutputPerDialect) {
         t.run.groupId = d == kPlain ? 1 : 21;
         EXPECT_EQ(CollectStorageSystems(t.run), 0);
         testkit::ExpectGolden(t.mif.text, std::string("storage/boxes.") + kDialectName[d] + ".mif");
-        ExpectWellFormed(t.mif.text, d);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d);
         EXPECT_EQ(t.run.groupId, (d == kPlain ? 1 : 21) + 3);
         EXPECT_EQ(t.console.text, "");
     }
@@ -52,7 +45,7 @@ TEST(StorageSystems, UnreadableOrEmptyTable) {
         EXPECT_EQ(CollectStorageSystems(t.run), r.status) << r.fixture << kDialectName[r.dialect];
         EXPECT_EQ(t.mif.text, r.mif) << r.fixture << kDialectName[r.dialect];
         EXPECT_EQ(t.console.text, r.console) << r.fixture << kDialectName[r.dialect];
-        ExpectWellFormed(t.mif.text, r.dialect);
+        testkit::ExpectCategoryWellFormed(t.mif.text, r.dialect);
     }
 }
 
@@ -63,7 +56,7 @@ TEST(StorageSystems, TruncatedRecordsAreReadWithinTheirBounds) {
             t.Agents("table 46\nrecord " + std::to_string(size) + "\nfill 0 " +
                      std::to_string(size) + " 66\n");
             EXPECT_EQ(CollectStorageSystems(t.run), 0) << "size " << size;
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
@@ -77,7 +70,7 @@ TEST(StorageSystems, SampleMachines) {
             t.AgentsFile(std::string("../../samples/") + machine + "/storage.fix");
             EXPECT_EQ(CollectStorageSystems(t.run), 0);
             EXPECT_GT(t.run.groupId, 1);
-            ExpectWellFormed(t.mif.text, d);
+            testkit::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
