@@ -11,8 +11,8 @@ collect=$dist/collect.exe
 [ -f "$collect" ] || collect=$bin/collect.exe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-win() { echo "Z:${1//\//\\}"; }
-fail=0
+# shellcheck source=../../../tools/testlib.sh
+. "$src/tools/testlib.sh"
 
 # collect finds HVXHCI beside itself.
 cp "$collect" "$work/collect.exe"

@@ -11,17 +11,8 @@ collect=$dist/collect.exe
 [ -f "$collect" ] || collect=$bin/collect.exe
 work=$(mktemp -d)
 trap '"$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-win() { echo "Z:${1//\//\\}"; }
-fail=0
-check() {   # label, expected file, actual file
-    if ! cmp -s "$2" "$3"; then
-        echo "FAIL: $1"
-        diff "$2" "$3" | head -20
-        fail=1
-    else
-        echo "ok: $1"
-    fi
-}
+# shellcheck source=../../../tools/testlib.sh
+. "$src/tools/testlib.sh"
 
 fx=$src/collect/tests/fixtures
 golden=$src/collect/tests/golden
