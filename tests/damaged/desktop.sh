@@ -1,0 +1,104 @@
+#!/bin/bash
+# Damaged desktops: the stand-in HVXHCI library answers random bytes for
+# every record, records full of 'A' (texts without a NUL), one-byte
+# records, failing requests, a mix of them per instance, no version answer,
+# and every SCSI target and unit of a bus. collect with no switch, /TPEM,
+# /TPEM2 and /M must end with exit 0 within the bound, and every MIF output
+# must pass the MIF checker. Fixtures are generated with fixed seeds.
+# desktop.sh <machine>... runs only those machines (scsi-all is run alone:
+# see CMakeLists.txt).
+set -u
+bin=${HVX_BIN:?} dist=${HVX_DIST:?} run=${HVX_WINE_RUN:?}
+collect=$dist/collect.exe
+[ -f "$collect" ] || collect=$bin/collect.exe
+hci=$dist/standins/hvxhci.dll
+[ -f "$hci" ] || hci=$bin/hvxhci.dll
+bound=${DAMAGED_BOUND:-60}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+win() { echo "Z:${1//\//\\}"; }
+fail=0
+ok() { echo "ok: $1"; }
+bad() { echo "FAIL: $1"; fail=1; }
+
+# Desktop mode: collect beside the stand-in library, no agent service
+# needed. Each run in a folder of its own.
+collect_run() {   # <label> <dir> <fixture> <args...>
+    local label=$1 dir=$2 fix=$3
+    shift 3
+    mkdir -p "$dir"
+    cp "$collect" "$hci" "$dir/"
+    rc=0
+    (cd "$dir" && HVXHCI_FIXTURE="$(win "$fix")" timeout -k 5 "$bound" "$run" "$dir/collect.exe" "$@" \
+        >"$dir/stdout.mif" 2>"$dir/console.txt") || rc=$?
+    rm -f "$dir/collect.exe" "$dir/hvxhci.dll"
+    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+        bad "$label: no end within ${bound}s"
+    elif [ $rc -ne 0 ]; then
+        bad "$label: exit $rc"
+    elif ! tr -d '\r' <"$dir/console.txt" | grep -q '^Halvex Hardware Component Interface activated\.$'; then
+        rc=1
+        bad "$label: not in desktop mode"
+    else
+        ok "$label: exit 0"
+    fi
+}
+mif_check() {   # <label> [--split] <files...>
+    local label=$1
+    shift
+    if "$run" "$bin/mifcheck.exe" "$@" >"$work/problems" 2>&1; then
+        ok "$label: well-formed MIF"
+    else
+        bad "$label: MIF problems"
+        tr -d '\r' <"$work/problems" | head -20
+    fi
+}
+
+# The checker itself must refuse a broken file.
+printf '\nStart Component\n\tNAME = "WORKSTATION"\n\tStart Group\n\t\tNAME = "X"\n\t\tID = 01\n\tEnd Group\n' >"$work/broken.mif"
+if "$run" "$bin/mifcheck.exe" "$(win "$work/broken.mif")" >/dev/null 2>&1; then
+    bad "mifcheck accepts a broken file"
+else
+    ok "mifcheck refuses a broken file"
+fi
+
+machines=("$@")
+if [ ${#machines[@]} -eq 0 ]; then
+    for m in $("$run" "$bin/damagedgen.exe" list desktop | tr -d '\r'); do
+        [ "$m" = scsi-all ] || machines+=("$m")
+    done
+fi
+[ ${#machines[@]} -gt 0 ] || { echo "FAIL: damagedgen lists no machine"; exit 1; }
+for m in "${machines[@]}"; do
+    fix=$work/$m.hci
+    "$run" "$bin/damagedgen.exe" desktop "$m" "$(win "$fix")" || { bad "$m: no fixture"; continue; }
+    switches="plain /TPEM /TPEM2 /M"
+    # every SCSI index answering: the SCSI step alone
+    [ "$m" = scsi-all ] && switches="/SC"
+    for sw in $switches; do
+        dir=$work/$m${sw//\//-}
+        label="$m: collect ${sw/plain/(no switch)}"
+        if [ $sw = plain ]; then
+            collect_run "$label" "$dir" "$fix"
+        else
+            collect_run "$label" "$dir" "$fix" $sw
+        fi
+        [ $rc -eq 0 ] || continue
+        case $sw in
+        plain|/SC) mif_check "$label" --split "$(win "$dir/stdout.mif")" ;;
+        /M)
+            [ -s "$dir/stdout.mif" ] && bad "$label: MIF on standard output"
+            files=()
+            for f in "$dir"/HALVEX*.MIF; do [ -f "$f" ] && files+=("$(win "$f")"); done
+            if [ ${#files[@]} -eq 0 ]; then
+                ok "$label: no category file left"
+            else
+                mif_check "$label (${#files[@]} files)" "${files[@]}"
+            fi
+            ;;
+        *) mif_check "$label" "$(win "$dir/stdout.mif")" ;;
+        esac
+        rm -rf "$dir"
+    done
+done
+exit $fail

@@ -1,0 +1,81 @@
+#!/bin/bash
+# Damaged servers: agent tables with records shorter than every layout,
+# empty values, 64 KB values, texts without a NUL, thousands of records, and
+# a mix of them (host-agent and older-agent paths), for every data item the
+# server collectors read. collect with no switch, /TPEM, /TPEM2 and /M must
+# end with exit 0 within the bound, and every MIF output must pass the MIF
+# checker. Fixtures are generated with fixed seeds (damagedgen) and written
+# into the registry with agentfix, which clears them again at the end.
+set -u
+bin=${HVX_BIN:?} dist=${HVX_DIST:?} run=${HVX_WINE_RUN:?}
+collect=$dist/collect.exe
+[ -f "$collect" ] || collect=$bin/collect.exe
+bound=${DAMAGED_BOUND:-60}   # seconds for one collect run
+work=$(mktemp -d)
+trap '"$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+win() { echo "Z:${1//\//\\}"; }
+fail=0
+ok() { echo "ok: $1"; }
+bad() { echo "FAIL: $1"; fail=1; }
+
+# collect_run <label> <dir> <args...>: collect in <dir>, standard output to
+# <dir>/stdout.mif; sets rc (124 when the bound was hit)
+collect_run() {
+    local label=$1 dir=$2
+    shift 2
+    mkdir -p "$dir"
+    rc=0
+    (cd "$dir" && timeout -k 5 "$bound" "$run" "$collect" "$@" >"$dir/stdout.mif" 2>"$dir/console.txt") || rc=$?
+    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+        bad "$label: no end within ${bound}s"
+    elif [ $rc -ne 0 ]; then
+        bad "$label: exit $rc"
+    else
+        ok "$label: exit 0"
+    fi
+}
+# mif_check <label> [--split] <files...>
+mif_check() {
+    local label=$1
+    shift
+    if "$run" "$bin/mifcheck.exe" "$@" >"$work/problems" 2>&1; then
+        ok "$label: well-formed MIF"
+    else
+        bad "$label: MIF problems"
+        tr -d '\r' <"$work/problems" | head -20
+    fi
+}
+
+machines=$("$run" "$bin/damagedgen.exe" list server | tr -d '\r')
+[ -n "$machines" ] || { echo "FAIL: damagedgen lists no machine"; exit 1; }
+for m in $machines; do
+    "$run" "$bin/damagedgen.exe" server "$m" "$(win "$work/$m.fix")" || { bad "$m: no fixture"; continue; }
+    "$run" "$bin/agentfix.exe" "$(win "$work/$m.fix")" >/dev/null || { bad "$m: agentfix"; continue; }
+    for sw in plain /TPEM /TPEM2 /M; do
+        dir=$work/$m${sw//\//-}
+        label="$m: collect ${sw/plain/(no switch)}"
+        if [ $sw = plain ]; then
+            collect_run "$label" "$dir"
+        else
+            collect_run "$label" "$dir" $sw
+        fi
+        [ $rc -eq 0 ] || continue
+        case $sw in
+        plain) mif_check "$label" --split "$(win "$dir/stdout.mif")" ;;
+        /M)
+            [ -s "$dir/stdout.mif" ] && bad "$label: MIF on standard output"
+            files=()
+            for f in "$dir"/HALVEX*.MIF; do [ -f "$f" ] && files+=("$(win "$f")"); done
+            if [ ${#files[@]} -eq 0 ]; then
+                ok "$label: no category file left"
+            else
+                mif_check "$label (${#files[@]} files)" "${files[@]}"
+            fi
+            ;;
+        *) mif_check "$label" "$(win "$dir/stdout.mif")" ;;
+        esac
+    done
+    rm -rf "$work/$m"-* "$work/$m"
+    "$run" "$bin/agentfix.exe" --clear >/dev/null
+done
+exit $fail
