@@ -157,7 +157,7 @@ void DesktopBase(Builder& b) {
     b.Signature();
     b.Smbios(0xF1000, 0xF1100, {BiosInfo(), Enclosure(3), EndOfTable()});
     b.Sit(0xFA000,
-          {TextEntry(1, "HVX"), FeatureEntry(2, 0x30), TextEntry(16, "Halvex Deskpro Line")}, true);
+          {TextEntry(1, "HVX"), FeatureEntry(2, 0x30), TextEntry(16, "Halvex Office Line")}, true);
     b.Call(0xE880, 0x0100, 0);
     b.Call(0xE800, 0x0101, 0);
     b.IdRequest(0x0102);
