@@ -5,8 +5,9 @@
 # and every SCSI target and unit of a bus. collect with no switch, /TPEM,
 # /TPEM2 and /M must end with exit 0 within the bound, and every MIF output
 # must pass the MIF checker. Fixtures are generated with fixed seeds.
-# desktop.sh <machine>... runs only those machines (scsi-all is run alone:
-# see CMakeLists.txt).
+# desktop.sh <machine>... runs only those machines. With every SCSI index
+# answering (scsi-all) only the SCSI step runs: its walk ends at bus 254 of
+# controller 0, some 32,000 units and 29 MB of MIF.
 set -u
 bin=${HVX_BIN:?} dist=${HVX_DIST:?} run=${HVX_WINE_RUN:?}
 collect=$dist/collect.exe
@@ -65,7 +66,7 @@ fi
 machines=("$@")
 if [ ${#machines[@]} -eq 0 ]; then
     for m in $("$run" "$bin/damagedgen.exe" list desktop | tr -d '\r'); do
-        [ "$m" = scsi-all ] || machines+=("$m")
+        machines+=("$m")
     done
 fi
 [ ${#machines[@]} -gt 0 ] || { echo "FAIL: damagedgen lists no machine"; exit 1; }
