@@ -1,15 +1,19 @@
 // damagedgen server|desktop <machine> <file>
+// damagedgen regfile <file>
 // damagedgen list server|desktop
 //
 // Writes the fixture of one damaged machine: agent tables for agentfix
 // (server machines) or an HVXHCI fixture for the stand-in library (desktop
 // machines). Random bytes come from a fixed seed per machine, so every run
-// writes the same files.
+// writes the same files. "regfile" writes a REGEDIT4 file whose agent
+// tables hold values of odd registry types and names, for regedit /S.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "collect/access.h"
 
 namespace {
 
@@ -212,6 +216,32 @@ bool Desktop(const std::string& machine, std::string& out) {
 const char* const kDesktopMachines[] = {"garbage", "text",  "short",        "failing",
                                         "mixed",   "oldlib", "scsi-targets", "scsi-all"};
 
+// ---------------------------------------------------------------- regfile
+
+// Agent tables whose values are of every registry type but binary: texts,
+// multi-texts, expandable texts, double words, no-type values, the key's
+// default value, a 300-character value name; a subkey below each table.
+std::string RegFile() {
+    std::string out = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\HvMgHost]\n\n";
+    const std::string longName(300, 'N');
+    for (int item : kServerItems) {
+        std::string_view path = collect::DataItemPath(item, false);
+        if (path.empty()) continue;
+        const std::string key(path);   // key names are not escaped in REGEDIT4
+        out += "[HKEY_LOCAL_MACHINE\\SYSTEM\\" + key + "]\n";
+        out += "@=\"default value of the key\"\n";
+        out += "\"000000\"=\"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\n";
+        out += "\"000001\"=dword:41414141\n";
+        out += "\"000002\"=hex(7):41,00,42,00,00,00\n";
+        out += "\"000003\"=hex(2):25,77,69,6e,64,69,72,25,00\n";
+        out += "\"000004\"=hex(0):\n";
+        out += "\"" + longName + "\"=hex:ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff\n";
+        out += "\"000005\"=\"\"\n\n";
+        out += "[HKEY_LOCAL_MACHINE\\SYSTEM\\" + key + "\\Subkey]\n\"000000\"=hex:01\n\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,21 +253,28 @@ int main(int argc, char** argv) {
             for (const char* m : kDesktopMachines) std::printf("%s\n", m);
         return 0;
     }
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: damagedgen server|desktop <machine> <file> | list server|desktop\n");
-        return 2;
-    }
     std::string text;
-    bool ok = std::strcmp(argv[1], "server") == 0    ? Server(argv[2], text)
-              : std::strcmp(argv[1], "desktop") == 0 ? Desktop(argv[2], text)
-                                                     : false;
-    if (!ok) {
-        std::fprintf(stderr, "damagedgen: no %s machine %s\n", argv[1], argv[2]);
+    const char* file = nullptr;
+    if (argc == 3 && std::strcmp(argv[1], "regfile") == 0) {
+        text = RegFile();
+        file = argv[2];
+    } else if (argc == 4) {
+        bool ok = std::strcmp(argv[1], "server") == 0    ? Server(argv[2], text)
+                  : std::strcmp(argv[1], "desktop") == 0 ? Desktop(argv[2], text)
+                                                         : false;
+        if (!ok) {
+            std::fprintf(stderr, "damagedgen: no %s machine %s\n", argv[1], argv[2]);
+            return 2;
+        }
+        file = argv[3];
+    } else {
+        std::fprintf(stderr,
+                     "usage: damagedgen server|desktop <machine> <file> | regfile <file> | list server|desktop\n");
         return 2;
     }
-    FILE* f = std::fopen(argv[3], "wb");
+    FILE* f = std::fopen(file, "wb");
     if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
-        std::fprintf(stderr, "damagedgen: cannot write %s\n", argv[3]);
+        std::fprintf(stderr, "damagedgen: cannot write %s\n", file);
         if (f) std::fclose(f);
         return 1;
     }

@@ -62,6 +62,17 @@ if "$run" "$bin/mifcheck.exe" "$(win "$work/broken.mif")" >/dev/null 2>&1; then
 else
     ok "mifcheck refuses a broken file"
 fi
+# ... and, in split mode, a broken second component, while a text of
+# comments alone passes.
+printf '\nStart Component\n\tNAME = "WORKSTATION"\nEnd Component\n\nStart Component\n\tNAME = "W"\n\tStart Group\n\tEnd Group\nEnd Component\n' >"$work/split.mif"
+printf '\n// SCSI Device information not available //\n' >"$work/notes.mif"
+if "$run" "$bin/mifcheck.exe" --split "$(win "$work/split.mif")" >/dev/null 2>&1; then
+    bad "mifcheck --split accepts a broken second component"
+elif ! "$run" "$bin/mifcheck.exe" --split "$(win "$work/notes.mif")" >/dev/null 2>&1; then
+    bad "mifcheck --split refuses a text of comments"
+else
+    ok "mifcheck --split checks each component"
+fi
 
 machines=("$@")
 if [ ${#machines[@]} -eq 0 ]; then

@@ -30,6 +30,9 @@ collect_run() {
         bad "$label: no end within ${bound}s"
     elif [ $rc -ne 0 ]; then
         bad "$label: exit $rc"
+    elif tr -d "\r" <"$dir/console.txt" | grep -q "Component Interface activated"; then
+        rc=1
+        bad "$label: not in server mode"
     else
         ok "$label: exit 0"
     fi
@@ -77,5 +80,27 @@ for m in $machines; do
     done
     rm -rf "$work/$m"-* "$work/$m"
     "$run" "$bin/agentfix.exe" --clear >/dev/null
+done
+
+# Odd registry values in every table: texts, multi-texts, double words,
+# values without a type, the default value, a 300-character value name and
+# a subkey below the table (regedit /S of a generated REGEDIT4 file).
+m=odd-values
+"$run" "$bin/damagedgen.exe" regfile "$(win "$work/$m.reg")" || bad "$m: no registry file"
+"$run" regedit /S "$(win "$work/$m.reg")" >/dev/null 2>&1 || bad "$m: regedit"
+for sw in plain /TPEM2 /M; do
+    dir=$work/$m${sw//\//-}
+    label="$m: collect ${sw/plain/(no switch)}"
+    if [ $sw = plain ]; then collect_run "$label" "$dir"; else collect_run "$label" "$dir" $sw; fi
+    [ $rc -eq 0 ] || continue
+    case $sw in
+    plain) mif_check "$label" --split "$(win "$dir/stdout.mif")" ;;
+    /M)
+        files=()
+        for f in "$dir"/HALVEX*.MIF; do [ -f "$f" ] && files+=("$(win "$f")"); done
+        [ ${#files[@]} -eq 0 ] && ok "$label: no category file left" || mif_check "$label (${#files[@]} files)" "${files[@]}"
+        ;;
+    *) mif_check "$label" "$(win "$dir/stdout.mif")" ;;
+    esac
 done
 exit $fail
