@@ -4,7 +4,9 @@
 # records, failing requests, a mix of them per instance, no version answer,
 # and every SCSI target and unit of a bus. collect with no switch, /TPEM,
 # /TPEM2 and /M must end with exit 0 within the bound, and every MIF output
-# must pass the MIF checker. Fixtures are generated with fixed seeds.
+# must pass the MIF checker; monci, loaded by the stand-in DMI service
+# provider under the same library, must answer every command. Fixtures are
+# generated with fixed seeds.
 # desktop.sh <machine>... runs only those machines. With every SCSI index
 # answering (scsi-all) only the SCSI step runs: its walk ends at bus 254 of
 # controller 0, some 32,000 units and 29 MB of MIF.
@@ -112,5 +114,14 @@ for m in "${machines[@]}"; do
         esac
         rm -rf "$dir"
     done
+    # monci under the same library, through the stand-in service provider:
+    # load, three commands, unload, each command answered with a confirm.
+    rc=0
+    HVXHCI_FIXTURE="$(win "$fix")" timeout -k 5 "$bound" "$run" "$bin/dmisp.exe" cycles 3 \
+        >"$work/dmisp.txt" 2>&1 || rc=$?
+    if [ $rc -eq 0 ]; then ok "$m: monci answers every command"; else
+        bad "$m: monci through the service provider: exit $rc"
+        tr -d '\r' <"$work/dmisp.txt" | grep -v '^callback' | head -5
+    fi
 done
 exit $fail
