@@ -42,8 +42,12 @@ collect_run() {   # <label> <dir> <fixture> <args...>
     elif ! tr -d '\r' <"$dir/console.txt" | grep -q '^Halvex Hardware Component Interface activated\.$'; then
         rc=1
         bad "$label: not in desktop mode"
+    elif [ "$(tr -d '\r' <"$dir/console.txt" | grep -o 'done\.$' | wc -l)" -ne "${steps:-10}" ]; then
+        rc=1
+        bad "$label: not every step ended with done."
+        tr -d '\r' <"$dir/console.txt" | head -20
     else
-        ok "$label: exit 0"
+        ok "$label: exit 0, ${steps:-10} steps done"
     fi
 }
 mif_check() {   # <label> [--split] <files...>
@@ -88,7 +92,8 @@ for m in "${machines[@]}"; do
     "$run" "$bin/damagedgen.exe" desktop "$m" "$(win "$fix")" || { bad "$m: no fixture"; continue; }
     switches="plain /TPEM /TPEM2 /M"
     # every SCSI index answering: the SCSI step alone
-    [ "$m" = scsi-all ] && switches="/SC"
+    steps=10
+    [ "$m" = scsi-all ] && switches="/SC" steps=1
     for sw in $switches; do
         dir=$work/$m${sw//\//-}
         label="$m: collect ${sw/plain/(no switch)}"

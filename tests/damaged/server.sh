@@ -33,8 +33,12 @@ collect_run() {
     elif tr -d "\r" <"$dir/console.txt" | grep -q "Component Interface activated"; then
         rc=1
         bad "$label: not in server mode"
+    elif [ "$(tr -d '\r' <"$dir/console.txt" | grep -o 'done\.$' | wc -l)" -ne "${steps:-8}" ]; then
+        rc=1
+        bad "$label: not every step ended with done."
+        tr -d '\r' <"$dir/console.txt" | head -20
     else
-        ok "$label: exit 0"
+        ok "$label: exit 0, ${steps:-8} steps done"
     fi
 }
 # mif_check <label> [--split] <files...>
