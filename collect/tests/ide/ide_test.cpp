@@ -12,25 +12,6 @@ namespace {
 
 using testkit::kDialectName;
 
-// The attributes of each group, "name=value" joined by "|", groups by "\n".
-std::string Attributes(const std::string& mif) {
-    std::string out;
-    size_t at = 0;
-    while ((at = mif.find("\t\t\tNAME = \"", at)) != std::string::npos) {
-        size_t nameEnd = mif.find('"', at + 11);
-        size_t id = mif.find("ID = ", nameEnd);
-        size_t v = mif.find("VALUE = ", nameEnd);
-        out += mif.substr(id + 5, mif.find('\n', id) - id - 5) + ":" +
-               mif.substr(at + 11, nameEnd - at - 11) + "=" +
-               mif.substr(v + 8, mif.find('\n', v) - v - 8) + "|";
-        size_t next = mif.find("\t\t\tNAME = \"", nameEnd);
-        size_t end = mif.find("End Group", nameEnd);
-        if (end < next) out += "\n";
-        at = nameEnd;
-    }
-    return out;
-}
-
 TEST(Ide, GoldenOutputPerDialect) {
     for (int d = kPlain; d <= kTpem2; ++d) {
         SCOPED_TRACE(kDialectName[d]);
@@ -39,9 +20,7 @@ TEST(Ide, GoldenOutputPerDialect) {
         t.run.groupId = 12;
         EXPECT_EQ(CollectIde(t.run), 0);
         testkit::ExpectGolden(t.mif.text, std::string("ide/ide.") + kDialectName[d] + ".mif");
-        auto problems = d == kPlain ? testkit::CheckMif(t.mif.text)
-                                    : testkit::CheckMifFragment(t.mif.text);
-        EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d);
         EXPECT_EQ(t.run.groupId, 18);
         EXPECT_EQ(t.console.text, "");
     }
@@ -101,7 +80,7 @@ TEST(Ide, FailedReadsMoveLaterAttributesUp) {
         testkit::TestRun t;
         t.Library(fx);
         CollectIde(t.run);
-        EXPECT_EQ(Attributes(t.mif.text), r.want) << r.fixture;
+        EXPECT_EQ(testkit::AttributeList(t.mif.text, true), r.want) << r.fixture;
     }
 }
 
@@ -144,7 +123,7 @@ TEST(Ide, TextsThatFillTheirFieldsEndThere) {
     testkit::TestRun t;
     t.Library("fill 5 key 00 0 117 90\n");
     CollectIde(t.run);
-    std::string a = Attributes(t.mif.text);
+    std::string a = testkit::AttributeList(t.mif.text, true);
     EXPECT_NE(a.find("Name=\"" + std::string(41, 'Z') + "\""), std::string::npos) << a;
     EXPECT_NE(a.find("Firmware Revision=\"" + std::string(9, 'Z') + "\""), std::string::npos) << a;
     EXPECT_NE(a.find("Serial Number=\"" + std::string(21, 'Z') + "\""), std::string::npos) << a;

@@ -95,4 +95,21 @@ void ExpectCategoryWellFormed(const std::string& text, int dialect, int status) 
     EXPECT_TRUE(problems.empty()) << JoinProblems(problems) << "\n" << file;
 }
 
+std::string AttributeList(const std::string& mif, bool linePerGroup) {
+    static const std::string kName = "\t\t\tNAME = \"";
+    std::string out;
+    for (size_t at = mif.find(kName); at != std::string::npos; at = mif.find(kName, at + 1)) {
+        size_t nameStart = at + kName.size();
+        size_t nameEnd = mif.find('"', nameStart);
+        size_t id = mif.find("ID = ", nameEnd);
+        size_t v = mif.find("VALUE = ", nameEnd);
+        if (nameEnd == std::string::npos || id == std::string::npos || v == std::string::npos) break;
+        out += mif.substr(id + 5, mif.find('\n', id) - id - 5) + ":" +
+               mif.substr(nameStart, nameEnd - nameStart) + "=" +
+               mif.substr(v + 8, mif.find('\n', v) - v - 8) + "|";
+        if (linePerGroup && mif.find("End Group", nameEnd) < mif.find(kName, nameEnd)) out += "\n";
+    }
+    return out;
+}
+
 }  // namespace collect::testkit

@@ -61,6 +61,10 @@ inline constexpr const char* kDialectName[] = {"plain", "tpem", "tpem2"};
 void ExpectCategoryWellFormed(const std::string& text, int dialect);
 void ExpectCategoryWellFormed(const std::string& text, int dialect, int status);
 
+// "id:name=value|" for every attribute of a MIF text in order; with
+// linePerGroup a line end after the last attribute of each group.
+std::string AttributeList(const std::string& mif, bool linePerGroup);
+
 void ExpectWellFormedMif(const std::string& text, const std::string& label = "");
 void ExpectWellFormedFragment(const std::string& text, const std::string& label = "");
 

@@ -12,21 +12,6 @@ namespace {
 
 using testkit::kDialectName;
 
-// "id:name=value|" per attribute of the text.
-std::string Attributes(const std::string& mif) {
-    std::string out;
-    for (size_t at = mif.find("\t\t\tNAME = \""); at != std::string::npos;
-         at = mif.find("\t\t\tNAME = \"", at + 1)) {
-        size_t nameEnd = mif.find('"', at + 11);
-        size_t id = mif.find("ID = ", nameEnd);
-        size_t v = mif.find("VALUE = ", nameEnd);
-        out += mif.substr(id + 5, mif.find('\n', id) - id - 5) + ":" +
-               mif.substr(at + 11, nameEnd - at - 11) + "=" +
-               mif.substr(v + 8, mif.find('\n', v) - v - 8) + "|";
-    }
-    return out;
-}
-
 // One monitor at index 0 with EDID 1.3 and every field.
 constexpr char kMonitor[] =
     "text 20 key 00 0 \"Plug and Play Monitor\"\n"
@@ -52,9 +37,7 @@ TEST(Monitor, GoldenOutputPerDialect) {
         t.run.groupId = 20;
         EXPECT_EQ(CollectMonitor(t.run), 0);
         testkit::ExpectGolden(t.mif.text, std::string("monitor/monitor.") + kDialectName[d] + ".mif");
-        auto problems = d == kPlain ? testkit::CheckMif(t.mif.text)
-                                    : testkit::CheckMifFragment(t.mif.text);
-        EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d);
         EXPECT_EQ(t.run.groupId, 23);
     }
 }
@@ -73,7 +56,7 @@ TEST(Monitor, LibraryVersionGate) {
         if (r.details)
             want += "7:Vertical (Hz) and Horizontal (Khz) Frequency Range=\"(50, 120, 30, 70)\"|"
                     "8:Fault Management Support=\"NO\"|9:Manufacture=\"HVX\"|";
-        EXPECT_EQ(Attributes(t.mif.text), want) << "version " << r.version;
+        EXPECT_EQ(testkit::AttributeList(t.mif.text, false), want) << "version " << r.version;
     }
 }
 
@@ -99,7 +82,7 @@ TEST(Monitor, FailedReads) {
         testkit::TestRun t;
         t.Library(std::string("version 3.30\n") + kMonitor + r.extra);
         CollectMonitor(t.run);
-        std::string a = Attributes(t.mif.text);
+        std::string a = testkit::AttributeList(t.mif.text, false);
         EXPECT_NE(a.find(r.want), std::string::npos) << r.extra << " gives " << a;
         if (r.noDetails) {
             EXPECT_EQ(a.find("Frequency"), std::string::npos) << r.extra;

@@ -12,23 +12,6 @@ namespace {
 
 using testkit::kDialectName;
 
-// "id:name=value|" per attribute, one line per group.
-std::string Attributes(const std::string& mif) {
-    std::string out;
-    for (size_t at = mif.find("\t\t\tNAME = \""); at != std::string::npos;
-         at = mif.find("\t\t\tNAME = \"", at + 1)) {
-        size_t nameEnd = mif.find('"', at + 11);
-        size_t id = mif.find("ID = ", nameEnd);
-        size_t v = mif.find("VALUE = ", nameEnd);
-        out += mif.substr(id + 5, mif.find('\n', id) - id - 5) + ":" +
-               mif.substr(at + 11, nameEnd - at - 11) + "=" +
-               mif.substr(v + 8, mif.find('\n', v) - v - 8) + "|";
-        size_t next = mif.find("\t\t\tNAME = \"", nameEnd);
-        if (mif.find("End Group", nameEnd) < next) out += "\n";
-    }
-    return out;
-}
-
 // The whole standard equipment of a portable: its groups and the portable
 // parts after them in the one component.
 TEST(Portable, GoldenOutputPerDialect) {
@@ -38,9 +21,7 @@ TEST(Portable, GoldenOutputPerDialect) {
         t.LibraryFile("fixtures/portable/portable.hci");
         EXPECT_EQ(CollectDesktopEquipment(t.run), 0);
         testkit::ExpectGolden(t.mif.text, std::string("portable/portable.") + kDialectName[d] + ".mif");
-        auto problems = d == kPlain ? testkit::CheckMif(t.mif.text)
-                                    : testkit::CheckMifFragment(t.mif.text);
-        EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d);
         // processor, system, module, 2 batteries, 2 PC card slots, the dock
         EXPECT_EQ(t.run.groupId, 1 + 8);
     }
@@ -58,7 +39,7 @@ TEST(Portable, Batteries) {
         t.Library("u16 35 key 00000000 40 1999\nu8 35 key 00000000 42 12\nu8 35 key 00000000 43 31\n"
                   "u8 35 key 00000000 83 " + std::to_string(r.code) + "\n");
         CollectPortableBatteries(t.run);
-        EXPECT_EQ(Attributes(t.mif.text),
+        EXPECT_EQ(testkit::AttributeList(t.mif.text, true),
                   std::string("1:Battery_Index=0|2:Manufacturer=\"\"|3:Battery_Date=\"12/31/1999\"|"
                               "4:Serial_Number=\"\"|5:Asset_Tag=\"\"|6:Chemistry=\"") +
                       r.text + "\"|\n")
@@ -87,7 +68,7 @@ TEST(Portable, PcCardResults) {
         testkit::TestRun t;
         t.Library(fx);
         CollectPcCardSlots(t.run);
-        std::string a = Attributes(t.mif.text);
+        std::string a = testkit::AttributeList(t.mif.text, true);
         int groups = 0;
         for (char c : a) groups += c == '\n';
         EXPECT_EQ(groups, r.groups) << fx;
@@ -125,7 +106,7 @@ TEST(Portable, DockingStation) {
         t.Library(fx);
         t.run.groupId = 3;
         CollectDockingStation(t.run);
-        std::string a = Attributes(t.mif.text);
+        std::string a = testkit::AttributeList(t.mif.text, true);
         std::string got;
         for (const char* name : {"Dock Status", "Serial Number", "Asset Tag"}) {
             size_t at = a.find(std::string(name) + "=\"");
