@@ -8,4 +8,7 @@ build=$(cd "${1:-$top/build/win32}" && pwd)
 export HVX_DIST=${HVX_DIST:-$build/dist}
 export HVX_WINEPREFIX=${HVX_WINEPREFIX:-$build/wineprefix}
 export HVXHCI_FIXTURE=$top/monci/tests/fixtures/monitor-hvx.fix
-"$top/tools/wine-run" "$build/bin/monci_bench.exe" "${2:-20000}"
+out=$("$top/tools/wine-run" "$build/bin/monci_bench.exe" "${2:-20000}" 2>&1 | tr -d '\r')
+echo "$out"
+ratio=$(awk '/^ratio window/ {print $NF}' <<<"$out")
+echo "RESULT monci_window_vs_direct ${ratio:-?} get through the command window thread / direct CiGetAttribute1x (time per call, Wine)"
