@@ -103,7 +103,14 @@ set(HVX_TEST_ENV
   HVX_WIN32=${HVX_WIN32}
   WINEDEBUG=-all)
 
+# Environment, labels (wine or native, plus the given ones) and lock of a
+# registered test.
 function(_hvx_test_props name os lock labels)
+  if(HVX_WIN32)
+    list(PREPEND labels wine)
+  else()
+    list(PREPEND labels native)
+  endif()
   set(env ${HVX_TEST_ENV})
   if(os)
     list(APPEND env HVX_WINE_OS=${os})
@@ -125,12 +132,7 @@ function(hvx_gtest name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  if(HVX_WIN32)
-    set(labels wine ${A_LABELS})
-  else()
-    set(labels native ${A_LABELS})
-  endif()
-  _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${labels}")
+  _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${A_LABELS}")
 endfunction()
 
 # hvx_script_test(<name> COMMAND ... [OS win98|nt40] [LOCK <name>] [LABELS ...])
@@ -141,12 +143,7 @@ function(hvx_script_test name)
   endif()
   cmake_parse_arguments(A "" "OS;LOCK" "COMMAND;LABELS" ${ARGN})
   add_test(NAME ${name} COMMAND ${A_COMMAND})
-  if(HVX_WIN32)
-    set(labels wine ${A_LABELS})
-  else()
-    set(labels native ${A_LABELS})
-  endif()
-  _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${labels}")
+  _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${A_LABELS}")
 endfunction()
 
 # hvx_ship(<target>): a shipped binary, stripped into HVX_DIST.
