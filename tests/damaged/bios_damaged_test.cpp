@@ -44,20 +44,8 @@ constexpr uint32_t kSignatureAt = 0xFFFEA, kSitPointerAt = 0xF8026, kKrvAt = 0xF
 
 // An SMBIOS entry point at kEntryPoint naming a table.
 void EntryPoint(Image& img, uint32_t table, uint16_t length, uint16_t max_size) {
-    std::vector<uint8_t> e(31, 0);
-    std::memcpy(e.data(), "_SM_", 4);
-    e[5] = 0x1F;
-    e[6] = 2;
-    e[7] = 1;
-    e[8] = uint8_t(max_size);
-    e[9] = uint8_t(max_size >> 8);
-    std::memcpy(e.data() + 0x10, "_DMI_", 5);
-    e[0x16] = uint8_t(length);
-    e[0x17] = uint8_t(length >> 8);
-    for (int i = 0; i < 4; ++i) e[0x18 + i] = uint8_t(table >> (8 * i));
-    e[0x1C] = 0xFF;
-    e[0x1D] = 0xFF;   // structure count: far more than the table holds
-    Put(img, kEntryPoint, e);
+    // Structure count 0xFFFF: far more than the table holds.
+    Put(img, kEntryPoint, hvximg::SmbiosEntryPoint(table, length, max_size, 0xFFFF));
 }
 // A !SIT signature at addr, reachable through the request and the pointer.
 void SitAt(Image& img, uint32_t addr) {

@@ -6,6 +6,24 @@
 
 namespace hvximg {
 
+std::vector<uint8_t> SmbiosEntryPoint(uint32_t table, uint16_t length, uint16_t max_size,
+                                      uint16_t count) {
+    std::vector<uint8_t> e(31, 0);
+    std::memcpy(e.data(), "_SM_", 4);
+    e[5] = 0x1F;   // entry point length
+    e[6] = 2;      // version 2.1
+    e[7] = 1;
+    e[8] = uint8_t(max_size);
+    e[9] = uint8_t(max_size >> 8);
+    std::memcpy(e.data() + 0x10, "_DMI_", 5);
+    e[0x16] = uint8_t(length);
+    e[0x17] = uint8_t(length >> 8);
+    for (int i = 0; i < 4; ++i) e[0x18 + i] = uint8_t(table >> (8 * i));
+    e[0x1C] = uint8_t(count);
+    e[0x1D] = uint8_t(count >> 8);
+    return e;
+}
+
 namespace {
 
 constexpr uint32_t kSignatureAt = 0xFFFEA;
@@ -80,19 +98,8 @@ public:
         }
         if (!length) length = at - table;
         if (!max_size) max_size = static_cast<uint16_t>(largest);
-        std::vector<uint8_t> e(31, 0);
-        std::memcpy(e.data(), "_SM_", 4);
-        e[5] = 0x1F;
-        e[6] = 2;
-        e[7] = 1;
-        e[8] = uint8_t(max_size);
-        e[9] = uint8_t(max_size >> 8);
-        std::memcpy(e.data() + 0x10, "_DMI_", 5);
-        e[0x16] = uint8_t(length);
-        e[0x17] = uint8_t(length >> 8);
-        for (int i = 0; i < 4; ++i) e[0x18 + i] = uint8_t(table >> (8 * i));
-        e[0x1C] = uint8_t(structs.size());
-        Bytes(ep, e);
+        Bytes(ep, SmbiosEntryPoint(table, static_cast<uint16_t>(length), max_size,
+                                   static_cast<uint16_t>(structs.size())));
     }
 
     std::vector<uint8_t> Take() { return std::move(file_); }

@@ -37,4 +37,8 @@ const Fixture* FindFixture(const std::string& name);
 // name is unknown.
 std::vector<uint8_t> BuildImage(const std::string& name);
 
+// A 31-byte SMBIOS entry point ("_SM_", "_DMI_") naming a structure table.
+std::vector<uint8_t> SmbiosEntryPoint(uint32_t table, uint16_t length, uint16_t max_size,
+                                      uint16_t count);
+
 }  // namespace hvximg
