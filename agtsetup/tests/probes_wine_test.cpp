@@ -18,18 +18,10 @@ protected:
     static void SetUpTestSuite() {
         // The library installs the driver from its own folder, whatever
         // the current directory is.
-        char tmp[MAX_PATH];
-        GetTempPathA(MAX_PATH, tmp);
-        SetCurrentDirectoryA(tmp);
-        ASSERT_TRUE(agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage("desktop")));
-        lib_ = new agtest::Library;
-        ASSERT_TRUE(lib_->Load()) << GetLastError();
+        lib_ = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+        ASSERT_NE(lib_, nullptr) << GetLastError();
     }
-    static void TearDownTestSuite() {
-        delete lib_;
-        lib_ = nullptr;
-        DeleteFileA(agtest::ImageFile().c_str());
-    }
+    static void TearDownTestSuite() { agtest::ReleaseServingImage(lib_); }
     bool Serve(const char* fixture) {
         return agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage(fixture)) &&
                standin_.Reload();

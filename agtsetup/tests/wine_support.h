@@ -138,4 +138,26 @@ private:
     std::string folder_;
 };
 
+// The library under test, loaded while the setup driver stand-in serves the
+// given image, with the current directory moved elsewhere (the library must
+// install the driver from its own folder, whatever the current directory
+// is). Null when the library does not load.
+inline Library* LoadServingImage(const std::vector<uint8_t>& image) {
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    SetCurrentDirectoryA(tmp);
+    if (!WriteFileBytes(ImageFile(), image)) return nullptr;
+    auto* lib = new Library;
+    if (lib->Load()) return lib;
+    delete lib;
+    return nullptr;
+}
+
+// Unloads a library of LoadServingImage and removes the image.
+inline void ReleaseServingImage(Library*& lib) {
+    delete lib;
+    lib = nullptr;
+    DeleteFileA(ImageFile().c_str());
+}
+
 }  // namespace agtest

@@ -168,18 +168,10 @@ bool Bounded(std::function<WORD()> fn, WORD* result) {
 class DamagedBios : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmp[MAX_PATH];
-        GetTempPathA(MAX_PATH, tmp);
-        SetCurrentDirectoryA(tmp);
-        ASSERT_TRUE(agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage("desktop")));
-        lib_ = new agtest::Library;
-        ASSERT_TRUE(lib_->Load()) << GetLastError();
+        lib_ = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+        ASSERT_NE(lib_, nullptr) << GetLastError();
     }
-    static void TearDownTestSuite() {
-        delete lib_;
-        lib_ = nullptr;
-        DeleteFileA(agtest::ImageFile().c_str());
-    }
+    static void TearDownTestSuite() { agtest::ReleaseServingImage(lib_); }
     static agtest::Library* lib_;
     agtest::StandIn standin_;
 };
