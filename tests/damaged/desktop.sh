@@ -19,10 +19,8 @@ hci=$dist/standins/hvxhci.dll
 bound=${DAMAGED_BOUND:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-win() { echo "Z:${1//\//\\}"; }
-fail=0
-ok() { echo "ok: $1"; }
-bad() { echo "FAIL: $1"; fail=1; }
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 
 # Desktop mode: collect beside the stand-in library, no agent service
 # needed. Each run in a folder of its own.
@@ -35,30 +33,7 @@ collect_run() {   # <label> <dir> <fixture> <args...>
     (cd "$dir" && HVXHCI_FIXTURE="$(win "$fix")" timeout -k 5 "$bound" "$run" "$dir/collect.exe" "$@" \
         >"$dir/stdout.mif" 2>"$dir/console.txt") || rc=$?
     rm -f "$dir/collect.exe" "$dir/hvxhci.dll"
-    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
-        bad "$label: no end within ${bound}s"
-    elif [ $rc -ne 0 ]; then
-        bad "$label: exit $rc"
-    elif ! tr -d '\r' <"$dir/console.txt" | grep -q '^Halvex Hardware Component Interface activated\.$'; then
-        rc=1
-        bad "$label: not in desktop mode"
-    elif [ "$(tr -d '\r' <"$dir/console.txt" | grep -o 'done\.$' | wc -l)" -ne "${steps:-10}" ]; then
-        rc=1
-        bad "$label: not every step ended with done."
-        tr -d '\r' <"$dir/console.txt" | head -20
-    else
-        ok "$label: exit 0, ${steps:-10} steps done"
-    fi
-}
-mif_check() {   # <label> [--split] <files...>
-    local label=$1
-    shift
-    if "$run" "$bin/mifcheck.exe" "$@" >"$work/problems" 2>&1; then
-        ok "$label: well-formed MIF"
-    else
-        bad "$label: MIF problems"
-        tr -d '\r' <"$work/problems" | head -20
-    fi
+    collect_status "$label" "$dir" yes "${steps:-10}"
 }
 
 # The checker itself must refuse a broken file.
@@ -103,20 +78,7 @@ for m in "${machines[@]}"; do
             collect_run "$label" "$dir" "$fix" $sw
         fi
         [ $rc -eq 0 ] || continue
-        case $sw in
-        plain|/SC) mif_check "$label" --split "$(win "$dir/stdout.mif")" ;;
-        /M)
-            [ -s "$dir/stdout.mif" ] && bad "$label: MIF on standard output"
-            files=()
-            for f in "$dir"/HALVEX*.MIF; do [ -f "$f" ] && files+=("$(win "$f")"); done
-            if [ ${#files[@]} -eq 0 ]; then
-                ok "$label: no category file left"
-            else
-                mif_check "$label (${#files[@]} files)" "${files[@]}"
-            fi
-            ;;
-        *) mif_check "$label" "$(win "$dir/stdout.mif")" ;;
-        esac
+        check_outputs "$label" "$dir" "$sw"
         rm -rf "$dir"
     done
     # monci under the same library, through the stand-in service provider:

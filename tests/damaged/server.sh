@@ -13,10 +13,8 @@ collect=$dist/collect.exe
 bound=${DAMAGED_BOUND:-60}   # seconds for one collect run
 work=$(mktemp -d)
 trap '"$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-win() { echo "Z:${1//\//\\}"; }
-fail=0
-ok() { echo "ok: $1"; }
-bad() { echo "FAIL: $1"; fail=1; }
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 
 # collect_run <label> <dir> <args...>: collect in <dir>, standard output to
 # <dir>/stdout.mif; sets rc (124 when the bound was hit)
@@ -26,31 +24,7 @@ collect_run() {
     mkdir -p "$dir"
     rc=0
     (cd "$dir" && timeout -k 5 "$bound" "$run" "$collect" "$@" >"$dir/stdout.mif" 2>"$dir/console.txt") || rc=$?
-    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
-        bad "$label: no end within ${bound}s"
-    elif [ $rc -ne 0 ]; then
-        bad "$label: exit $rc"
-    elif tr -d "\r" <"$dir/console.txt" | grep -q "Component Interface activated"; then
-        rc=1
-        bad "$label: not in server mode"
-    elif [ "$(tr -d '\r' <"$dir/console.txt" | grep -o 'done\.$' | wc -l)" -ne "${steps:-8}" ]; then
-        rc=1
-        bad "$label: not every step ended with done."
-        tr -d '\r' <"$dir/console.txt" | head -20
-    else
-        ok "$label: exit 0, ${steps:-8} steps done"
-    fi
-}
-# mif_check <label> [--split] <files...>
-mif_check() {
-    local label=$1
-    shift
-    if "$run" "$bin/mifcheck.exe" "$@" >"$work/problems" 2>&1; then
-        ok "$label: well-formed MIF"
-    else
-        bad "$label: MIF problems"
-        tr -d '\r' <"$work/problems" | head -20
-    fi
+    collect_status "$label" "$dir" no "${steps:-8}"
 }
 
 machines=$("$run" "$bin/damagedgen.exe" list server | tr -d '\r')
@@ -67,20 +41,7 @@ for m in $machines; do
             collect_run "$label" "$dir" $sw
         fi
         [ $rc -eq 0 ] || continue
-        case $sw in
-        plain) mif_check "$label" --split "$(win "$dir/stdout.mif")" ;;
-        /M)
-            [ -s "$dir/stdout.mif" ] && bad "$label: MIF on standard output"
-            files=()
-            for f in "$dir"/HALVEX*.MIF; do [ -f "$f" ] && files+=("$(win "$f")"); done
-            if [ ${#files[@]} -eq 0 ]; then
-                ok "$label: no category file left"
-            else
-                mif_check "$label (${#files[@]} files)" "${files[@]}"
-            fi
-            ;;
-        *) mif_check "$label" "$(win "$dir/stdout.mif")" ;;
-        esac
+        check_outputs "$label" "$dir" "$sw"
     done
     rm -rf "$work/$m"-* "$work/$m"
     "$run" "$bin/agentfix.exe" --clear >/dev/null
