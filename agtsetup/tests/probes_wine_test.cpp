@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fixtures.h"
+#include "probe_exports.h"
 #include "wine_support.h"
 
 using agtest::IsWin9xPersonality;
@@ -34,18 +35,7 @@ agtest::Library* ProbesTest::lib_;
 
 TEST_F(ProbesTest, EveryFixture) {
     bool win9x = IsWin9xPersonality();
-    struct {
-        const char* name;
-        uint16_t hvximg::Answers::*want;
-    } probes[] = {
-        {"IsHalvex", &hvximg::Answers::is_halvex},
-        {"IsPortableFormFactor", &hvximg::Answers::is_portable},
-        {"GetMachineId", &hvximg::Answers::machine_id},
-        {"IsWorkstation", &hvximg::Answers::is_workstation},
-        {"IsDFPSupported", &hvximg::Answers::dfp},
-        {"IsCMSupported", &hvximg::Answers::cm},
-        {"IsReadSerialNumSupported", &hvximg::Answers::serial},
-    };
+    const auto& probes = agtest::kProbeExports;
     auto krv_probe = lib_->Get<KrvProbe>("GetHalvexKRVId");
     ASSERT_NE(krv_probe, nullptr);
     for (const auto& f : hvximg::Fixtures()) {

@@ -12,6 +12,7 @@
 
 #include "fixtures.h"
 #include "server.h"
+#include "probe_exports.h"
 #include "wine_support.h"
 
 using agtest::IsWin9xPersonality;
@@ -179,18 +180,7 @@ agtest::Library* DamagedBios::lib_;
 
 TEST_F(DamagedBios, EveryProbeAnswersItsFailureValue) {
     const bool win9x = IsWin9xPersonality();
-    struct {
-        const char* name;
-        uint16_t hvximg::Answers::*want;
-    } probes[] = {
-        {"IsHalvex", &hvximg::Answers::is_halvex},
-        {"IsPortableFormFactor", &hvximg::Answers::is_portable},
-        {"GetMachineId", &hvximg::Answers::machine_id},
-        {"IsWorkstation", &hvximg::Answers::is_workstation},
-        {"IsDFPSupported", &hvximg::Answers::dfp},
-        {"IsCMSupported", &hvximg::Answers::cm},
-        {"IsReadSerialNumSupported", &hvximg::Answers::serial},
-    };
+    const auto& probes = agtest::kProbeExports;
     auto krv_probe = lib_->Get<KrvProbe>("GetHalvexKRVId");
     ASSERT_NE(krv_probe, nullptr);
     for (const Case& c : Cases()) {
