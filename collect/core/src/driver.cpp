@@ -4,6 +4,7 @@
 
 #include "collect/collectors.h"
 #include "collect/mif.h"
+#include "server/software.h"
 
 namespace collect {
 
@@ -12,7 +13,6 @@ namespace {
 // Service keys of the management agents.
 constexpr std::string_view kMgmtKey = "SYSTEM\\CurrentControlSet\\Services\\HVXMgmt";
 constexpr std::string_view kHostKey = "SYSTEM\\CurrentControlSet\\Services\\HvMgHost";
-constexpr int kSoftwareVersionTable = 75;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -165,12 +165,8 @@ std::string NextFileName(const std::string& name) {
 }
 
 bool EarlyAgents(const RecordTable& versions) {
-    for (uint32_t i = 0; i < versions.count; ++i) {
-        hvx::ByteView r = versions.Record(i);
-        if (r.u8(4) != 2) continue;
-        if (CompareNoCase(r.text(6, 11), "HVXMGMT.EXE", 11) != 0) continue;
-        if (CompareNoCase(r.text(522, 4), "3.40", 4) <= 0) return true;
-    }
+    for (uint32_t i = 0; i < versions.count; ++i)
+        if (IsEarlyAgentRecord(versions.Record(i))) return true;
     return false;
 }
 
