@@ -1,5 +1,6 @@
 // Default settings from the site INI file.
 #include <vector>
+#include <hvx/guard.h>
 
 #include "defaults_plan.h"
 #include "dmi_regwrite.h"
@@ -58,12 +59,10 @@ std::string ReadIniText(const std::string& path) {
 // The installer ignores the result (always 0). A missing file reads as
 // empty sections.
 extern "C" WORD WINAPI InstallDefaultIni(const char* path) {
-    try {
+    return hvx::Guarded<WORD>(kStatusOk, [&]() -> WORD {
         std::string text;
         if (path && *path) text = ReadIniText(ProfilePath(path));
         ApplyRegPlan(DefaultsPlan(IniFile::Parse(text)));
         return kStatusOk;
-    } catch (...) {
-        return kStatusOk;
-    }
+    });
 }

@@ -1,8 +1,10 @@
 // Entry point of agtsetup.dll.
 #include "state.h"
 
+#include <hvx/guard.h>
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    try {
+    return hvx::Guarded<BOOL>(FALSE, [&]() -> BOOL {
         switch (reason) {
         case DLL_PROCESS_ATTACH:
             return agt::State().Load(instance) ? TRUE : FALSE;
@@ -12,8 +14,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         default:
             break;
         }
-    } catch (...) {
-        return FALSE;
-    }
-    return TRUE;
+        return TRUE;
+    });
 }

@@ -1,5 +1,6 @@
 // DMI service provider and browser registration exports.
 #include "dmi_plan.h"
+#include <hvx/guard.h>
 #include "dmi_regwrite.h"
 #include "handles.h"
 #include "state.h"
@@ -55,19 +56,15 @@ WORD InstallDmiSp(const char* root) {
 // The installer ignores the results: 0 when the registration was written,
 // 5 when nothing was done.
 extern "C" WORD WINAPI InstallIntelDmiSP(const char* root) {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         return InstallDmiSp(root);
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }
 
 extern "C" WORD WINAPI InstallIntelDmiBrowser(const char* root) {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         if (!root) return kStatusFail;
         ApplyRegPlan(DmiBrowserPlan(root));
         return kStatusOk;
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }

@@ -1,4 +1,5 @@
 #include "hooks.h"
+#include <hvx/guard.h>
 
 #include <string>
 
@@ -215,32 +216,26 @@ void RemoveProgramFolder(HKEY root, const char* key, const char* value, const ch
 }  // namespace agt::clean
 
 extern "C" LONG WINAPI InstInitialize(LONG keepSettings, LONG removeDmi) {
-    try {
+    return hvx::Guarded<LONG>(-1, [&]() -> LONG {
         return agt::clean::RunInstInitialize(keepSettings, removeDmi);
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 extern "C" LONG WINAPI UninstInitialize(HWND, HINSTANCE, LONG) {
-    try {
+    return hvx::Guarded<LONG>(-1, [&]() -> LONG {
         return agt::clean::RunUninstInitialize();
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 extern "C" LONG WINAPI UninstUnInitialize(HWND, HINSTANCE, LONG) {
-    try {
+    return hvx::Guarded<LONG>(-1, [&]() -> LONG {
         return agt::clean::RunUninstUnInitialize();
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 extern "C" WORD WINAPI CmdDeleteProgramFolder(const char* item) {
     using namespace agt::clean;
-    try {
+    hvx::GuardedDo([&] {
         if (agt::State().IsWin9x()) {
             const char* key = ".Default\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
             RemoveProgramFolder(HKEY_USERS, key, "Programs", item);
@@ -250,7 +245,6 @@ extern "C" WORD WINAPI CmdDeleteProgramFolder(const char* item) {
             RemoveProgramFolder(HKEY_LOCAL_MACHINE, key, "Common Programs", item);
             RemoveProgramFolder(HKEY_LOCAL_MACHINE, key, "Common Start Menu", item);
         }
-    } catch (...) {
-    }
+    });
     return 1;
 }

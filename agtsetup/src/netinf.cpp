@@ -1,5 +1,6 @@
 // Network component INF date repair (Windows 95/98).
 #include "dmi_regwrite.h"
+#include <hvx/guard.h>
 #include "handles.h"
 #include "netinf_date.h"
 #include "state.h"
@@ -61,9 +62,8 @@ void UpdateRegistrations() {
 }  // namespace
 
 extern "C" WORD WINAPI DoNet2HVXInfUpdate() {
-    try {
+    hvx::GuardedDo([&] {
         if (State().IsWin9x()) UpdateRegistrations();
-    } catch (...) {
-    }
+    });
     return 1;
 }

@@ -1,6 +1,7 @@
 // Platform identification exports: the BIOS probes through the setup
 // driver, the caller's administrator membership and the OS build number.
 #include <cstring>
+#include <hvx/guard.h>
 #include <vector>
 
 #include "bios.h"
@@ -89,75 +90,57 @@ WORD Administrator() {
 extern "C" {
 
 WORD WINAPI IsHalvex() {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         return WithBios(ProbeIsHalvex);
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }
 
 WORD WINAPI IsPortableFormFactor() {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         return WithBios(ProbeIsPortableFormFactor);
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }
 
 WORD WINAPI GetMachineId() {
-    try {
+    return hvx::Guarded<WORD>(0, [&]() -> WORD {
         return WithBios(ProbeGetMachineId);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 WORD WINAPI IsWorkstation() {
-    try {
+    return hvx::Guarded<WORD>(0, [&]() -> WORD {
         return WithBios(ProbeIsWorkstation);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 WORD WINAPI IsDFPSupported() {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         return WithBios(ProbeIsDFPSupported);
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }
 
 WORD WINAPI IsCMSupported() {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         return WithBios(ProbeIsCMSupported);
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }
 
 WORD WINAPI IsReadSerialNumSupported() {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         return WithBios(ProbeIsReadSerialNumSupported);
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }
 
 WORD WINAPI GetHalvexKRVId(BYTE* buffer) {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         return WithBios([buffer](Bios& bios) { return ProbeGetHalvexKRVId(bios, buffer); });
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }
 
 WORD WINAPI IsAdministrator() {
-    try {
+    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         return Administrator();
-    } catch (...) {
-        return kStatusFail;
-    }
+    });
 }
 
 DWORD WINAPI Hvx32GetOsBuildNumber() {

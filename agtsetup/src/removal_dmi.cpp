@@ -4,7 +4,7 @@
 // AUTOEXEC.BAT and the system path.
 #include <windows.h>
 
-#include <cstdio>
+#include <hvx/edge/file.h>
 #include <string>
 
 #include "autoexec.h"
@@ -20,6 +20,9 @@ const char* g_autoexecBackup = "c:\\Autoexec.bak";
 
 namespace {
 
+using hvx::edge::ReadWholeFile;
+using hvx::edge::WriteWholeFile;
+
 constexpr const char* kRunServices = "SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES";
 constexpr const char* kOptional = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents";
 constexpr const char* kAppPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
@@ -27,26 +30,6 @@ constexpr const char* kAppPaths = "Software\\Microsoft\\Windows\\CurrentVersion\
 void StopAndDelete(const char* service) {
     CmdStopService(service);
     CmdDeleteService(service);
-}
-
-std::optional<std::string> ReadWholeFile(const char* path) {
-    FILE* in = std::fopen(path, "rb");
-    if (!in) return std::nullopt;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
-    bool ok = !std::ferror(in);
-    std::fclose(in);
-    if (!ok) return std::nullopt;
-    return text;
-}
-
-bool WriteWholeFile(const char* path, const std::string& text) {
-    FILE* out = std::fopen(path, "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    return (std::fclose(out) == 0) && ok;
 }
 
 }  // namespace

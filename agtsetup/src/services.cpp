@@ -1,5 +1,6 @@
 // Service, device, self-registration and registry value commands.
 #include <cstdio>
+#include <hvx/guard.h>
 #include <cstring>
 
 #include "handles.h"
@@ -97,14 +98,6 @@ WORD CallRegistration(const char* file, const char* directory, const char* entry
 
 }  // namespace
 
-// Every export catches whatever the code below might throw (allocation
-// failures): nothing crosses into the installer.
-#define AGT_GUARD(fail, ...)     \
-    try {                        \
-        __VA_ARGS__;             \
-    } catch (...) {              \
-        return fail;             \
-    }
 
 extern "C" {
 
@@ -114,10 +107,9 @@ WORD WINAPI CmdInstallServiceAdvanced(const char* service, const char* display,
                                       DWORD desired_access, DWORD error_control,
                                       const char* group, DWORD* tag_id,
                                       const char* account, const char* password) {
-    AGT_GUARD(kStatusFail,
-              return InstallAdvanced(service, display, image, dependencies, start_type,
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return InstallAdvanced(service, display, image, dependencies, start_type,
                                      service_type, desired_access, error_control, group,
-                                     tag_id, account, password))
+                                     tag_id, account, password); });
 }
 
 WORD WINAPI CmdInstallServiceEx(const char* service, const char* display, const char* image,
@@ -133,15 +125,15 @@ WORD WINAPI CmdInstallService(const char* service, const char* image, DWORD star
 }
 
 WORD WINAPI CmdStartService(const char* service) {
-    AGT_GUARD(kStatusFail, return StartNamed(service))
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return StartNamed(service); });
 }
 
 WORD WINAPI CmdStopService(const char* service) {
-    AGT_GUARD(kStatusFail, return StopNamed(service))
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return StopNamed(service); });
 }
 
 WORD WINAPI CmdDeleteService(const char* service) {
-    AGT_GUARD(kStatusFail, return DeleteNamed(service))
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return DeleteNamed(service); });
 }
 
 HANDLE WINAPI CmdOpenService(const char* device) {
@@ -154,11 +146,11 @@ HANDLE WINAPI CmdCloseService(HANDLE device) {
 }
 
 WORD WINAPI CmdDllRegisterServer(const char* file, const char* directory) {
-    AGT_GUARD(kStatusMinusOne, return CallRegistration(file, directory, "DllRegisterServer"))
+    return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, "DllRegisterServer"); });
 }
 
 WORD WINAPI CmdDllUnregisterServer(const char* file, const char* directory) {
-    AGT_GUARD(kStatusMinusOne, return CallRegistration(file, directory, "DllUnregisterServer"))
+    return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, "DllUnregisterServer"); });
 }
 
 WORD WINAPI RegDBDeleteKeyValue(HKEY root, const char* subkey, const char* value) {

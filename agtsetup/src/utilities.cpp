@@ -2,7 +2,7 @@
 
 #include <tlhelp32.h>
 
-#include <cstdio>
+#include <hvx/edge/file.h>
 #include <cstring>
 
 #include "paths.h"
@@ -233,15 +233,9 @@ bool ScheduleWininitRename(const char* target, const char* source) {
     if (win.empty() || !target || !source) return false;
     std::string ini = win + "\\wininit.ini";
 
-    std::string text;
-    bool exists = false;
-    if (FILE* in = std::fopen(ini.c_str(), "rb")) {
-        exists = true;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
-        std::fclose(in);
-    }
+    const std::optional<std::string> old = hvx::edge::ReadWholeFile(ini.c_str());
+    const bool exists = old.has_value();
+    const std::string text = old.value_or(std::string());
     std::string add;
     if (!exists) {
         add = "[rename]\r\n";
@@ -262,11 +256,7 @@ bool ScheduleWininitRename(const char* target, const char* source) {
     add += '=';
     add += source;
     add += "\r\n";
-    FILE* out = std::fopen(ini.c_str(), exists ? "ab" : "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(add.data(), 1, add.size(), out) == add.size();
-    ok = (std::fclose(out) == 0) && ok;
-    return ok;
+    return exists ? hvx::edge::AppendToFile(ini.c_str(), add) : hvx::edge::WriteWholeFile(ini.c_str(), add);
 }
 
 namespace {

@@ -6,7 +6,7 @@ if(HVX_WIN32 AND HVX_TESTS)
   file(GLOB AGT_CLEAN_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../src/*.cpp)
   add_library(agtclean_objects STATIC EXCLUDE_FROM_ALL ${AGT_CLEAN_LIB_SOURCES})
   target_include_directories(agtclean_objects PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../src)
-  target_link_libraries(agtclean_objects PUBLIC agtsetup_core advapi32 user32)
+  target_link_libraries(agtclean_objects PUBLIC agtsetup_core hvx_edge advapi32 user32)
 
   foreach(os nt40 win98)
     hvx_gtest(agtsetup_utilities_${os}

@@ -28,16 +28,16 @@ std::string_view ResourceMessages::Row(int row) const {
     return rows_.emplace(row, std::move(text)).first->second;
 }
 
-Win32Platform::Win32Platform() : console_(stderr), stdout_(stdout) {
-    // The MIF text goes out in many small writes; the runtime leaves a
-    // stream to a character device unbuffered, which costs one system call
-    // per write. The destructor flushes it.
-    std::setvbuf(stdout, nullptr, _IOFBF, 32768);
+Win32Platform::Win32Platform() {
+    // The MIF text goes out in many small writes: standard output is
+    // buffered and written out when the run ends.
+    console_.writer().Attach(GetStdHandle(STD_ERROR_HANDLE), false);
+    stdout_.writer().Attach(GetStdHandle(STD_OUTPUT_HANDLE), false);
 }
 
 Win32Platform::~Win32Platform() {
     CloseOutput();
-    std::fflush(stdout);
+    stdout_.writer().Close();
 }
 
 const Messages* Win32Platform::LoadMessages(const std::string& path) {
@@ -107,16 +107,13 @@ std::string Win32Platform::ProfileString(const char* section, const char* key, c
 
 bool Win32Platform::OpenOutput(const std::string& name) {
     CloseOutput();
-    FILE* f = std::fopen(name.c_str(), "w+");
-    if (!f) return false;
-    output_.set(f);
+    HANDLE h = hvx::edge::CreateForWriting(name.c_str());
+    if (h == INVALID_HANDLE_VALUE) return false;
+    output_.writer().Attach(h, true);
     return true;
 }
 
-void Win32Platform::CloseOutput() {
-    if (FILE* f = output_.stream()) std::fclose(f);
-    output_.set(nullptr);
-}
+void Win32Platform::CloseOutput() { output_.writer().Close(); }
 
 void Win32Platform::RemoveFile(const std::string& name) { DeleteFileA(name.c_str()); }
 

@@ -1,5 +1,5 @@
 // The agent table reader over the registry.
-#include <new>
+#include <hvx/guard.h>
 
 #include "win32.h"
 
@@ -23,13 +23,14 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
     std::vector<std::vector<uint8_t>> read;
     std::vector<char> name;
     std::vector<uint8_t> data;
-    try {
-        read.reserve(count);
-        name.resize(static_cast<size_t>(longestName) + 1);
-        data.resize(longestData ? longestData : 1);
-    } catch (const std::bad_alloc&) {
+    // Sizes come from the registry: a table too large for memory is this
+    // table's failure, not the run's.
+    if (!hvx::GuardedDo([&] {
+            read.reserve(count);
+            name.resize(static_cast<size_t>(longestName) + 1);
+            data.resize(longestData ? longestData : 1);
+        }))
         return kStatusNoMemory;
-    }
     for (DWORD i = 0; i < count; ++i) {
         DWORD nameLen = static_cast<DWORD>(name.size());
         DWORD dataLen = longestData;
@@ -37,11 +38,8 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
         err = RegEnumValueA(key.get(), i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
         if (err != ERROR_SUCCESS) return static_cast<int>(err);
         if (dataLen > longestData) return ERROR_MORE_DATA;
-        try {
-            read.emplace_back(data.begin(), data.begin() + dataLen);
-        } catch (const std::bad_alloc&) {
+        if (!hvx::GuardedDo([&] { read.emplace_back(data.begin(), data.begin() + dataLen); }))
             return kStatusNoMemory;
-        }
     }
     values = std::move(read);
     return kStatusOk;

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "collect/access.h"
 #include "collect/driver.h"
 #include "collect/run.h"
+#include "hvx/edge/file.h"
 
 namespace collect::win32 {
 
@@ -83,17 +83,19 @@ private:
     mutable std::map<int, std::string> rows_;
 };
 
-// A C runtime stream as a sink.
-class StreamSink final : public Sink {
+// A handle as a sink: text mode ("\n" as CR LF), buffered. The console
+// goes out at every write, so progress shows as it happens.
+class HandleSink final : public Sink {
 public:
-    explicit StreamSink(FILE* f = nullptr) : f_(f) {}
+    explicit HandleSink(bool eachWrite = false) : eachWrite_(eachWrite) {}
     void Write(std::string_view text) override {
-        if (f_ && !text.empty()) std::fwrite(text.data(), 1, text.size(), f_);
+        writer_.Write(text);
+        if (eachWrite_) writer_.Flush();
     }
-    FILE* stream() const { return f_; }
-    void set(FILE* f) { f_ = f; }
+    hvx::edge::Writer& writer() { return writer_; }
 private:
-    FILE* f_;
+    hvx::edge::Writer writer_;
+    bool eachWrite_;
 };
 
 // Everything the run driver asks of Windows.
@@ -118,7 +120,7 @@ public:
     void RemoveFile(const std::string& name) override;
 
 private:
-    StreamSink console_, stdout_, output_;
+    HandleSink console_{true}, stdout_, output_;
     UniqueModule resources_;
     std::unique_ptr<ResourceMessages> messages_;
     HMODULE hciModule_ = nullptr;   // stays loaded until the process ends

@@ -10,6 +10,8 @@
 // return address, so nothing of this image runs after the event is set.
 #include <windows.h>
 
+#include <hvx/guard.h>
+
 #include <atomic>
 #include <cstdio>
 
@@ -34,11 +36,9 @@ std::atomic<HWND> g_window{nullptr};
 std::atomic<bool> g_closing{false};
 
 uint32_t run_command(LPARAM block) noexcept {
-    try {
+    return hvx::Guarded<uint32_t>(kBadCommand, [&] {
         return context().processor.process(static_cast<uint32_t>(block));
-    } catch (...) {
-        return kBadCommand;
-    }
+    });
 }
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -160,17 +160,15 @@ using namespace monci::win;
 extern "C" {
 
 DWORD WINAPI DmiCiInvoke(void* block) noexcept {
-    try {
-        if (!block) return monci::kBadCommand;  // nothing to run and no one to answer
+    if (!block) return monci::kBadCommand;  // nothing to run and no one to answer
+    return hvx::Guarded<DWORD>(monci::kBadCommand, [&]() -> DWORD {
         start_window_thread();
         context().hci.bind();
         if (HWND hwnd = g_window.load()) {
             if (PostMessageA(hwnd, kCommandMessage, 0, reinterpret_cast<LPARAM>(block))) return 0;
         }
         return run_command(reinterpret_cast<LPARAM>(block));
-    } catch (...) {
-        return monci::kBadCommand;
-    }
+    });
 }
 
 DWORD WINAPI DmiCiCancel() noexcept {

@@ -1,6 +1,5 @@
 #include "edge.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "handles.h"
@@ -84,8 +83,10 @@ void ProviderMemory::respond(uint32_t fn, ConfirmRecord* confirm) {
 }
 
 void ProviderMemory::trace(const char* line) {
-    std::fputs(line, stdout);
-    std::fflush(stdout);
+    // The provider's console, if it has one; a failed write changes nothing.
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD wrote = 0;
+    if (out && out != INVALID_HANDLE_VALUE) WriteFile(out, line, static_cast<DWORD>(std::strlen(line)), &wrote, nullptr);
 }
 
 namespace {

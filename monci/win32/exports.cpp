@@ -1,6 +1,8 @@
 // The attribute access routines and the query interface as exported.
 #include <windows.h>
 
+#include <hvx/guard.h>
+
 #include <cstring>
 
 #include "edge.h"
@@ -34,22 +36,18 @@ extern "C" {
 
 const Descriptor* WINAPI CiGetAttribute1x(DWORD component, DWORD group, DWORD attr, DWORD keys,
                                           const WireKey* list) noexcept {
-    try {
+    return hvx::Guarded<const Descriptor*>(nullptr, [&] {
         context().hci.bind();
         return context().source.get(group, attr, first_key(keys, list));
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 const Descriptor* WINAPI CiGetNextAttribute1x(DWORD component, DWORD group, DWORD attr, DWORD keys,
                                               const WireKey* list) noexcept {
-    try {
+    return hvx::Guarded<const Descriptor*>(nullptr, [&] {
         context().hci.bind();
         return context().source.get_next(group, attr, first_key(keys, list));
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 // Exported as CiReserveAttribute1x and CiReleaseAttribute1x: the monitor's
@@ -64,27 +62,23 @@ DWORD WINAPI CiSetAttribute1x(DWORD, DWORD, DWORD, DWORD, const void*, const voi
 }
 
 DWORD WINAPI DM_QueryScalar(const char* path, BYTE* request, DWORD mode, BYTE* out, DWORD* length) noexcept {
-    try {
+    return hvx::Guarded<DWORD>(kQueryBadParameter, [&] {
         context().hci.bind();
         uint32_t len = length ? *length : 0;
         const uint32_t r = query_scalar(context().source, path, request, mode, out, length ? &len : nullptr);
         if (length) *length = len;
         return r;
-    } catch (...) {
-        return kQueryBadParameter;
-    }
+    });
 }
 
 DWORD WINAPI DM_QueryTable(const char* path, BYTE* table, DWORD mode, BYTE* out, DWORD* length) noexcept {
-    try {
+    return hvx::Guarded<DWORD>(kQueryBadParameter, [&] {
         context().hci.bind();
         uint32_t len = length ? *length : 0;
         const uint32_t r = query_table(context().source, path, table, mode, out, length ? &len : nullptr);
         if (length) *length = len;
         return r;
-    } catch (...) {
-        return kQueryBadParameter;
-    }
+    });
 }
 
 }  // extern "C"
