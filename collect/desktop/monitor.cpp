@@ -5,27 +5,16 @@
 #include "collect/collectors.h"
 #include "collect/mif.h"
 #include "desktop/equipment.h"
+#include "hvx/hcirecord.h"
 
 namespace collect {
 
 namespace {
 
-constexpr int kReqMonitor = 20;
-constexpr int kMaxMonitors = 8;
+namespace mon = hvx::hci::monitor;
 
-// Monitor record (request 20, 480 bytes).
-constexpr size_t kImage = 480;
-constexpr size_t kDescriptionAt = 0, kDescriptionLen = 128;
-constexpr size_t kPresenceAt = 128;
-constexpr size_t kNameAt = 260, kNameLen = 128;
-constexpr size_t kSerialAt = 388, kSerialLen = 48;
-constexpr size_t kMaxHorzAt = 445, kMaxVertAt = 447;
-constexpr size_t kEdidRevisionAt = 451, kEdidVersionAt = 452;
-constexpr size_t kFrequencyAt = 453, kFrequencyLen = 4;
-constexpr size_t kMakerAt = 459, kMakerLen = 4;
-constexpr size_t kFaultAt = 467, kFaultCount = 6;
-
-constexpr uint32_t kDetailsMajor = 3, kDetailsMinor = 30;
+// Frequency range, fault management and manufacturer come with 3.30.
+constexpr uint16_t kDetailsMajor = 3, kDetailsMinor = 30;
 
 constexpr GroupDef kMonitorGroup{{
     Literal("\tStart Group\n\t\tNAME = \"HALVEX VIDEO MONITOR\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MONITOR|1.1\"\n\t\tKEY = 1\n"),
@@ -46,43 +35,45 @@ constexpr Attr kMaker{0, {"Manufacture", "Manufacture", "Manufacture"}, {64, 64,
 constexpr char kNotApplicable[] = "N/A";
 
 void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool newLibrary) {
-    HciImage<kImage> mon;
+    HciImage<mon::kRecordSize> image;
     auto read = [&](size_t at, size_t len) {
-        return mon.Field(hci, kReqMonitor, at, len, key.bytes) == 0;
+        return image.Field(hci, mon::kRequest, at, len, key.bytes) == 0;
     };
-    hvx::ByteView v = mon.view();
+    hvx::ByteView v = image.view();
     Group g(run, kMonitorGroup);
-    if (read(kDescriptionAt, kDescriptionLen))
-        g.String(kDescription, v.text_view(kDescriptionAt, kDescriptionLen));
-    if (read(kNameAt, kNameLen)) g.String(kName, v.text_view(kNameAt, kNameLen));
-    if (read(kSerialAt, kSerialLen)) g.String(kSerial, v.text_view(kSerialAt, kSerialLen));
-    if (read(kMaxHorzAt, 2)) g.Integer(kMaxHorz, v.le16(kMaxHorzAt));
-    if (read(kMaxVertAt, 2)) g.Integer(kMaxVert, v.le16(kMaxVertAt));
-    bool haveEdid = read(kEdidRevisionAt, 2);
-    uint8_t version = v.u8(kEdidVersionAt), revision = v.u8(kEdidRevisionAt);
+    if (read(mon::kDescription, mon::kDescriptionMax))
+        g.String(kDescription, v.text_view(mon::kDescription, mon::kDescriptionMax));
+    if (read(mon::kName, mon::kNameMax)) g.String(kName, v.text_view(mon::kName, mon::kNameMax));
+    if (read(mon::kSerial, mon::kSerialMax))
+        g.String(kSerial, v.text_view(mon::kSerial, mon::kSerialMax));
+    if (read(mon::kMaxHorizontal, 2)) g.Integer(kMaxHorz, v.le16(mon::kMaxHorizontal));
+    if (read(mon::kMaxVertical, 2)) g.Integer(kMaxVert, v.le16(mon::kMaxVertical));
+    // Revision and version are one 2-byte field.
+    bool haveEdid = read(mon::kEdidVersionWord, 2);
+    uint8_t version = v.u8(mon::kEdidVersion), revision = v.u8(mon::kEdidRevision);
     if (haveEdid) g.String(kEdidVersion, Format("%d.%d", version, revision));
 
     // Without an EDID version there is nothing to test the details by.
     if (!newLibrary || !haveEdid || version < 1 || revision < 1) return;
 
-    g.String(kFrequency, read(kFrequencyAt, kFrequencyLen)
-                             ? Format("(%d, %d, %d, %d)", v.u8(kFrequencyAt), v.u8(kFrequencyAt + 1),
-                                      v.u8(kFrequencyAt + 2), v.u8(kFrequencyAt + 3))
+    g.String(kFrequency, read(mon::kFrequency, mon::kFrequencyLen)
+                             ? Format("(%d, %d, %d, %d)", v.u8(mon::kFrequency),
+                                      v.u8(mon::kFrequency + 1), v.u8(mon::kFrequency + 2),
+                                      v.u8(mon::kFrequency + 3))
                              : std::string(kNotApplicable));
     bool allRead = true, any = false;
-    for (size_t i = 0; i < kFaultCount; ++i) {
-        allRead = read(kFaultAt + i, 1) && allRead;
-        any = any || v.u8(kFaultAt + i) != 0;
+    for (size_t i = 0; i < mon::kFaultCount; ++i) {
+        allRead = read(mon::kFault + i, 1) && allRead;
+        any = any || v.u8(mon::kFault + i) != 0;
     }
     g.String(kFault, !allRead ? kNotApplicable : any ? "YES" : "NO");
-    if (read(kMakerAt, kMakerLen)) g.String(kMaker, v.text_view(kMakerAt, kMakerLen));
+    if (read(mon::kMaker, mon::kMakerMax)) g.String(kMaker, v.text_view(mon::kMaker, mon::kMakerMax));
 }
 
 }  // namespace
 
 bool MonitorLibraryHasEdidDetails(uint32_t version) {
-    uint32_t major = version >> 16, minor = version & 0xFFFFu;
-    return major > kDetailsMajor || (major == kDetailsMajor && minor >= kDetailsMinor);
+    return hvx::hci::VersionAtLeast(version, kDetailsMajor, kDetailsMinor);
 }
 
 int CollectMonitor(Run& run) {
@@ -93,11 +84,11 @@ int CollectMonitor(Run& run) {
 
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText("\n// Video Monitor Information //\n");
-    for (uint32_t index = 0; index < kMaxMonitors; ++index) {
+    for (uint32_t index = 0; index < mon::kMaxMonitors; ++index) {
         IndexKey key(index);
-        HciImage<kImage> probe;
-        if (probe.Field(hci, kReqMonitor, kPresenceAt, 4, key.bytes) != 0 ||
-            probe.view().le32(kPresenceAt) == 0)
+        HciImage<mon::kRecordSize> probe;
+        if (probe.Field(hci, mon::kRequest, mon::kPresent, mon::kPresentLen, key.bytes) != 0 ||
+            probe.view().le32(mon::kPresent) == 0)
             continue;
         WriteMonitor(run, hci, key, newLibrary);
     }

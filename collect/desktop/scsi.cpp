@@ -4,6 +4,7 @@
 
 #include "collect/collectors.h"
 #include "collect/mif.h"
+#include "hvx/hcirecord.h"
 #include "server/scsi.h"
 
 namespace collect {
@@ -26,8 +27,8 @@ constexpr size_t kDriveSize = 1;        // 32-bit, megabytes, unaligned
 constexpr size_t kDriveHotPlug = 76;
 
 // HVXHCI 3.01 is the first library that serves the SCSI requests.
-constexpr uint32_t kFirstScsiMajor = 3;
-constexpr uint32_t kFirstScsiMinor = 1;
+constexpr uint16_t kFirstScsiMajor = 3;
+constexpr uint16_t kFirstScsiMinor = 1;
 
 constexpr char kNotAvailable[] = "\n// SCSI Device information not available //\n";
 
@@ -137,8 +138,7 @@ int CollectDesktopScsi(Run& run) {
         run.MifText(kNotAvailable);
         return 1;
     }
-    uint32_t major = version >> 16, minor = version & 0xFFFFu;
-    if (major < kFirstScsiMajor || (major == kFirstScsiMajor && minor < kFirstScsiMinor)) {
+    if (!hvx::hci::VersionAtLeast(version, kFirstScsiMajor, kFirstScsiMinor)) {
         run.MifText(kNotAvailable);
         run.ConsoleText(
             "Must have HVXHCI.DLL version 3.01 or greater to get SCSI Device information.\n");

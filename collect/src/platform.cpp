@@ -5,19 +5,6 @@
 
 namespace collect::win32 {
 
-int LibraryHci::Request(int request, int offset, int length, const void* key, void* buffer) {
-    if (!request_) return 6;
-    return request_(0, request, offset, length, const_cast<void*>(key), buffer);
-}
-
-int LibraryHci::GetVersion(uint32_t* version) {
-    if (!version_) return 6;
-    DWORD word = 0;
-    int status = version_(&word);
-    if (status == 0 && version) *version = word;
-    return status;
-}
-
 std::string_view ResourceMessages::Row(int row) const {
     auto it = rows_.find(row);
     if (it != rows_.end()) return it->second;
@@ -49,7 +36,7 @@ const Messages* Win32Platform::LoadMessages(const std::string& path) {
 }
 
 std::optional<std::string> Win32Platform::AlertAppPath() {
-    UniqueHkey key;
+    unique_hkey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
                       "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe", 0,
                       KEY_READ, key.put()) != ERROR_SUCCESS)
@@ -66,7 +53,7 @@ std::optional<std::string> Win32Platform::AlertAppPath() {
 }
 
 bool Win32Platform::LoadHci(const std::string& name) {
-    HMODULE module = LoadLibraryA(name.c_str());
+    HMODULE module = hvx::edge::LoadHciLibrary(name.c_str());
     if (!module) return false;
     hciModule_ = module;
     return true;
@@ -74,12 +61,9 @@ bool Win32Platform::LoadHci(const std::string& name) {
 
 Hci* Win32Platform::BoundHci() {
     if (!hciModule_) return nullptr;
-    auto request = reinterpret_cast<LibraryHci::RequestFn>(
-        reinterpret_cast<void*>(GetProcAddress(hciModule_, "HHCIRequest")));
+    hvx::edge::HHCIRequestFn request = hvx::edge::FindHciRequest(hciModule_);
     if (!request) return nullptr;
-    auto version = reinterpret_cast<LibraryHci::VersionFn>(
-        reinterpret_cast<void*>(GetProcAddress(hciModule_, "HHCIGetVersion")));
-    hci_ = std::make_unique<LibraryHci>(request, version);
+    hci_ = std::make_unique<LibraryHci>(request, hvx::edge::FindHciVersion(hciModule_));
     return hci_.get();
 }
 

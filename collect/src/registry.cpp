@@ -6,10 +6,10 @@
 namespace collect::win32 {
 
 int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) {
-    UniqueHkey base;
+    unique_hkey base;
     LONG err = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM", 0, KEY_READ, base.put());
     if (err != ERROR_SUCCESS) return static_cast<int>(err);
-    UniqueHkey key;
+    unique_hkey key;
     std::string sub(path);
     err = RegOpenKeyExA(base.get(), sub.c_str(), 0, KEY_READ, key.put());
     base.reset();
@@ -46,7 +46,7 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
 }
 
 bool KeyOpens(std::string_view path) {
-    UniqueHkey key;
+    unique_hkey key;
     std::string sub(path);
     return RegOpenKeyExA(HKEY_LOCAL_MACHINE, sub.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
 }

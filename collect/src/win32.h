@@ -1,4 +1,4 @@
-// The Win32 edge of collect: handles, the registry reader, the HVXHCI
+// The Win32 edge of collect: the registry reader, the HVXHCI
 // binding, the message table resource, the output streams.
 #pragma once
 
@@ -15,39 +15,13 @@
 #include "collect/driver.h"
 #include "collect/run.h"
 #include "hvx/edge/file.h"
+#include "hvx/edge/handles.h"
+#include "hvx/edge/hci.h"
 
 namespace collect::win32 {
 
-class UniqueHkey {
-public:
-    UniqueHkey() = default;
-    explicit UniqueHkey(HKEY h) : h_(h) {}
-    ~UniqueHkey() { reset(); }
-    UniqueHkey(const UniqueHkey&) = delete;
-    UniqueHkey& operator=(const UniqueHkey&) = delete;
-    void reset() {
-        if (h_) RegCloseKey(h_);
-        h_ = nullptr;
-    }
-    HKEY get() const { return h_; }
-    HKEY* put() { reset(); return &h_; }
-private:
-    HKEY h_ = nullptr;
-};
-
-class UniqueModule {
-public:
-    UniqueModule() = default;
-    explicit UniqueModule(HMODULE h) : h_(h) {}
-    ~UniqueModule() { if (h_) FreeLibrary(h_); }
-    UniqueModule(const UniqueModule&) = delete;
-    UniqueModule& operator=(const UniqueModule&) = delete;
-    HMODULE get() const { return h_; }
-    HMODULE release() { HMODULE h = h_; h_ = nullptr; return h; }
-    void reset(HMODULE h) { if (h_) FreeLibrary(h_); h_ = h; }
-private:
-    HMODULE h_ = nullptr;
-};
+using hvx::edge::unique_hkey;
+using hvx::edge::unique_module;
 
 // The agents' data tables below HKEY_LOCAL_MACHINE\SYSTEM: one key per data
 // item, one value per record, in the order the registry enumerates them.
@@ -59,18 +33,21 @@ public:
 // Whether HKEY_LOCAL_MACHINE\<path> opens for reading.
 bool KeyOpens(std::string_view path);
 
-// The two entry points of a loaded HVXHCI library (WINAPI).
+// The two entry points of a loaded HVXHCI library; a missing
+// HHCIGetVersion answers hvx::hci::kUnavailable.
 class LibraryHci final : public Hci {
 public:
-    using RequestFn = int(WINAPI*)(int reserved, int request, int offset, int length, void* key,
-                                   void* buffer);
-    using VersionFn = int(WINAPI*)(DWORD* version);
-    LibraryHci(RequestFn request, VersionFn version) : request_(request), version_(version) {}
-    int Request(int request, int offset, int length, const void* key, void* buffer) override;
-    int GetVersion(uint32_t* version) override;
+    LibraryHci(hvx::edge::HHCIRequestFn request, hvx::edge::HHCIGetVersionFn version)
+        : request_(request), version_(version) {}
+    int Request(int request, int offset, int length, const void* key, void* buffer) override {
+        return hvx::edge::CallHciRequest(request_, request, offset, length, key, buffer);
+    }
+    int GetVersion(uint32_t* version) override {
+        return hvx::edge::CallHciVersion(version_, version);
+    }
 private:
-    RequestFn request_;
-    VersionFn version_;
+    hvx::edge::HHCIRequestFn request_;
+    hvx::edge::HHCIGetVersionFn version_;
 };
 
 // The message table: STRINGTABLE rows of a module, fetched once each.
@@ -121,7 +98,7 @@ public:
 
 private:
     HandleSink console_{true}, stdout_, output_;
-    UniqueModule resources_;
+    unique_module resources_;
     std::unique_ptr<ResourceMessages> messages_;
     HMODULE hciModule_ = nullptr;   // stays loaded until the process ends
     std::unique_ptr<LibraryHci> hci_;

@@ -75,7 +75,7 @@ TEST_F(Fixture, ComponentGroupAsksForTheRecordEachTime) {
 
 TEST_F(Fixture, TextFieldsWithoutNulStopAtTheirField) {
     Record r = make_record(three_modes());
-    std::memset(r.data() + rec::kProduct, 'P', 128);
+    std::memset(r.data() + rec::kName, 'P', 128);
     std::memset(r.data() + rec::kSerial, 'S', 48);
     std::memset(r.data() + rec::kMaker, 'M', kRecordSize - rec::kMaker);
     m.record = r;

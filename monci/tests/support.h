@@ -62,9 +62,9 @@ inline Record make_record(const Edid& e, const RecordFields& s = {}) {
     Record r{};
     hvx::put_le32(r.data() + rec::kPresent, s.present);
     std::memcpy(r.data() + rec::kEdid, e.b.data(), 128);
-    std::memcpy(r.data() + rec::kProduct, s.product.data(), s.product.size());
+    std::memcpy(r.data() + rec::kName, s.product.data(), s.product.size());
     std::memcpy(r.data() + rec::kSerial, s.serial.data(), s.serial.size());
-    hvx::put_le16(r.data() + rec::kVersion, s.version);
+    hvx::put_le16(r.data() + rec::kEdidVersionWord, s.version);
     std::memcpy(r.data() + rec::kMaker, s.maker.data(), s.maker.size());
     return r;
 }

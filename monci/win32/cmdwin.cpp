@@ -16,7 +16,7 @@
 #include <cstdio>
 
 #include "edge.h"
-#include "handles.h"
+#include "hvx/edge/handles.h"
 
 namespace monci::win {
 namespace {
@@ -95,7 +95,7 @@ void start_window_thread() {
     if (g_window.load()) return;
     HANDLE ready = nullptr;
     {
-        Lock hold(g_start_lock);
+        hvx::edge::ScopedLock hold(g_start_lock);
         if (!g_start_tried) {
             g_start_tried = true;
             g_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);

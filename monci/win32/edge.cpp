@@ -2,29 +2,24 @@
 
 #include <cstring>
 
-#include "handles.h"
-
 namespace monci::win {
 
 void HciBinding::bind() {
     if (fn_.load()) return;
-    Lock hold(lock_);
+    hvx::edge::ScopedLock hold(lock_);
     if (fn_.load()) return;
-    HMODULE m = LoadLibraryA("hvxhci.dll");
+    hvx::edge::unique_module m(hvx::edge::LoadHciLibrary("hvxhci.dll"));
     if (!m) return;
-    auto fn = reinterpret_cast<RequestFn>(reinterpret_cast<void*>(GetProcAddress(m, "HHCIRequest")));
-    if (!fn) {
-        // Not the library we need; try again at the next request.
-        FreeLibrary(m);
-        return;
-    }
-    module_ = m;
+    // Without the entry point it is not the library we need: it is let go,
+    // and the load is tried again at the next request.
+    hvx::edge::HHCIRequestFn fn = hvx::edge::FindHciRequest(m.get());
+    if (!fn) return;
+    module_ = m.release();
     fn_.store(fn);
 }
 
 int HciBinding::request(int request, int offset, int length, void* key, void* buffer) {
-    RequestFn fn = fn_.load();
-    return fn ? fn(0, request, offset, length, key, buffer) : kUnavailable;
+    return hvx::edge::CallHciRequest(fn_.load(), request, offset, length, key, buffer);
 }
 
 void HciBinding::release() {
@@ -35,15 +30,14 @@ void HciBinding::release() {
 
 int Machine::fetch_monitor_record(uint8_t* buf, size_t len) {
     uint8_t key[4] = {0, 0, 0, 0};  // monitor 0
-    return hci_.request(kMonitorRequest, 0, static_cast<int>(len), key, buf);
+    return hci_.request(hvx::hci::monitor::kRequest, 0, static_cast<int>(len), key, buf);
 }
 
 std::optional<EventSettings> Machine::event_settings() {
-    HKEY raw = nullptr;
+    hvx::edge::unique_hkey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", 0, KEY_READ,
-                      &raw) != ERROR_SUCCESS)
+                      key.put()) != ERROR_SUCCESS)
         return std::nullopt;
-    unique_hkey key(raw);
     DWORD type = 0, size = 0;
     if (RegQueryValueExA(key.get(), "6", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;

@@ -7,6 +7,9 @@
 
 #include <atomic>
 
+#include "hvx/edge/handles.h"
+#include "hvx/edge/hci.h"
+
 #include "monci/attributes.h"
 #include "monci/command.h"
 
@@ -16,24 +19,24 @@ namespace monci::win {
 // library is unloaded.
 class HciBinding {
 public:
-    using RequestFn = int(WINAPI*)(int reserved, int request, int offset, int length, void* key,
-                                   void* buffer);
-    static constexpr int kUnavailable = 6;
-
     void init() { InitializeCriticalSection(&lock_); }
     void term() { DeleteCriticalSection(&lock_); }
     // Loads the library and looks up its request entry unless that is done;
     // retried at every call while it fails. Only ever called on the threads
     // of the service provider, never on the command window thread.
     void bind();
-    // 6 when the library or its entry point is not there.
+    // hvx::hci::kUnavailable when the library or its entry point is not
+    // there.
     int request(int request, int offset, int length, void* key, void* buffer);
     void release();
 
 private:
     CRITICAL_SECTION lock_;
+    // Freed by release(), not by a destructor: when the process ends the
+    // library is left to the system, since no library may be freed from
+    // DllMain then.
     HMODULE module_ = nullptr;
-    std::atomic<RequestFn> fn_{nullptr};
+    std::atomic<hvx::edge::HHCIRequestFn> fn_{nullptr};
 };
 
 class Machine : public Platform {

@@ -1,9 +1,8 @@
 // The attribute access routines and the query interface as exported.
 #include <windows.h>
 
+#include <hvx/bytes.h>
 #include <hvx/guard.h>
-
-#include <cstring>
 
 #include "edge.h"
 #include "monci/query.h"
@@ -25,9 +24,7 @@ struct WireKey {
 
 std::optional<uint32_t> first_key(DWORD count, const WireKey* keys) {
     if (count == 0 || !keys || !keys[0].value) return std::nullopt;
-    uint32_t v;
-    std::memcpy(&v, keys[0].value, sizeof v);
-    return v;
+    return hvx::ByteView(keys[0].value, 4).le32(0);
 }
 
 }  // namespace

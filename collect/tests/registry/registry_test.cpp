@@ -28,9 +28,9 @@ protected:
             size_t end = path.find('\\', start);
             if (end == std::string::npos) end = path.size();
             full += "\\" + path.substr(start, end - start);
-            UniqueHkey probe;
+            unique_hkey probe;
             if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, full.c_str(), 0, KEY_READ, probe.put()) != ERROR_SUCCESS) {
-                UniqueHkey k;
+                unique_hkey k;
                 ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, full.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                                           nullptr, k.put(), nullptr),
                           ERROR_SUCCESS)
@@ -43,7 +43,7 @@ protected:
 
     void Value(const std::string& path, const char* name, const std::vector<uint8_t>& data) {
         Stage(path);
-        UniqueHkey k;
+        unique_hkey k;
         ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
                   ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExA(k.get(), name, 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size())),
@@ -130,7 +130,7 @@ TEST_F(AgentRegistry, OlderAgentFlagChoosesThePathTable) {
 TEST_F(AgentRegistry, ValuesOfOtherTypesAreRecordsToo) {
     const std::string path = "HalvexServer\\System\\Component\\BoardRev";
     Stage(path);
-    UniqueHkey k;
+    unique_hkey k;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
               ERROR_SUCCESS);
     DWORD word = 0x01020304;

@@ -98,17 +98,13 @@ bool is_event_group(uint32_t g) {
     return g == group::kEventGeneration || g == group::kEventState;
 }
 
-uint32_t le32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
 }  // namespace
 
 uint64_t value_size(uint32_t type, const uint8_t* value) {
     switch (type) {
     case 1: case 3: case 5: return 4;
     case 2: case 6: return 8;
-    case 7: case 8: return value ? uint64_t{le32(value)} + 4 : 0;
+    case 7: case 8: return value ? uint64_t{hvx::ByteView(value, 4).le32(0)} + 4 : 0;
     case 11: return 28;
     default: return 0;
     }

@@ -1,5 +1,5 @@
 // Owners of the Win32 handles the deliverables open: each closes its handle
-// when it goes out of scope.
+// when it goes out of scope. Also a critical section held for a scope.
 #pragma once
 
 #include <windows.h>
@@ -81,5 +81,17 @@ using unique_find = Unique<HANDLE, FindTraits>;
 using unique_service = Unique<SC_HANDLE, ServiceTraits>;
 using unique_hkey = Unique<HKEY, KeyTraits>;
 using unique_module = Unique<HMODULE, ModuleTraits>;
+
+// A critical section entered for a scope.
+class ScopedLock {
+public:
+    explicit ScopedLock(CRITICAL_SECTION& cs) : cs_(cs) { EnterCriticalSection(&cs_); }
+    ~ScopedLock() { LeaveCriticalSection(&cs_); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    CRITICAL_SECTION& cs_;
+};
 
 }  // namespace hvx::edge
