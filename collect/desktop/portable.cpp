@@ -5,6 +5,7 @@
 #include "collect/access.h"
 #include "collect/mif.h"
 #include "desktop/equipment.h"
+#include "server/codetext.h"
 
 namespace collect {
 
@@ -94,11 +95,6 @@ constexpr std::string_view kDockStatusText[] = {"Docked", "Undocked"};
 
 constexpr std::string_view kUnknown = "Unknown";
 
-template <size_t N>
-std::string_view CodeText(const std::string_view (&texts)[N], unsigned code, unsigned first) {
-    return code >= first && code - first < N ? texts[code - first] : kUnknown;
-}
-
 // "%02d/%02d/%04d": the byte at the lower offset, the next byte, the year.
 std::string DateText(hvx::ByteView r, size_t first, size_t second, size_t year) {
     return Format("%02d/%02d/%04d", r.u8(first), r.u8(second), r.le16(year));
@@ -126,7 +122,7 @@ void CollectPortableBatteries(Run& run) {
         g.String(kBatDate, DateText(r, kBatFirstAt, kBatSecondAt, kBatYearAt));
         g.String(kBatSerial, r.text_view(kBatSerialAt, kBatSerialMax));
         g.String(kBatAsset, r.text_view(kBatAssetAt, kBatAssetMax));
-        g.String(kBatChemistry, CodeText(kChemistry, r.u8(kBatChemistryAt), kFirstChemistry));
+        g.String(kBatChemistry, CodeText(kChemistry, r.u8(kBatChemistryAt), kUnknown, kFirstChemistry));
     }
 }
 
@@ -143,7 +139,7 @@ void CollectPcCardSlots(Run& run) {
         g.Integer(kCardIndex, static_cast<int32_t>(index));
         g.String(kCardLocation, present ? r.text_view(kCardLocationAt, kCardLocationMax) : "");
         g.String(kCardPresence, present ? "YES" : "NO");
-        g.String(kCardStatus, present ? CodeText(kCardStatusText, r.u8(kCardStatusAt), 2) : kUnknown);
+        g.String(kCardStatus, present ? CodeText(kCardStatusText, r.u8(kCardStatusAt), kUnknown) : kUnknown);
         g.String(kCardMaker, present ? r.text_view(kCardMakerAt, kCardMakerMax) : "");
         g.String(kCardDevice, present ? r.text_view(kCardDeviceAt, kCardDeviceMax) : "");
     }
@@ -155,7 +151,7 @@ void CollectDockingStation(Run& run) {
     if (dock.Field(hci, kReqDock, 0, kDockLen, nullptr) != 0) return;
     hvx::ByteView r = dock.view();
     Group g(run, kDockGroup);
-    g.String(kDockStatus, CodeText(kDockStatusText, r.u8(kDockStatusAt), 2));
+    g.String(kDockStatus, CodeText(kDockStatusText, r.u8(kDockStatusAt), kUnknown));
     g.String(kDockModel, r.text_view(kDockModelAt, kDockModelMax));
     g.String(kDockSerial, DockIdText(r.text_view(kDockSerialAt, kDockIdLen)));
     g.String(kDockAsset, DockIdText(r.text_view(kDockAssetAt, kDockIdLen)));

@@ -136,7 +136,6 @@ constexpr std::string_view kAccelStates[] = {"Enabled", "Disabled"};   // 3..4
 // ---- writers ---------------------------------------------------------------
 
 // A table read whose first record is there to use.
-bool HasRecord(int status, const RecordTable& t) { return status == kStatusOk && t.count > 0; }
 
 void WriteCluster(Run& run, const RecordTable& info, int nodeStatus, const RecordTable& nodes) {
     hvx::ByteView c = info.Record(0);
@@ -209,7 +208,7 @@ int CollectCluster(Run& run) {
     int nodeStatus = QueryAgentTable(run, kNodeTable, nodes);
     int interStatus = QueryAgentTable(run, kInterconnectTable, interconnects);
     // No cluster information record: the server is no cluster node.
-    if (infoStatus == kStatusOk && info.count == 0) infoStatus = kStatusNoRecords;
+    infoStatus = RecordStatus(infoStatus, info);
     if (infoStatus != kStatusOk) {
         static constexpr char kNotAvailable[] = "// Cluster Information Not Available //\n";
         run.MifText(kNotAvailable);

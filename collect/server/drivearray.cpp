@@ -5,6 +5,7 @@
 #include "collect/access.h"
 #include "collect/collectors.h"
 #include "collect/mif.h"
+#include "server/codetext.h"
 
 namespace collect {
 
@@ -72,15 +73,6 @@ constexpr const char* kFaultTolerance[][3] = {
     {"Raid5", "RAID5", "RAID5"},   // 5
 };
 constexpr int kFirstFaultTolerance = 2;
-
-// Hot-pluggable codes 2 (yes) and 3 (no).
-const char* HotPluggableText(uint8_t code) {
-    switch (code) {
-    case 2: return "Yes";
-    case 3: return "No";
-    default: return "Unknown";
-    }
-}
 
 const GroupDef kControllerGroup = {{
     Literal("\tStart Group\t\n\t\tNAME = \"HALVEX DRIVE ARRAY CONTROLLER\"\n\t\tID = %d"
@@ -154,7 +146,7 @@ void WritePhysicalDrive(Run& run, hvx::ByteView rec) {
     g.String(kPhyFirmwareAttr, rec.text_view(kPhyFirmware, kPhyFirmwareMax));
     uint32_t size = rec.le32(kPhySize);
     if (size != kSizeNotKnown) g.String(kPhySizeAttr, SizeText(size));
-    g.String(kPhyHotPlugAttr, HotPluggableText(rec.u8(kPhyHotPlug)));
+    g.String(kPhyHotPlugAttr, HotPlugText(rec.u8(kPhyHotPlug), "Unknown"));
     g.String(kPhySerialAttr, rec.text_view(kPhySerial));
 }
 

@@ -7,6 +7,7 @@
 #include "collect/access.h"
 #include "collect/collectors.h"
 #include "collect/mif.h"
+#include "server/codetext.h"
 #include "server/equipment.h"
 
 namespace collect {
@@ -202,7 +203,6 @@ struct Component {
 
 // A table with at least one record: the only kind the SYSTEM group takes a
 // value from.
-bool HasRecord(int status, const RecordTable& t) { return status == kStatusOk && t.count > 0; }
 
 // Slot number text: "%d", or "sysbrd%d" of the shared system-board counter.
 std::string SlotText(int32_t slot, int& systemBoards) {

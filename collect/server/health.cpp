@@ -38,7 +38,7 @@ int CollectHealth(Run& run) {
     RecordTable t;
     int status = QueryAgentTable(run, kAsrTable, t);
     // A data item without a record has no settings to show.
-    if (status == kStatusOk && t.count == 0) status = kStatusNoRecords;
+    status = RecordStatus(status, t);
     if (status != kStatusOk) {
         run.MifText("\n// Health Information Not Available //\n");
         run.MifText("\n// no Health subsystem found...\n");

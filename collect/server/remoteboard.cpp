@@ -39,7 +39,7 @@ int CollectRemoteBoard(Run& run) {
     RecordTable t;
     int status = QueryAgentTable(run, kBoardTable, t);
     // A data item without a record: no board to report.
-    if (status == kStatusOk && t.count == 0) status = kStatusNoRecords;
+    status = RecordStatus(status, t);
     if (status != kStatusOk) {
         run.MifText("\n//Remote Pervue Board Info Not Available //\n");
         run.MifText("\n//There was no Remote Pervue Board found...\n");

@@ -6,6 +6,7 @@
 #include "collect/access.h"
 #include "collect/collectors.h"
 #include "collect/mif.h"
+#include "server/codetext.h"
 
 namespace collect {
 
@@ -130,11 +131,7 @@ std::optional<std::string_view> ScsiBusWidthText(uint32_t code) {
 }
 
 std::string_view ScsiHotPlugText(uint8_t code, ScsiSource source) {
-    switch (code) {
-    case 2: return "Yes";
-    case 3: return "No";
-    default: return source == ScsiSource::kServer ? "Unknown" : "N/A";
-    }
+    return HotPlugText(code, source == ScsiSource::kServer ? "Unknown" : "N/A");
 }
 
 void WriteScsiGroup(Run& run, ScsiSource source, const ScsiDeviceValues& v) {
