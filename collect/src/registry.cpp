@@ -1,9 +1,17 @@
 // The agent table reader over the registry.
 #include <hvx/guard.h>
 
+#include "server/codetext.h"
 #include "win32.h"
 
 namespace collect::win32 {
+
+// The platform-free code names the Win32 codes it passes on.
+static_assert(kStatusOk == ERROR_SUCCESS);
+static_assert(kStatusNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kStatusNoMemory == ERROR_NOT_ENOUGH_MEMORY);
+static_assert(kStatusMoreData == ERROR_MORE_DATA);
+static_assert(kStatusNoRecords == ERROR_NO_MORE_ITEMS);
 
 int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) {
     unique_hkey base;
@@ -37,7 +45,7 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
         DWORD type = 0;
         err = RegEnumValueA(key.get(), i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
         if (err != ERROR_SUCCESS) return static_cast<int>(err);
-        if (dataLen > longestData) return ERROR_MORE_DATA;
+        if (dataLen > longestData) return kStatusMoreData;
         if (!hvx::GuardedDo([&] { read.emplace_back(data.begin(), data.begin() + dataLen); }))
             return kStatusNoMemory;
     }

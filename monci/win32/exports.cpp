@@ -11,6 +11,11 @@ using namespace monci;
 using namespace monci::win;
 
 static_assert(sizeof(Descriptor) == 12, "descriptor is the 12-byte record of the interface");
+// The query interface answers in Win32 codes (1013, an unsupported mode, is
+// its own).
+static_assert(kQueryOk == ERROR_SUCCESS);
+static_assert(kQueryBadParameter == ERROR_INVALID_PARAMETER);
+static_assert(kQueryMoreData == ERROR_MORE_DATA);
 
 namespace {
 
