@@ -32,6 +32,19 @@ std::optional<uint32_t> first_key(DWORD count, const WireKey* keys) {
     return hvx::ByteView(keys[0].value, 4).le32(0);
 }
 
+// One query of the second interface: binds HVXHCI, passes the caller's
+// in/out length (absent when the caller gave none) as a 32-bit word.
+template <typename Query>
+DWORD run_query(DWORD* length, Query query) {
+    return hvx::Guarded<DWORD>(kQueryBadParameter, [&] {
+        context().hci.bind();
+        uint32_t len = length ? *length : 0;
+        const uint32_t r = query(length ? &len : nullptr);
+        if (length) *length = len;
+        return r;
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -64,22 +77,14 @@ DWORD WINAPI CiSetAttribute1x(DWORD, DWORD, DWORD, DWORD, const void*, const voi
 }
 
 DWORD WINAPI DM_QueryScalar(const char* path, BYTE* request, DWORD mode, BYTE* out, DWORD* length) noexcept {
-    return hvx::Guarded<DWORD>(kQueryBadParameter, [&] {
-        context().hci.bind();
-        uint32_t len = length ? *length : 0;
-        const uint32_t r = query_scalar(context().source, path, request, mode, out, length ? &len : nullptr);
-        if (length) *length = len;
-        return r;
+    return run_query(length, [&](uint32_t* len) {
+        return query_scalar(context().source, path, request, mode, out, len);
     });
 }
 
 DWORD WINAPI DM_QueryTable(const char* path, BYTE* table, DWORD mode, BYTE* out, DWORD* length) noexcept {
-    return hvx::Guarded<DWORD>(kQueryBadParameter, [&] {
-        context().hci.bind();
-        uint32_t len = length ? *length : 0;
-        const uint32_t r = query_table(context().source, path, table, mode, out, length ? &len : nullptr);
-        if (length) *length = len;
-        return r;
+    return run_query(length, [&](uint32_t* len) {
+        return query_table(context().source, path, table, mode, out, len);
     });
 }
 
