@@ -52,47 +52,12 @@ bool IsGuardedFolder(const std::string& path) {
     return IsRefusedFolder(path, GuardedFolders());
 }
 
-std::optional<DWORD> ReadDword(HKEY root, const char* path, const char* value) {
-    hvx::edge::unique_hkey key = OpenKey(root, path, KEY_QUERY_VALUE);
-    if (!key) return std::nullopt;
-    BYTE data[4] = {};
-    DWORD size = sizeof data, type = 0;
-    if (RegQueryValueExA(key.get(), value, nullptr, &type, data, &size) != ERROR_SUCCESS ||
-        size != sizeof data || (type != REG_DWORD && type != REG_BINARY))
-        return std::nullopt;
-    return static_cast<DWORD>(data[0] | (data[1] << 8) | (data[2] << 16) |
-                              (static_cast<DWORD>(data[3]) << 24));
-}
-
-bool WriteDword(HKEY root, const char* path, const char* value, DWORD data) {
-    hvx::edge::unique_hkey key = OpenKey(root, path, KEY_SET_VALUE);
-    return key && RegSetValueExA(key.get(), value, 0, REG_DWORD,
-                                 reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS;
-}
-
-bool WriteString(HKEY root, const char* path, const char* value, const std::string& data,
-                 DWORD type, bool withNul) {
-    hvx::edge::unique_hkey key = OpenKey(root, path, KEY_SET_VALUE);
-    DWORD size = static_cast<DWORD>(data.size() + (withNul ? 1 : 0));
-    return key && RegSetValueExA(key.get(), value, 0, type,
-                                 reinterpret_cast<const BYTE*>(data.c_str()), size) == ERROR_SUCCESS;
-}
-
 void DeleteValue(HKEY root, const char* path, const char* value) {
     if (hvx::edge::unique_hkey key = OpenKey(root, path, KEY_SET_VALUE)) RegDeleteValueA(key.get(), value);
 }
 
 bool KeyExists(HKEY root, const char* path) {
     return static_cast<bool>(OpenKey(root, path, KEY_READ));
-}
-
-bool KeyOpensWithoutSubkeys(HKEY root, const char* path) {
-    hvx::edge::unique_hkey key = OpenKey(root, path, KEY_READ);
-    if (!key) return false;
-    char name[256];
-    DWORD len = sizeof name;
-    return RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) ==
-           ERROR_NO_MORE_ITEMS;
 }
 
 std::vector<std::string> SubkeyNames(HKEY root, const char* path) {
@@ -130,10 +95,6 @@ void DeleteRegistryTree(HKEY root, const char* subkey) {
         }
     }
     RegDeleteKeyA(root, subkey);
-}
-
-std::optional<DWORD> ReadSharedDllCount(const std::string& path) {
-    return ReadDword(HKEY_LOCAL_MACHINE, kSharedDlls, path.c_str());
 }
 
 DWORD GetSharedDllCount(const char* path) {

@@ -33,16 +33,8 @@ bool IsGuardedFolder(const std::string& path);
 
 inline constexpr const char* kSharedDlls = keys::kSharedDlls;
 
-std::optional<DWORD> ReadDword(HKEY root, const char* path, const char* value);
-bool WriteDword(HKEY root, const char* path, const char* value, DWORD data);
-// REG_SZ written with the given byte count (the text without its NUL when
-// `withNul` is false).
-bool WriteString(HKEY root, const char* path, const char* value, const std::string& data,
-                 DWORD type = REG_SZ, bool withNul = true);
 void DeleteValue(HKEY root, const char* path, const char* value);
 bool KeyExists(HKEY root, const char* path);
-// True when root\path opens and has no subkey.
-bool KeyOpensWithoutSubkeys(HKEY root, const char* path);
 // Names of the subkeys of root\path, in enumeration order.
 std::vector<std::string> SubkeyNames(HKEY root, const char* path);
 
@@ -50,10 +42,8 @@ std::vector<std::string> SubkeyNames(HKEY root, const char* path);
 // empty subkey path is refused (it would name the root itself).
 void DeleteRegistryTree(HKEY root, const char* subkey);
 
-// SharedDLLs count of a full file path: nothing when there is no value (or
-// no key); GetSharedDllCount keeps the exported answers (0 missing value,
-// 1 when the key cannot be opened).
-std::optional<DWORD> ReadSharedDllCount(const std::string& path);
+// SharedDLLs count of a full file path: 0 when there is no value, 1 when
+// the key cannot be opened.
 DWORD GetSharedDllCount(const char* path);
 
 // --- files and folders -------------------------------------------------
