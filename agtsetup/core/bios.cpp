@@ -141,47 +141,47 @@ uint16_t Bios::ReadMachineId(uint16_t* id) {
     BiosCallResult r;
     if (platform_ == Platform::kWin9x) {
         // The carry flag is not examined on this path.
-        if (!BiosCall(0xE800, &r)) return kProbeFail;
+        if (!BiosCall(0xE800, &r)) return kStatusFail;
         *id = r.result;
-        return kProbeOk;
+        return kStatusOk;
     }
-    if (platform_ != Platform::kNt || !port_) return kProbeFail;
+    if (platform_ != Platform::kNt || !port_) return kStatusFail;
     for (uint16_t function : {uint16_t(0xE880), uint16_t(0xE800)}) {
         if (BiosCall(function, &r) && !r.carry) {
             *id = r.result;
-            return kProbeOk;
+            return kStatusOk;
         }
     }
     uint8_t out[2] = {};
     uint32_t got = 0;
     if (port_->Request(kIoMachineId, nullptr, 0, out, sizeof out, &got)) {
         *id = hvx::ByteView(out, sizeof out).le16(0);
-        return kProbeOk;
+        return kStatusOk;
     }
-    return kProbeFail;
+    return kStatusFail;
 }
 
 uint16_t Bios::GetInfoTableAddress(uint32_t* far_pointer) {
-    if (!port_ || platform_ == Platform::kOther) return kProbeFail;
+    if (!port_ || platform_ == Platform::kOther) return kStatusFail;
     uint8_t out[4] = {};
     uint32_t got = 0;
     if (platform_ == Platform::kWin9x) {
         if (port_->Request(kVxdInfoTable, nullptr, 0, out, sizeof out, &got)) {
             uint32_t r = hvx::ByteView(out, sizeof out).le32(0);
             *far_pointer = ((r & 0xFFFF) << 16) | (r >> 16);
-            return kProbeOk;
+            return kStatusOk;
         }
     } else if (port_->Request(kIoInfoTable, nullptr, 0, out, sizeof out, &got)) {
         uint32_t p = hvx::ByteView(out, sizeof out).le32(0);
         *far_pointer = ((p & 0xF0000) << 12) | (p & 0xFFFF);
-        return kProbeOk;
+        return kStatusOk;
     }
     // The far pointer as the BIOS stores it: offset word, then segment word.
     uint8_t stored[4];
     if (ReadPhysicalMemory(kSitPointerAt, sizeof stored, stored) != sizeof stored)
-        return kProbeFail;
+        return kStatusFail;
     *far_pointer = hvx::ByteView(stored, sizeof stored).le32(0);
-    return kProbeOk;
+    return kStatusOk;
 }
 
 uint32_t Bios::FindInfoTableEntry(uint32_t far_pointer, uint8_t type) {
@@ -276,50 +276,50 @@ bool GetChassisType(Bios& bios, uint8_t* chassis) {
 uint16_t GetFormFactor(Bios& bios, uint8_t* form_factor) {
     uint8_t chassis = 0;
     if (GetChassisType(bios, &chassis)) {
-        if (!IsPortableChassis(chassis)) return kProbeFail;
+        if (!IsPortableChassis(chassis)) return kStatusFail;
         *form_factor = kFormFactorPortable;
-        return kProbeOk;
+        return kStatusOk;
     }
     uint32_t far_pointer = 0;
-    if (bios.GetInfoTableAddress(&far_pointer) != kProbeOk) return kProbeFail;
+    if (bios.GetInfoTableAddress(&far_pointer) != kStatusOk) return kStatusFail;
     uint32_t entry = bios.FindInfoTableEntry(far_pointer, kSitFeatureEntry);
     uint8_t header[2], value = 0;
     if (!entry || bios.ReadPhysicalMemory(entry, 2, header) != 2 || header[1] < 4 ||
         bios.ReadPhysicalMemory(entry + kFormFactorAt, 1, &value) != 1)
-        return kProbeFail;
+        return kStatusFail;
     *form_factor = value & 0x3F;
-    return kProbeOk;
+    return kStatusOk;
 }
 
 uint16_t ProbeIsHalvex(Bios& bios) {
     uint8_t text[6];
     if (bios.ReadPhysicalMemory(kSignatureAt, sizeof text, text) != sizeof text)
-        return kProbeFail;
-    return hvx::ByteView(text, sizeof text).matches(0, "HALVEX") ? kProbeOk : kProbeFail;
+        return kStatusFail;
+    return hvx::ByteView(text, sizeof text).matches(0, "HALVEX") ? kStatusOk : kStatusFail;
 }
 
 uint16_t ProbeIsPortableFormFactor(Bios& bios) {
     uint8_t form = 0;
-    return GetFormFactor(bios, &form) == kProbeOk && form == kFormFactorPortable ? kProbeOk
-                                                                                 : kProbeFail;
+    return GetFormFactor(bios, &form) == kStatusOk && form == kFormFactorPortable ? kStatusOk
+                                                                                 : kStatusFail;
 }
 
 uint16_t ProbeGetMachineId(Bios& bios) {
     uint16_t id = 0;
-    return bios.ReadMachineId(&id) == kProbeOk ? id : 0;
+    return bios.ReadMachineId(&id) == kStatusOk ? id : 0;
 }
 
 uint16_t ProbeIsReadSerialNumSupported(Bios& bios) {
     uint16_t id = 0;
-    if (bios.ReadMachineId(&id) != kProbeOk) return kProbeFail;
+    if (bios.ReadMachineId(&id) != kStatusOk) return kStatusFail;
     for (uint16_t excluded : kNoSerialNumber)
-        if (id == excluded) return kProbeFail;
-    return kProbeOk;
+        if (id == excluded) return kStatusFail;
+    return kStatusOk;
 }
 
 uint16_t ProbeIsWorkstation(Bios& bios) {
     uint32_t far_pointer = 0;
-    if (bios.GetInfoTableAddress(&far_pointer) != kProbeOk) return 0;
+    if (bios.GetInfoTableAddress(&far_pointer) != kStatusOk) return 0;
     uint32_t entry = bios.FindInfoTableEntry(far_pointer, kSitProductLineEntry);
     uint8_t header[2];
     if (!entry || bios.ReadPhysicalMemory(entry, 2, header) != 2) return 0;
@@ -335,7 +335,7 @@ namespace {
 // The feature byte of the type 7 entry, when the entry has one.
 bool ReadFeatureByte(Bios& bios, uint8_t* feature) {
     uint32_t far_pointer = 0;
-    if (bios.GetInfoTableAddress(&far_pointer) != kProbeOk) return false;
+    if (bios.GetInfoTableAddress(&far_pointer) != kStatusOk) return false;
     uint32_t entry = bios.FindInfoTableEntry(far_pointer, kSitFeatureEntry);
     uint8_t header[2];
     return entry && bios.ReadPhysicalMemory(entry, 2, header) == 2 &&
@@ -347,34 +347,34 @@ bool ReadFeatureByte(Bios& bios, uint8_t* feature) {
 
 uint16_t ProbeIsDFPSupported(Bios& bios) {
     uint8_t feature = 0;
-    return ReadFeatureByte(bios, &feature) && (feature & 0xF0) ? kProbeOk : kProbeFail;
+    return ReadFeatureByte(bios, &feature) && (feature & 0xF0) ? kStatusOk : kStatusFail;
 }
 
 uint16_t ProbeIsCMSupported(Bios& bios) {
     uint8_t feature = 0;
-    return ReadFeatureByte(bios, &feature) && feature ? kProbeOk : kProbeFail;
+    return ReadFeatureByte(bios, &feature) && feature ? kStatusOk : kStatusFail;
 }
 
 uint16_t ProbeGetHalvexKRVId(Bios& bios, uint8_t* buffer) {
-    if (!buffer) return kProbeFail;
+    if (!buffer) return kStatusFail;
     if (bios.platform() == Platform::kWin9x) {
         BiosCallResult r;
         uint32_t linear = 0;
         if (!bios.BiosCall(0x0A00, &r) || r.carry || !bios.MapSegment(r.ptr_segment, &linear) ||
             !bios.port()->CopyLinear(linear + r.ptr_offset, buffer, kKrvWin9xLength))
-            return kProbeFail;
-        return kProbeOk;
+            return kStatusFail;
+        return kStatusOk;
     }
-    if (bios.platform() != Platform::kNt) return kProbeFail;
+    if (bios.platform() != Platform::kNt) return kStatusFail;
     uint8_t record[kKrvNtLength];
     for (uint32_t i = 0; i <= kKrvScanLast; ++i) {
         if (bios.ReadPhysicalMemory(kSmbiosArea + i, kKrvNtLength, record) == kKrvNtLength &&
             hvx::ByteView(record, sizeof record).matches(0, "KRV")) {
             std::memcpy(buffer, record, kKrvNtLength);
-            return kProbeOk;
+            return kStatusOk;
         }
     }
-    return kProbeFail;
+    return kStatusFail;
 }
 
 }  // namespace agt

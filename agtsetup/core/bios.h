@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "platform.h"
+#include "status.h"
 
 namespace agt {
 
 // Platform (platform.h): the Windows family.
 
-// Probe results (the library's 16-bit status convention).
-constexpr uint16_t kProbeOk = 0;
-constexpr uint16_t kProbeFail = 5;
+// Probe results: the library's 16-bit status (status.h).
 
 // Setup driver requests. NT: DeviceIoControl codes (buffered).
 constexpr uint32_t kIoReadPhysical = 0x80002000;  // in {u32 address, u32 length}
@@ -62,9 +61,9 @@ public:
 
     // Bytes read into out (length of them), 0 on failure.
     uint32_t ReadPhysicalMemory(uint32_t address, uint32_t length, uint8_t* out);
-    // kProbeOk with *id set, or kProbeFail.
+    // kStatusOk with *id set, or kStatusFail.
     uint16_t ReadMachineId(uint16_t* id);
-    // kProbeOk with the table's far pointer (segment high, offset low).
+    // kStatusOk with the table's far pointer (segment high, offset low).
     uint16_t GetInfoTableAddress(uint32_t* far_pointer);
     // Physical address of the first entry of the type, 0 when not found.
     uint32_t FindInfoTableEntry(uint32_t far_pointer, uint8_t type);

@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "ini.h"
+#include "keynames.h"
 #include "regplan.h"
 
 namespace agt {
-
-inline constexpr const char* kDmiInfoKey = "Software\\Halvex\\Desktop Management\\DMI\\4.20";
-inline constexpr const char* kAlerterKey = "System\\CurrentControlSet\\Services\\HVXALERT";
-inline constexpr const char* kAlerterParamsKey =
-    "System\\CurrentControlSet\\Services\\HVXALERT\\Parameters";
-inline constexpr const char* kSnmpCommunitiesKey =
-    "System\\CurrentControlSet\\Services\\SNMP\\Parameters\\ValidCommunities";
-inline constexpr const char* kSnmpTrapsKey =
-    "System\\CurrentControlSet\\Services\\SNMP\\Parameters\\TrapConfiguration";
 
 // The hexadecimal number at the start of a text, read as "%lx" reads it
 // (blanks and "0x" first; it ends at the first other character); none when

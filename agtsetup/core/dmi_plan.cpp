@@ -114,15 +114,15 @@ DmiSpPlan DmiSpPlanFor(std::string_view root, std::string_view alerterFolder,
     reg.push_back(RegDword(kEventLogKey, "TypesSupported", 7));
     reg.push_back(RegSzLen(kEventLogKey, "EventMessageFile", Join(root, "\\bin\\NTEvent.DLL")));
 
-    std::string appKey = Join(kAppPathsKey, "\\Win32sl.exe");
+    std::string appKey = Join(keys::kAppPaths, "\\Win32sl.exe");
     reg.push_back(RegSzLen(appKey, "Path", Join(root, "\\bin")));
     reg.push_back(RegSzLen(appKey, "", Join(root, "\\bin\\Win32sl.exe")));
 
     if (platform == Platform::kWin9x) {
         plan.runServices.push_back(RegSzLen(
-            kRunServicesKey, "Win32SL", QuoteIfBlank(serviceLayerShort) + " -i -p -r"));
+            keys::kRunServices, "Win32SL", QuoteIfBlank(serviceLayerShort) + " -i -p -r"));
         plan.runServices.push_back(
-            RegSzLen(kRunServicesKey, "HVXDMI", QuoteIfBlank(Join(alerterFolder, "\\HVXDMI.EXE"))));
+            RegSzLen(keys::kRunServices, "HVXDMI", QuoteIfBlank(Join(alerterFolder, "\\HVXDMI.EXE"))));
     } else if (platform == Platform::kNt) {
         constexpr uint32_t kAutoStart = 2;        // SERVICE_AUTO_START
         constexpr uint32_t kOwnInteractive = 0x110;  // SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS
@@ -146,7 +146,7 @@ std::string DmiPathAppend(std::string_view path, std::string_view root) {
 
 RegPlan DmiBrowserPlan(std::string_view browserRoot) {
     RegPlan plan;
-    std::string key = Join(kAppPathsKey, "\\iDmi.exe");
+    std::string key = Join(keys::kAppPaths, "\\iDmi.exe");
     plan.push_back(RegSzLen(key, "Path", Join(browserRoot, "\\idmiex")));
     plan.push_back(RegSzLen(key, "", Join(browserRoot, "\\idmiex\\iDmiEx.exe")));
     return plan;

@@ -8,18 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "keynames.h"
 #include "platform.h"
 #include "regplan.h"
 
 namespace agt {
 
 // Platform (platform.h): the Windows family the plan is for.
-
-inline constexpr const char* kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
-inline constexpr const char* kAlerterAppPathKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe";
-inline constexpr const char* kRunServicesKey =
-    "SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES";
 
 // The 32-byte REG_MULTI_SZ list of remoting transports.
 std::string DmiTransportList();

@@ -4,7 +4,8 @@
 
 #include "defaults_plan.h"
 #include "dmi_regwrite.h"
-#include "handles.h"
+#include <hvx/edge/handles.h>
+#include <hvx/edge/registry.h>
 #include "ini.h"
 #include "state.h"
 
@@ -16,7 +17,7 @@ namespace {
 std::string ProfilePath(const char* path) {
     std::string p(path);
     if (p.find_first_of("\\/:") == std::string::npos) {
-        std::string dir = WindowsDir();
+        std::string dir = hvx::edge::WindowsDir();
         if (!dir.empty()) p = dir + "\\" + p;
     }
     return p;
@@ -25,7 +26,7 @@ std::string ProfilePath(const char* path) {
 // The file's text; empty when it cannot be read. A UTF-16 file (with its
 // byte order mark) is turned into ANSI text as the profile functions read it.
 std::string ReadIniText(const std::string& path) {
-    unique_file f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    hvx::edge::unique_file f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f) return {};
     std::string text;

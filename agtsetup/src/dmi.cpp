@@ -2,33 +2,26 @@
 #include "dmi_plan.h"
 #include <hvx/guard.h>
 #include "dmi_regwrite.h"
-#include "handles.h"
+#include <hvx/edge/handles.h>
+#include <hvx/edge/registry.h>
 #include "state.h"
 
 using namespace agt;
 
 namespace {
 
-Platform CurrentPlatform() {
-    if (State().IsWin9x()) return Platform::kWin9x;
-    if (State().IsNt()) return Platform::kNt;
-    return Platform::kOther;
-}
-
 // Short folder of the alerter program from its App Paths entry; empty when
 // the entry is missing.
 std::string AlerterFolder() {
-    std::string path = ReadRegText(HKEY_LOCAL_MACHINE, kAlerterAppPathKey, "Path");
+    std::string path = hvx::edge::ReadString(HKEY_LOCAL_MACHINE, keys::kAlerterAppPath, "Path").value_or("");
     return path.empty() ? path : ShortPathOr(path);
 }
 
 WORD InstallDmiSp(const char* root) {
     if (!root) return kStatusFail;
     // Rights test: without full access to SOFTWARE nothing is written.
-    HKEY h = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS)
-        return kStatusFail;
-    unique_hkey software(h);
+    hvx::edge::unique_hkey software = hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE", KEY_ALL_ACCESS);
+    if (!software) return kStatusFail;
 
     Platform platform = CurrentPlatform();
     std::string alerter = AlerterFolder();

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "handles.h"
+#include <hvx/edge/handles.h>
 
 namespace agt {
 
 bool ApplyRegPlan(const RegPlan& plan) {
     bool all = true;
-    unique_hkey key;
+    hvx::edge::unique_hkey key;
     const std::string* open = nullptr;  // path of `key`
     std::vector<char> buf;
     for (const RegOp& op : plan) {
@@ -38,30 +38,6 @@ bool ApplyRegPlan(const RegPlan& plan) {
     return all;
 }
 
-std::string ReadRegText(HKEY root, const char* subkey, const char* name) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return {};
-    unique_hkey key(h);
-    std::vector<char> buf(MAX_PATH + 1);
-    for (int tries = 0; tries < 8; ++tries) {
-        DWORD type = 0;
-        DWORD size = static_cast<DWORD>(buf.size() - 1);
-        LONG rc = RegQueryValueExA(key.get(), name, nullptr, &type,
-                                   reinterpret_cast<BYTE*>(buf.data()), &size);
-        if (rc == ERROR_MORE_DATA) {
-            buf.resize(size + 1 > buf.size() * 2 ? size + 1 : buf.size() * 2);
-            continue;
-        }
-        if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
-        if (size > buf.size() - 1) size = static_cast<DWORD>(buf.size() - 1);
-        std::string text(buf.data(), size);
-        size_t nul = text.find('\0');
-        if (nul != std::string::npos) text.resize(nul);
-        return text;
-    }
-    return {};
-}
-
 std::string ReadEnv(const char* name) {
     std::vector<char> buf(512);
     for (int tries = 0; tries < 8; ++tries) {
@@ -83,15 +59,6 @@ std::string ShortPathOr(const std::string& path) {
         buf.resize(n + 1);
     }
     return path;
-}
-
-std::string WindowsDir() {
-    char buf[MAX_PATH] = {};
-    UINT n = GetWindowsDirectoryA(buf, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return {};
-    std::string dir(buf, n);
-    if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-    return dir;
 }
 
 }  // namespace agt

@@ -4,20 +4,21 @@
 
 #include <windows.h>
 
+#include "removal_plan.h"
+
 namespace agt::clean {
 
-// The rights check of the hooks on Windows NT (IsAdministrator); tests set
-// it to stand for a caller without administrator rights.
+// The rights check of the hooks on Windows NT: IsAdministrator for the
+// exports; a test passes a check of its own.
 using AdminCheck = WORD(WINAPI*)();
-extern AdminCheck g_adminCheck;
 
-// Pieces of the hooks (see hooks.cpp).
-void RemoveAlertSubkeys();
-void RemoveSettings(bool withAlerterKey);
-void ForceIrqSharing();
+// A hook's steps on the live machine: -1 when the caller may not run it
+// (Windows NT, `isAdministrator` does not answer 0), else 0.
+LONG RunHook(Hook hook, const HookOptions& options, AdminCheck isAdministrator);
+
+// The uninstall script named by the NexMgmt uninstall entry goes: 0 when
+// the entry was opened, else the registry error.
 LONG RemoveUninstallScript();
-void ProtectIdeDriverCounts();
-void RemoveInt15SharedCount();
 
 }  // namespace agt::clean
 

@@ -1,11 +1,15 @@
 // Network component INF date repair (Windows 95/98).
 #include "dmi_regwrite.h"
 #include <hvx/guard.h>
-#include "handles.h"
+#include <hvx/edge/handles.h>
+#include <hvx/edge/registry.h>
 #include "netinf_date.h"
 #include "state.h"
 
 using namespace agt;
+using hvx::edge::unique_file;
+using hvx::edge::unique_hkey;
+using hvx::edge::WindowsDir;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bios.h"
-#include "handles.h"
+#include <hvx/edge/handles.h>
 #include "state.h"
 
 using namespace agt;
@@ -38,12 +38,6 @@ private:
     HANDLE device_;
 };
 
-Platform CurrentPlatform() {
-    if (State().IsNt()) return Platform::kNt;
-    if (State().IsWin9x()) return Platform::kWin9x;
-    return Platform::kOther;
-}
-
 // Runs one probe over a fresh view of BIOS memory; without a bound driver
 // the probe sees no port and reports its failure value.
 template <typename Probe>
@@ -56,7 +50,7 @@ auto WithBios(Probe probe) {
 WORD Administrator() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_READ, &token)) return kStatusFail;
-    unique_file owned(token);
+    hvx::edge::unique_handle owned(token);
     // The group list is read at the size the token reports.
     DWORD need = 0;
     GetTokenInformation(token, TokenGroups, nullptr, 0, &need);
@@ -148,10 +142,7 @@ DWORD WINAPI Hvx32GetOsBuildNumber() {
     std::memset(&os, 0, sizeof os);
     os.dwOSVersionInfoSize = sizeof os;
     if (!GetVersionExA(&os)) return 0;
-    Platform p = os.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? Platform::kWin9x
-                 : os.dwPlatformId == VER_PLATFORM_WIN32_NT    ? Platform::kNt
-                                                               : Platform::kOther;
-    return OsBuildNumber(p, os.dwBuildNumber);
+    return OsBuildNumber(PlatformOf(os.dwPlatformId), os.dwBuildNumber);
 }
 
 }  // extern "C"

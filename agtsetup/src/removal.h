@@ -1,50 +1,51 @@
-// Removal steps of the install and uninstall hooks. Each step takes away
-// one earlier or conflicting component; whatever it does not find it skips,
-// so every step can run any number of times.
+// Removal steps of the install and uninstall hooks on the live machine: the
+// core plans each step from what LiveMachine reads (removal_plan.h), and
+// the actions are applied here, one by one, in order. Whatever a step does
+// not find it skips, so every step can run any number of times.
 #pragma once
 
-#include <string>
+#include <windows.h>
 
-#include "filelists.h"
+#include "removal_plan.h"
 
 namespace agt::clean {
 
-// The folder a file list row lives in; `dmiPath` serves Folder::DmiPath.
-std::string FolderOf(Folder folder, const std::string& dmiPath = std::string());
-// Deletes every file of a list, in order (DeleteFileOrSchedule).
-void DeleteFiles(FileList files, const std::string& dmiPath = std::string());
+// The machine as the removal steps read it: registry, files, services and
+// processes of this system, and the module state (family, version, silent).
+class LiveMachine final : public MachineView {
+public:
+    Platform Family() const override;
+    uint32_t MajorVersion() const override;
+    uint32_t BuildNumber() const override;
+    bool Silent() const override;
+    std::string WindowsDir() const override;
+    std::string SystemDir() const override;
+    std::vector<std::string> ProtectedFolders() const override;
+    bool KeyExists(RegRoot root, const std::string& key) const override;
+    std::vector<std::string> Subkeys(RegRoot root, const std::string& key) const override;
+    std::vector<std::string> ValueNames(RegRoot root, const std::string& key) const override;
+    std::optional<RegData> Value(RegRoot root, const std::string& key, const std::string& name) const override;
+    PathKind Path(const std::string& path) const override;
+    std::string ShortPath(const std::string& path) const override;
+    std::string Expand(const std::string& text) const override;
+    bool ServiceExists(const std::string& name) const override;
+    bool ServiceRunning(const std::string& name) const override;
+    bool ProcessRunning(const std::string& name) const override;
+};
 
-void StopWebAgents();
-void RemoveWebAgents();
-void RemoveWebSnapIn();
-void RemoveWebSnapInKeys();
-void RemoveOldAgentFiles();
-void RemoveOldPervueAgents();
-void RemoveInt15VxdKey();
-void RemoveSharedDllEntries();
-void RemoveBiosService();
-void RemoveEccAlertSettings();
-void RemoveHwComponentManager();
-void RemoveWinRT();
-void StopAlerterAndSnmp();
+HKEY RootKey(RegRoot root);
+
+// Carries out one action; a failure only skips it.
+void Apply(const Action& action);
+void Apply(const RemovalPlan& plan);
+// Plans one step against the live machine and applies it.
+void RunStep(Step step);
+
+// The rights-watch program's close handshake.
 void StopRightsWatch();
-void RemoveDmiServiceLayer();
-void RemoveDmiInstrumentation();
-void RemoveDeskMgmtComponent();
-void RemoveDeskMgmtOptionalComponents();
-void RemoveIbmSva();
-void RemoveDmiServiceProvider();
-void RemovePvmAgent();
-void RestoreAutoexec();
-void ResetDeskMgmtInf();
-void RemoveDmiPathAndClientDriver();
 
-// The DMI root of the Intel service provider, from the App Paths entry of
-// its service layer program; empty when unknown.
-std::string FindDmiRoot();
-
-// Where RestoreAutoexec works; tests point it at a staged file.
-extern const char* g_autoexecPath;  // default "c:\Autoexec.bat"
-extern const char* g_autoexecBackup;  // default "c:\Autoexec.bak"
+// Takes the DMI service provider's entries out of AUTOEXEC.BAT, keeping the
+// original as the backup.
+void RestoreAutoexec(const char* autoexecPath, const char* backupPath);
 
 }  // namespace agt::clean

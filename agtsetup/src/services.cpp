@@ -3,11 +3,14 @@
 #include <hvx/guard.h>
 #include <cstring>
 
-#include "handles.h"
+#include <hvx/edge/handles.h>
 #include "service_text.h"
 #include "state.h"
 
 using namespace agt;
+using hvx::edge::unique_hkey;
+using hvx::edge::unique_module;
+using hvx::edge::unique_service;
 
 namespace {
 

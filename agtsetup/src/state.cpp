@@ -23,6 +23,14 @@ ModuleState g_state;
 
 ModuleState& State() { return g_state; }
 
+Platform PlatformOf(DWORD platformId) {
+    if (platformId == VER_PLATFORM_WIN32_NT) return Platform::kNt;
+    if (platformId == VER_PLATFORM_WIN32_WINDOWS) return Platform::kWin9x;
+    return Platform::kOther;
+}
+
+Platform CurrentPlatform() { return PlatformOf(State().PlatformId()); }
+
 bool ModuleState::Load(HMODULE self) {
     module_ = self;
     silent_ = HasSilentSwitch(GetCommandLineA());

@@ -8,11 +8,12 @@
 
 #include <windows.h>
 
+#include "platform.h"
+#include "status.h"
+
 namespace agt {
 
-// 16-bit status convention of the exports: callers compare the low 16 bits.
-constexpr WORD kStatusOk = 0;    // success, or "true" in a test
-constexpr WORD kStatusFail = 5;  // failure, or "false" in a test
+// The 16-bit status of the exports (kStatusOk, kStatusFail): status.h.
 // Result of the exports that answer -1 on failure (RegDBDeleteKeyValue,
 // CmdDllRegisterServer, CmdDllUnregisterServer).
 constexpr WORD kStatusMinusOne = 0xFFFF;
@@ -23,7 +24,7 @@ class ModuleState {
 public:
     // OS version record: size field 148, filled by GetVersionExA at load.
     const OSVERSIONINFOA& Os() const { return os_; }
-    DWORD Platform() const { return os_.dwPlatformId; }
+    DWORD PlatformId() const { return os_.dwPlatformId; }
     bool IsNt() const { return os_.dwPlatformId == VER_PLATFORM_WIN32_NT; }
     bool IsWin9x() const { return os_.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS; }
     DWORD MajorVersion() const { return os_.dwMajorVersion; }
@@ -62,6 +63,11 @@ private:
 };
 
 ModuleState& State();
+
+// The Windows family of an OS version record's platform id.
+Platform PlatformOf(DWORD platformId);
+// The family this process runs on.
+Platform CurrentPlatform();
 
 }  // namespace agt
 

@@ -10,10 +10,6 @@
 
 namespace agt::clean {
 
-bool g_hideToolhelp = false;
-
-const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-
 namespace {
 
 std::string Join(const std::string& dir, const char* name) {
@@ -33,25 +29,6 @@ void AddWithShortForm(std::vector<std::string>& out, const std::string& path) {
 }
 
 }  // namespace
-
-Key Key::Open(HKEY root, const char* path, REGSAM access, LONG* error) {
-    HKEY h = nullptr;
-    LONG rc = RegOpenKeyExA(root, path ? path : "", 0, access, &h);
-    if (error) *error = rc;
-    return Key(rc == ERROR_SUCCESS ? h : nullptr);
-}
-
-std::string WindowsDir() {
-    char buf[MAX_PATH];
-    UINT n = GetWindowsDirectoryA(buf, sizeof buf);
-    return (n == 0 || n >= sizeof buf) ? std::string() : std::string(buf, n);
-}
-
-std::string SystemDir() {
-    char buf[MAX_PATH];
-    UINT n = GetSystemDirectoryA(buf, sizeof buf);
-    return (n == 0 || n >= sizeof buf) ? std::string() : std::string(buf, n);
-}
 
 std::vector<std::string> GuardedFolders() {
     std::vector<std::string> out;
@@ -75,85 +52,17 @@ bool IsGuardedFolder(const std::string& path) {
     return IsRefusedFolder(path, GuardedFolders());
 }
 
-std::string ExpandText(const std::string& text) {
-    DWORD need = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
-    if (need == 0) return text;
-    std::vector<char> out(need + 1, 0);
-    DWORD got = ExpandEnvironmentStringsA(text.c_str(), out.data(), need + 1);
-    return (got > 0 && got <= need + 1) ? std::string(out.data()) : text;
-}
-
-std::optional<std::string> ReadString(HKEY root, const char* path, const char* value,
-                                      bool expand, DWORD* typeOut) {
-    Key key = Key::Open(root, path, KEY_QUERY_VALUE);
-    if (!key) return std::nullopt;
-    std::vector<char> buf(264);
-    DWORD type = 0;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        DWORD size = static_cast<DWORD>(buf.size() - 2);
-        LONG rc = RegQueryValueExA(key.get(), value, nullptr, &type,
-                                   reinterpret_cast<BYTE*>(buf.data()), &size);
-        if (rc == ERROR_MORE_DATA) {
-            buf.assign(size + 2, 0);
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) return std::nullopt;
-        if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) return std::nullopt;
-        buf[size] = 0;  // a value stored without its NUL still ends here
-        std::string text(buf.data());
-        if (typeOut) *typeOut = type;
-        if (expand && type == REG_EXPAND_SZ) text = ExpandText(text);
-        return text;
-    }
-    return std::nullopt;
-}
-
-std::optional<DWORD> ReadDword(HKEY root, const char* path, const char* value) {
-    Key key = Key::Open(root, path, KEY_QUERY_VALUE);
-    if (!key) return std::nullopt;
-    BYTE data[4] = {};
-    DWORD size = sizeof data, type = 0;
-    if (RegQueryValueExA(key.get(), value, nullptr, &type, data, &size) != ERROR_SUCCESS ||
-        size != sizeof data || (type != REG_DWORD && type != REG_BINARY))
-        return std::nullopt;
-    return static_cast<DWORD>(data[0] | (data[1] << 8) | (data[2] << 16) |
-                              (static_cast<DWORD>(data[3]) << 24));
-}
-
-bool WriteDword(HKEY root, const char* path, const char* value, DWORD data) {
-    Key key = Key::Open(root, path, KEY_SET_VALUE);
-    return key && RegSetValueExA(key.get(), value, 0, REG_DWORD,
-                                 reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS;
-}
-
-bool WriteString(HKEY root, const char* path, const char* value, const std::string& data,
-                 DWORD type, bool withNul) {
-    Key key = Key::Open(root, path, KEY_SET_VALUE);
-    DWORD size = static_cast<DWORD>(data.size() + (withNul ? 1 : 0));
-    return key && RegSetValueExA(key.get(), value, 0, type,
-                                 reinterpret_cast<const BYTE*>(data.c_str()), size) == ERROR_SUCCESS;
-}
-
 void DeleteValue(HKEY root, const char* path, const char* value) {
-    if (Key key = Key::Open(root, path, KEY_SET_VALUE)) RegDeleteValueA(key.get(), value);
+    if (hvx::edge::unique_hkey key = OpenKey(root, path, KEY_SET_VALUE)) RegDeleteValueA(key.get(), value);
 }
 
 bool KeyExists(HKEY root, const char* path) {
-    return static_cast<bool>(Key::Open(root, path, KEY_READ));
-}
-
-bool KeyOpensWithoutSubkeys(HKEY root, const char* path) {
-    Key key = Key::Open(root, path, KEY_READ);
-    if (!key) return false;
-    char name[256];
-    DWORD len = sizeof name;
-    return RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) ==
-           ERROR_NO_MORE_ITEMS;
+    return static_cast<bool>(OpenKey(root, path, KEY_READ));
 }
 
 std::vector<std::string> SubkeyNames(HKEY root, const char* path) {
     std::vector<std::string> names;
-    Key key = Key::Open(root, path, KEY_READ);
+    hvx::edge::unique_hkey key = OpenKey(root, path, KEY_READ);
     if (!key) return names;
     for (DWORD i = 0;; ++i) {
         char name[260];
@@ -169,7 +78,7 @@ std::vector<std::string> SubkeyNames(HKEY root, const char* path) {
 void DeleteRegistryTree(HKEY root, const char* subkey) {
     if (!subkey || !*subkey) return;
     {
-        Key key = Key::Open(root, subkey, KEY_ALL_ACCESS);
+        hvx::edge::unique_hkey key = OpenKey(root, subkey, KEY_ALL_ACCESS);
         if (!key) return;
         std::string previous;
         for (;;) {
@@ -188,12 +97,8 @@ void DeleteRegistryTree(HKEY root, const char* subkey) {
     RegDeleteKeyA(root, subkey);
 }
 
-std::optional<DWORD> ReadSharedDllCount(const std::string& path) {
-    return ReadDword(HKEY_LOCAL_MACHINE, kSharedDlls, path.c_str());
-}
-
 DWORD GetSharedDllCount(const char* path) {
-    Key key = Key::Open(HKEY_LOCAL_MACHINE, kSharedDlls, KEY_QUERY_VALUE);
+    hvx::edge::unique_hkey key = OpenKey(HKEY_LOCAL_MACHINE, kSharedDlls, KEY_QUERY_VALUE);
     if (!key) return 1;
     BYTE data[4] = {};
     DWORD size = sizeof data;
@@ -268,8 +173,8 @@ int DeleteFolderTreeUnguarded(const std::string& folder) {
         return RemoveDirectoryA(folder.c_str()) ? 1 : 0;
     }
     WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA((folder + "\\*.*").c_str(), &fd);
-    if (find == INVALID_HANDLE_VALUE) return 1;
+    hvx::edge::unique_find find(FindFirstFileA((folder + "\\*.*").c_str(), &fd));
+    if (!find) return 1;
     do {
         if (std::strcmp(fd.cFileName, ".") == 0 || std::strcmp(fd.cFileName, "..") == 0) continue;
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -283,8 +188,8 @@ int DeleteFolderTreeUnguarded(const std::string& folder) {
         } else {
             DeleteFileOrSchedule(folder.c_str(), fd.cFileName);
         }
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &fd));
+    find.reset();
     SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
     return RemoveDirectoryA(folder.c_str()) ? 1 : 0;
 }
@@ -324,9 +229,9 @@ DWORD RunProgram(const char* commandLine, bool wait) {
     return 0;
 }
 
-DWORD FindProcessByName(const char* name) {
-    if (!name || !*name || g_hideToolhelp) return 0;
-    Module kernel(LoadLibraryA("KERNEL32.DLL"));
+DWORD FindProcessByName(const char* name, Toolhelp toolhelp) {
+    if (!name || !*name || toolhelp == Toolhelp::kAbsent) return 0;
+    hvx::edge::unique_module kernel(LoadLibraryA("KERNEL32.DLL"));
     if (!kernel) return 0;
     using SnapshotFn = HANDLE(WINAPI*)(DWORD, DWORD);
     using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
@@ -337,7 +242,7 @@ DWORD FindProcessByName(const char* name) {
     auto next = reinterpret_cast<WalkFn>(
         reinterpret_cast<void*>(GetProcAddress(kernel.get(), "Process32Next")));
     if (!snapshot || !first || !next) return 0;
-    Handle snap(snapshot(TH32CS_SNAPPROCESS, 0));
+    hvx::edge::unique_handle snap(snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snap) return 0;
     PROCESSENTRY32 entry;
     std::memset(&entry, 0, sizeof entry);
@@ -353,12 +258,12 @@ DWORD FindProcessByName(const char* name) {
     return 0;
 }
 
-int KillProcessByName(const char* name) {
-    DWORD pid = FindProcessByName(name);
+int KillProcessByName(const char* name, Toolhelp toolhelp) {
+    DWORD pid = FindProcessByName(name, toolhelp);
     if (pid == 0) return 1;
-    Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    hvx::edge::unique_handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
     if (!process) {
-        Handle bare(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+        hvx::edge::unique_handle bare(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
         if (bare) TerminateProcess(bare.get(), 0);
         return 0;
     }

@@ -108,10 +108,10 @@ TEST(IniFile, ManyKeysAndLongValuesAreKeptWhole) {
     EXPECT_EQ(ini.Value("ALERTS", "Long"), longValue);
 
     RegPlan plan = agt::DefaultsPlan(ini);
-    const RegOp* op = FindValue(plan, agt::kAlerterKey, "Long");
+    const RegOp* op = FindValue(plan, agt::keys::kAlerterService, "Long");
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->data, longValue);
-    EXPECT_NE(FindValue(plan, agt::kAlerterKey, "Key299"), nullptr);
+    EXPECT_NE(FindValue(plan, agt::keys::kAlerterService, "Key299"), nullptr);
 }
 
 TEST(Defaults, HexDword) {
@@ -184,8 +184,8 @@ TEST(Defaults, PlanOfAFullFile) {
         "[SNMP.ops]\r\n"
         "1=10.0.0.2\r\n"
         "2=10.0.0.3\r\n");
-    const std::string dmi = agt::kDmiInfoKey, al = agt::kAlerterKey, par = agt::kAlerterParamsKey,
-                      com = agt::kSnmpCommunitiesKey, trap = agt::kSnmpTrapsKey;
+    const std::string dmi = agt::keys::kDmiInfo, al = agt::keys::kAlerterService, par = agt::keys::kAlerterParameters,
+                      com = agt::keys::kSnmpCommunities, trap = agt::keys::kSnmpTraps;
     std::vector<std::string> want = {
         "+" + dmi,
         dmi + "|SystemPrimaryUserPhone|1|",
@@ -215,7 +215,7 @@ TEST(Defaults, EmptyFileWritesTheDmiValuesOnly) {
     for (const RegOp& op : plan)
         if (op.setValue) {
             ++values;
-            EXPECT_EQ(op.key, agt::kDmiInfoKey) << op.name;
+            EXPECT_EQ(op.key, agt::keys::kDmiInfo) << op.name;
             EXPECT_TRUE(op.data.empty()) << op.name;
         }
     EXPECT_EQ(values, 3);

@@ -40,7 +40,7 @@ ProbeRun Probe(Platform platform, const std::string& name, bool bulk) {
         r.krv_status = agt::ProbeGetHalvexKRVId(b, krv);
     }
     size_t n = platform == Platform::kNt ? 7 : 10;
-    if (r.krv_status == agt::kProbeOk) r.krv.assign(reinterpret_cast<char*>(krv), n);
+    if (r.krv_status == agt::kStatusOk) r.krv.assign(reinterpret_cast<char*>(krv), n);
     // Nothing beyond the bytes the platform fills.
     for (size_t i = n; i < sizeof krv; ++i) EXPECT_EQ(krv[i], 0xEF) << name << " byte " << i;
     EXPECT_EQ(port.bad_copies(), 0u) << name << ": a copy left the image";
@@ -98,7 +98,7 @@ TEST(Probes, KrvScanUsesFewRequests) {
     FakePort port(Platform::kNt, hvximg::BuildImage("nokrv"));
     Bios bytes(Platform::kNt, &port, false);
     uint8_t krv[10];
-    EXPECT_EQ(agt::ProbeGetHalvexKRVId(bytes, krv), agt::kProbeFail);
+    EXPECT_EQ(agt::ProbeGetHalvexKRVId(bytes, krv), agt::kStatusFail);
     EXPECT_EQ(port.served(), 0xFFF8u) << "byte scan: one request per position";
 }
 
@@ -114,18 +114,18 @@ TEST(Probes, NoDriverAndOtherPlatformsFail) {
     for (const auto& r : rows) {
         Bios b(r.platform, r.port);
         uint8_t krv[10];
-        EXPECT_EQ(agt::ProbeIsHalvex(b), agt::kProbeFail) << r.row;
-        EXPECT_EQ(agt::ProbeIsPortableFormFactor(b), agt::kProbeFail) << r.row;
+        EXPECT_EQ(agt::ProbeIsHalvex(b), agt::kStatusFail) << r.row;
+        EXPECT_EQ(agt::ProbeIsPortableFormFactor(b), agt::kStatusFail) << r.row;
         EXPECT_EQ(agt::ProbeGetMachineId(b), 0) << r.row;
         EXPECT_EQ(agt::ProbeIsWorkstation(b), 0) << r.row;
-        EXPECT_EQ(agt::ProbeIsDFPSupported(b), agt::kProbeFail) << r.row;
-        EXPECT_EQ(agt::ProbeIsCMSupported(b), agt::kProbeFail) << r.row;
-        EXPECT_EQ(agt::ProbeIsReadSerialNumSupported(b), agt::kProbeFail) << r.row;
-        EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, krv), agt::kProbeFail) << r.row;
-        EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, nullptr), agt::kProbeFail) << r.row;
+        EXPECT_EQ(agt::ProbeIsDFPSupported(b), agt::kStatusFail) << r.row;
+        EXPECT_EQ(agt::ProbeIsCMSupported(b), agt::kStatusFail) << r.row;
+        EXPECT_EQ(agt::ProbeIsReadSerialNumSupported(b), agt::kStatusFail) << r.row;
+        EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, krv), agt::kStatusFail) << r.row;
+        EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, nullptr), agt::kStatusFail) << r.row;
     }
     Bios nt(Platform::kNt, &port);
-    EXPECT_EQ(agt::ProbeGetHalvexKRVId(nt, nullptr), agt::kProbeFail);
+    EXPECT_EQ(agt::ProbeGetHalvexKRVId(nt, nullptr), agt::kStatusFail);
 }
 
 // The exclusion list of the serial number probe, through the NT machine

@@ -10,7 +10,6 @@
 #include "state.h"
 #include "utilities.h"
 
-extern "C" WORD WINAPI IsAdministrator();
 
 using namespace agt::clean;
 
@@ -246,9 +245,7 @@ TEST_F(Utilities, ProcessesAreFoundByTheEndOfTheirPath) {
     EXPECT_EQ(FindProcessByName("SNMP.EXE"), pid);
     EXPECT_EQ(FindProcessByName("snmp.exe"), pid);
     EXPECT_EQ(FindProcessByName("NOSUCHPROGRAM.EXE"), 0u);
-    g_hideToolhelp = true;  // Windows NT 4.0
-    EXPECT_EQ(KillProcessByName("SNMP.EXE"), 1);
-    g_hideToolhelp = false;
+    EXPECT_EQ(KillProcessByName("SNMP.EXE", Toolhelp::kAbsent), 1);  // Windows NT 4.0
     EXPECT_TRUE(stage::Running(p));
     EXPECT_EQ(KillProcessByName("SNMP.EXE"), 0);
     EXPECT_EQ(WaitForSingleObject(p, 5000), WAIT_OBJECT_0);
@@ -274,7 +271,7 @@ TEST_F(Utilities, WinRtSharedCount) {
         stage::MakeKey(HKEY_LOCAL_MACHINE, evt);
         stage::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str());
         if (r.before) stage::SetDword(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str(), *r.before);
-        RemoveWinRT();
+        RunStep(agt::Step::kRemoveWinRT);
         EXPECT_EQ(stage::GetDword(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str()), r.after) << what;
         EXPECT_EQ(stage::Exists(driver), r.kept) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, svc), r.kept) << what;
@@ -301,7 +298,7 @@ TEST_F(Utilities, SettingsRemovalPrunesEmptyParents) {
         const char* what = r.sibling ? r.sibling : "(no sibling)";
         stage::MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management\\DMI\\Sub");
         if (r.sibling) stage::MakeKey(HKEY_LOCAL_MACHINE, r.sibling);
-        RemoveSettings(false);
+        RunStep(agt::Step::kPruneDmiSettings);
         EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management\\DMI")) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management"), r.deskKept) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, halvex), r.halvexKept) << what;
@@ -315,7 +312,7 @@ TEST_F(Utilities, IrqSharingIsForcedOnEveryDiskController) {
     bool had = stage::KeyThere(HKEY_LOCAL_MACHINE, hdc);
     if (had) GTEST_SKIP() << "disk controller class present in this prefix";
     for (const char* sub : {"0000", "0001", "0002"}) stage::MakeKey(HKEY_LOCAL_MACHINE, hdc + "\\" + sub);
-    ForceIrqSharing();
+    RunStep(agt::Step::kForceIrqSharing);
     for (const char* sub : {"0000", "0001", "0002"}) {
         auto v = stage::GetValue(HKEY_LOCAL_MACHINE, hdc + "\\" + sub, "ForceIrqSharing");
         ASSERT_TRUE(v) << sub;
@@ -366,7 +363,7 @@ TEST_F(Utilities, PvmAgentBindingsAndEveryNetServiceEntry) {
     stage::MakeKey(HKEY_LOCAL_MACHINE, "Enum\\Network\\HVXPVMA\\0000");
     for (const char* v : {"HVXPVMA\\0000", "HVXPVMA\\0001", "NETBEUI\\0000", "XHVXPVMA\\0002"})
         stage::SetString(HKEY_LOCAL_MACHINE, bind, v, "");
-    RemovePvmAgent();
+    RunStep(agt::Step::kRemovePvmAgent);
     for (const Row& r : rows)
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, net + "\\" + r.sub), !r.deleted) << r.sub;
     EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, "Enum\\Network\\HVXPVMA"));
@@ -394,7 +391,7 @@ TEST_F(Utilities, SystemPathKeepsItsTypeWhenTheDmiFolderLeaves) {
     for (const Row& r : rows) {
         stage::SetString(HKEY_LOCAL_MACHINE, env, "WIN32DMIPATH", "C:\\DMI\\");
         stage::SetString(HKEY_LOCAL_MACHINE, env, "Path", r.before, r.type);
-        RemoveDmiPathAndClientDriver();
+        RunStep(agt::Step::kRemoveDmiPathAndClientDriver);
         auto v = stage::GetValue(HKEY_LOCAL_MACHINE, env, "Path");
         ASSERT_TRUE(v) << r.before;
         EXPECT_EQ(v->type, r.type) << r.before;
@@ -425,11 +422,11 @@ TEST_F(Utilities, HooksRefuseNonAdministratorsOnNt) {
     stage::DumpKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex", before);
     stage::DumpKey(HKEY_LOCAL_MACHINE, svcKey, before);
 
-    g_adminCheck = &NotAdministrator;
-    EXPECT_EQ(InstInitialize(0, 1), -1);
-    EXPECT_EQ(UninstInitialize(nullptr, nullptr, 0), -1);
-    EXPECT_EQ(UninstUnInitialize(nullptr, nullptr, 0), -1);
-    g_adminCheck = &IsAdministrator;
+    agt::HookOptions removeDmi;
+    removeDmi.removeDmi = true;
+    EXPECT_EQ(RunHook(agt::Hook::kInstInitialize, removeDmi, &NotAdministrator), -1);
+    EXPECT_EQ(RunHook(agt::Hook::kUninstInitialize, {}, &NotAdministrator), -1);
+    EXPECT_EQ(RunHook(agt::Hook::kUninstUnInitialize, {}, &NotAdministrator), -1);
 
     std::vector<std::string> after;
     stage::DumpKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex", after);
@@ -504,7 +501,7 @@ TEST_F(Utilities, AutoexecRewrittenOnceWithTheOriginalKept) {
     DeleteFileA(bat.c_str());
     DeleteFileA(bak.c_str());
 
-    RestoreAutoexec();
+    RestoreAutoexec(bat.c_str(), bak.c_str());
     EXPECT_TRUE(stage::Exists(bat)) << "an empty AUTOEXEC.BAT is left";
     EXPECT_EQ(stage::ReadFile(bat), "");
     EXPECT_FALSE(stage::Exists(bak));
@@ -513,10 +510,10 @@ TEST_F(Utilities, AutoexecRewrittenOnceWithTheOriginalKept) {
         "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\nC:\\HVX\\HVXSNTSR.EXE /Q\r\nSET PATH=C:\\WINDOWS;C:\\DMI\r\n";
     stage::MakeFile(bat, original);
     stage::MakeFile(bak, "older backup", FILE_ATTRIBUTE_READONLY);
-    RestoreAutoexec();
+    RestoreAutoexec(bat.c_str(), bak.c_str());
     EXPECT_EQ(stage::ReadFile(bat), "@ECHO OFF\r\nSET PATH=C:\\WINDOWS\r\n");
     EXPECT_EQ(stage::ReadFile(bak), original);
-    RestoreAutoexec();  // nothing left to take out: the backup stays the original
+    RestoreAutoexec(bat.c_str(), bak.c_str());  // nothing left to take out: the backup stays the original
     EXPECT_EQ(stage::ReadFile(bat), "@ECHO OFF\r\nSET PATH=C:\\WINDOWS\r\n");
     EXPECT_EQ(stage::ReadFile(bak), original);
 

@@ -1,0 +1,824 @@
+#include "removal_plan.h"
+
+#include <utility>
+
+#include "keynames.h"
+#include "paths.h"
+#include "regplan.h"
+
+namespace agt {
+
+namespace {
+
+constexpr const char* kServices = keys::kServices;
+constexpr const char* kRunServices = keys::kRunServices;
+constexpr const char* kSharedDlls = keys::kSharedDlls;
+constexpr const char* kHalvex = keys::kHalvex;
+
+std::string Below(std::string_view parent, std::string_view child) {
+    std::string out(parent);
+    out += '\\';
+    out += child;
+    return out;
+}
+
+bool Is9x(const MachineView& m) { return m.Family() == Platform::kWin9x; }
+bool IsNt(const MachineView& m) { return m.Family() == Platform::kNt; }
+
+// Builds one step's plan; every helper adds an action only when there is
+// something for it to act on.
+class Planner {
+public:
+    explicit Planner(const MachineView& m) : m_(m) {}
+
+    RemovalPlan Take() {
+        // The same change twice (two start-menu values naming one folder,
+        // the DMI root that is C:\DMI) is planned once.
+        RemovalPlan out;
+        for (Action& a : plan_) {
+            bool repeat = false;
+            if (ChangesMachine(a))
+                for (const Action& b : out) repeat = repeat || b == a;
+            if (!repeat) out.push_back(std::move(a));
+        }
+        return out;
+    }
+    const MachineView& m() const { return m_; }
+
+    void StopService(const std::string& name) {
+        if (m_.ServiceRunning(name)) Add(Action::Kind::kStopService, name);
+    }
+    void DeleteService(const std::string& name) {
+        if (m_.ServiceExists(name)) Add(Action::Kind::kDeleteService, name);
+    }
+    void StopAndDelete(const std::string& name) {
+        StopService(name);
+        DeleteService(name);
+    }
+    void Kill(const std::string& name) {
+        if (m_.ProcessRunning(name)) Add(Action::Kind::kKillProcess, name);
+    }
+    void Run(std::string commandLine) {
+        Action a;
+        a.kind = Action::Kind::kRunProgram;
+        a.text = std::move(commandLine);
+        plan_.push_back(std::move(a));
+    }
+    void Signal(const std::string& name) { Add(Action::Kind::kSignalEvent, name); }
+    void StopRightsWatch() { Add(Action::Kind::kStopRightsWatch, std::string()); }
+    void Sleep(uint32_t ms) {
+        Action a;
+        a.kind = Action::Kind::kSleep;
+        a.ms = ms;
+        plan_.push_back(std::move(a));
+    }
+
+    void Tree(const std::string& key, RegRoot root = RegRoot::kLocalMachine) {
+        if (!key.empty() && m_.KeyExists(root, key)) AddKey(Action::Kind::kDeleteTree, root, key);
+    }
+    void Key(const std::string& key) {
+        if (m_.KeyExists(RegRoot::kLocalMachine, key))
+            AddKey(Action::Kind::kDeleteKey, RegRoot::kLocalMachine, key);
+    }
+    void DropValue(const std::string& key, const std::string& name) {
+        if (!m_.Value(RegRoot::kLocalMachine, key, name)) return;
+        Action a;
+        a.kind = Action::Kind::kDeleteValue;
+        a.key = key;
+        a.name = name;
+        plan_.push_back(std::move(a));
+    }
+    // Writes a value that is not already stored so; `create` makes the key.
+    void Write(const std::string& key, const std::string& name, RegData data, bool create = false) {
+        if (!create && !m_.KeyExists(RegRoot::kLocalMachine, key)) return;
+        if (m_.Value(RegRoot::kLocalMachine, key, name) == data) return;
+        Action a;
+        a.kind = Action::Kind::kWriteValue;
+        a.key = key;
+        a.name = name;
+        a.data = std::move(data);
+        a.create = create;
+        plan_.push_back(std::move(a));
+    }
+    void WriteText(const std::string& key, const std::string& name, std::string_view text, bool withNul,
+                   uint32_t type = kRegSz) {
+        RegData d;
+        d.type = type;
+        d.bytes = std::string(text);
+        if (withNul) d.bytes.push_back('\0');
+        Write(key, name, std::move(d));
+    }
+
+    // `name` empty: `folder` is the file itself.
+    void File(const std::string& folder, const std::string& name = std::string()) {
+        if (folder.empty()) return;
+        std::string path = name.empty() ? folder : folder + "\\" + name;
+        if (m_.Path(path) == PathKind::kNone) return;
+        Action a;
+        a.kind = Action::Kind::kDeleteFile;
+        a.path = folder;
+        a.name = name;
+        plan_.push_back(std::move(a));
+    }
+    void Files(FileList files, const std::string& dmiPath = std::string()) {
+        for (const FileRow& row : files) File(FolderOf(row.folder, dmiPath), row.name);
+    }
+    void Folder(const std::string& path) {
+        if (path.empty() || m_.Path(path) != PathKind::kFolder) return;
+        if (IsRefusedFolder(path, Protected())) return;
+        Action a;
+        a.kind = Action::Kind::kDeleteFolder;
+        a.path = path;
+        plan_.push_back(std::move(a));
+    }
+    void RestoreAutoexec() {
+        Action a;
+        a.kind = Action::Kind::kRestoreAutoexec;
+        a.path = kAutoexecPath;
+        a.text = kAutoexecBackup;
+        plan_.push_back(std::move(a));
+    }
+
+    std::string FolderOf(agt::Folder folder, const std::string& dmiPath = std::string()) const {
+        std::string win = m_.WindowsDir();
+        switch (folder) {
+        case agt::Folder::System: return m_.SystemDir();
+        case agt::Folder::Windows: return win;
+        case agt::Folder::WindowsSystem: return win.empty() ? win : win + "\\SYSTEM";
+        case agt::Folder::WindowsHelp: return win.empty() ? win : win + "\\HELP";
+        case agt::Folder::WindowsSys32: return win.empty() ? win : win + "\\system32";
+        case agt::Folder::DmiPath: return dmiPath;
+        }
+        return std::string();
+    }
+
+    std::optional<std::string> Text(const std::string& key, const std::string& name, bool expand = false,
+                                     RegRoot root = RegRoot::kLocalMachine) const {
+        return TextOf(m_, root, key, name, expand);
+    }
+    std::optional<uint32_t> Dword(const std::string& key, const std::string& name) const {
+        return DwordOf(m_.Value(RegRoot::kLocalMachine, key, name));
+    }
+    std::optional<uint32_t> SharedCount(const std::string& path) const { return Dword(kSharedDlls, path); }
+
+private:
+    void Add(Action::Kind kind, const std::string& name) {
+        Action a;
+        a.kind = kind;
+        a.name = name;
+        plan_.push_back(std::move(a));
+    }
+    void AddKey(Action::Kind kind, RegRoot root, const std::string& key) {
+        Action a;
+        a.kind = kind;
+        a.root = root;
+        a.key = key;
+        plan_.push_back(std::move(a));
+    }
+    const std::vector<std::string>& Protected() {
+        if (!protectedRead_) {
+            protected_ = m_.ProtectedFolders();
+            protectedRead_ = true;
+        }
+        return protected_;
+    }
+
+    const MachineView& m_;
+    RemovalPlan plan_;
+    std::vector<std::string> protected_;
+    bool protectedRead_ = false;
+};
+
+// The folder of a service's program, from its "ImagePath".
+std::string ServiceFolder(const Planner& p, const char* service) {
+    auto image = p.Text(Below(kServices, service), "ImagePath", true);
+    return image ? ImageFolder(*image) : std::string();
+}
+
+void FolderBelow(Planner& p, const std::string& folder, const char* sub) {
+    if (!folder.empty()) p.Folder(folder + sub);
+}
+
+// The step ends when the key cannot be opened (or holds no path).
+std::string ProgramFilesFolder(const Planner& p, const char* sub) {
+    auto base = p.Text(keys::kCurrentVersion, "ProgramFilesPath", true);
+    if (!base || base->empty()) return std::string();
+    return *base + sub + (IsNt(p.m()) ? "NT" : "95");
+}
+
+std::string FindDmiRoot(const Planner& p) {
+    auto value = p.Text(keys::kServiceLayerAppPath, "Path", true);
+    return value ? DmiRootFromAppPath(*value) : std::string();
+}
+
+void StopWebAgents(Planner& p) {
+    if (IsNt(p.m())) {
+        p.StopService("HvxWebMgmt");
+        p.Sleep(4000);
+        p.StopService("HvxWebDMI");
+    } else if (Is9x(p.m())) {
+        p.Signal("HvxWebMgmt");
+        p.Signal("HvxWebDMI");
+        p.Sleep(4000);
+    }
+    std::string web = ServiceFolder(p, "hvxWebMgmt");
+    FolderBelow(p, web, "\\WebAgent\\cache");
+    FolderBelow(p, web, "\\WebAgent\\Temp");
+    std::string dmi = ServiceFolder(p, "hvxWebDmi");
+    FolderBelow(p, dmi, "\\DmiAgent\\cache");
+    FolderBelow(p, dmi, "\\DmiAgent\\Temp");
+    p.Files(kWebUnitDll);
+}
+
+void RemoveWebAgents(Planner& p) {
+    p.Folder(ServiceFolder(p, "hvxWebMgmt"));
+    p.Tree(Below(kServices, "hvxWebDmi\\Parameters"));
+    p.Folder(ServiceFolder(p, "hvxWebDmi"));
+    if (Is9x(p.m())) {
+        p.DropValue(kRunServices, "hvxWebMgmt");
+        p.DropValue(kRunServices, "hvxWebDmi");
+    } else if (IsNt(p.m())) {
+        p.DeleteService("HvxWebMgmt");
+        p.DeleteService("HvxWebDMI");
+    }
+    p.Tree(Below(kServices, "hvxWebMgmt"));
+    p.Tree(Below(kServices, "hvxWebDmi"));
+    p.Tree(Below(kHalvex, "hvxWebMgmt"));
+    p.Tree(Below(kHalvex, "Halvex Pervue Management Web Agents"));
+    p.Tree(Below(keys::kUninstall, "hvxWebMgmt"));
+}
+
+void RemoveWebSnapIn(Planner& p) {
+    for (const char* sub : {"HvxDMIWebMgmt", "hvxSNMPWebMgmt", "Halvex Web SnapIn\\HvxDMIWebMgmt",
+                            "Halvex Web SnapIn\\hvxSNMPWebMgmt"})
+        p.Tree(Below(kHalvex, sub));
+    // The snap-in's own key goes once it holds nothing more than the two
+    // just deleted.
+    const std::string snapIn = Below(kHalvex, "Halvex Web SnapIn");
+    if (!p.m().KeyExists(RegRoot::kLocalMachine, snapIn)) return;
+    for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, snapIn))
+        if (!EqualNoCase(sub, "HvxDMIWebMgmt") && !EqualNoCase(sub, "hvxSNMPWebMgmt")) return;
+    p.Tree(snapIn);
+}
+
+void RemoveWebSnapInKeys(Planner& p) {
+    p.Tree(Below(kHalvex, "HvxDMIWebMgmt"));
+    p.Tree(Below(kHalvex, "Halvex Web SnapIn"));
+}
+
+void RemoveOldAgentFiles(Planner& p) {
+    p.Files(kOldAgentDlls);
+    if (IsNt(p.m()))
+        p.Files(kOldAgentProgramsNt);
+    else if (Is9x(p.m()))
+        p.Files(kOldAgentPrograms9x);
+    p.Folder(ProgramFilesFolder(p, "\\Halvex\\Halvex Management Agents for Windows "));
+}
+
+void RemoveOldPervueAgents(Planner& p) {
+    p.File(p.m().WindowsDir(), "AGTSETUP.DLL");
+    p.Folder(ProgramFilesFolder(p, "\\Halvex\\Pervue Agents for Windows "));
+    p.Files(kPervueInstrumentation);
+    if (IsNt(p.m()))
+        p.Files(kPervueDmiProgramsNt);
+    else if (Is9x(p.m()))
+        p.Files(kPervueDmiPrograms9x);
+}
+
+void RemoveInt15VxdKey(Planner& p) {
+    if (Is9x(p.m())) p.Key("System\\CurrentControlSet\\Services\\VxD\\HVXINT15");
+}
+
+void RemoveSharedDllEntries(Planner& p) {
+    auto dropCounts = [&p](FileList files) {
+        for (const FileRow& row : files) {
+            std::string dir = p.FolderOf(row.folder);
+            if (!dir.empty()) p.DropValue(kSharedDlls, dir + "\\" + row.name);
+        }
+    };
+    if (Is9x(p.m()))
+        dropCounts(kSharedAgentFiles9x);
+    else if (IsNt(p.m()))
+        dropCounts(kSharedAgentFilesNt);
+    dropCounts(kSharedSystemFiles);
+    p.DropValue(keys::kRun, "RightsWatch");
+    p.Files(kIntelDmiClientFiles);
+}
+
+void RemoveBiosService(Planner& p) {
+    if (IsNt(p.m())) {
+        p.StopAndDelete("HvxBios");
+        p.DropValue(keys::kAlerterService, "DependOnGroup");
+        p.DropValue(keys::kAlerterService, "DependOnService");
+        p.Files(kBiosFilesNt);
+    } else if (Is9x(p.m())) {
+        p.Files(kBiosFiles9x);
+    }
+}
+
+void RemoveEccAlertSettings(Planner& p) {
+    for (const char* value : {"EccAlertUserMsg", "ECCMemoryAlertMsg", "ECCPollErrNumThreshhold",
+                              "TimeThreshold", "ECCMemoryPollFreq"})
+        p.DropValue(keys::kAlerterService, value);
+    p.Files(kEccHelpIndex);
+}
+
+void RemoveHwComponentManager(Planner& p) {
+    p.Kill("HVXHCM.EXE");
+    p.Kill("HVXALERT.EXE");
+    if (p.m().KeyExists(RegRoot::kLocalMachine, "SOFTWARE\\HALVEX\\HVXHCM.DLL")) {
+        p.Files(kHwComponentManager);
+        for (const char* key : {"SOFTWARE\\HALVEX\\HVXHCM.DLL\\1.00\\CPUThermalPollFreq",
+                                "SOFTWARE\\HALVEX\\HVXHCM.DLL\\1.00\\IDEDFPPollFreq",
+                                "SOFTWARE\\HALVEX\\HVXHCM.DLL\\1.00", "SOFTWARE\\HALVEX\\HVXHCM.DLL"})
+            p.Key(key);
+    }
+    p.DropValue(kRunServices, "HalvexHwCompManager");
+    p.DropValue(kRunServices, "HalvexAlerter");
+}
+
+void RemoveWinRT(Planner& p) {
+    if (IsNt(p.m())) p.StopAndDelete("WinRT");
+    const std::string isa = "SOFTWARE\\Halvex\\HVXISA.DLL\\1.00";
+    if (auto base = p.Dword(isa, "WinRTBase")) {
+        // Two devices from the base, counted as the 32-bit value counts.
+        for (uint32_t dev = *base; dev != static_cast<uint32_t>(*base + 2); ++dev) {
+            for (const char* suffix : {"\\PARAMETERS\\SECTION0", "\\PARAMETERS\\SECTION1", "\\PARAMETERS", ""})
+                p.Key("SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev" +
+                      std::to_string(static_cast<int32_t>(dev)) + suffix);
+        }
+        p.Key(isa);
+        p.Key("SOFTWARE\\Halvex\\HVXISA.DLL");
+    }
+    std::string win = p.m().WindowsDir();
+    if (!win.empty()) {
+        std::string driver = win + "\\SYSTEM32\\DRIVERS\\WINRT.SYS";
+        // Only a count that is there is released; no value changes nothing.
+        if (auto count = p.SharedCount(driver)) {
+            if (*count <= 1) {
+                p.DropValue(kSharedDlls, driver);
+                p.File(driver);
+                p.Tree("SYSTEM\\CurrentControlSet\\Services\\WinRT");
+                p.Tree("SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT");
+            } else {
+                // Each run releases one reference: this write repeats by design.
+                p.Write(kSharedDlls, driver, DwordData(*count - 1));
+            }
+        }
+    }
+    p.Files(kWinRtHcmDll);
+}
+
+void StopAlerterAndSnmp(Planner& p) {
+    if (Is9x(p.m())) {
+        p.Run("SNMP.EXE -CLOSE");
+        p.Run("Hvxalert.exe -CLOSE");
+        p.StopRightsWatch();
+        p.Sleep(2000);
+        p.Kill("SNMP.EXE");
+        p.Kill("Hvxalert.exe");
+    } else if (IsNt(p.m())) {
+        p.StopService("SNMP");
+        p.StopService("HvxAlert");
+        p.DeleteService("HvxAlert");
+        p.StopRightsWatch();
+        p.StopAndDelete("qd_nt40");
+        p.StopAndDelete("hvxp6cpu");
+    }
+}
+
+void RemoveDmiServiceLayer(Planner& p) {
+    if (IsNt(p.m())) {
+        p.StopAndDelete("DMISL");
+        p.StopAndDelete("WIN32SL");
+    } else if (Is9x(p.m())) {
+        p.Kill("DMISLAPP.EXE");
+        p.Kill("WIN32SL.EXE");
+    }
+}
+
+void RemoveDmiInstrumentation(Planner& p) {
+    std::string root = FindDmiRoot(p);
+    if (Is9x(p.m())) {
+        p.Kill("DMISLAPP.EXE");
+        p.Kill("Win32Sl.exe");
+        p.Kill("HvxDmi.exe");
+    } else if (IsNt(p.m())) {
+        const char* services[] = {"KORVEL DMI Instrumentation", "HVXDMI", "WIN32SL"};
+        for (const char* s : services) p.StopService(s);
+        for (const char* s : services) p.DeleteService(s);
+    }
+    if (root.empty()) return;
+    root = p.m().ShortPath(root);
+    // A count of 1 lets the uninstall program remove the browser controls.
+    for (const char* ocx : {"\\Win32\\iDmiEx\\ActiveDom.ocx", "\\Win32\\iDmiEx\\Dmi2Ex.ocx",
+                            "\\Win32\\iDmiEx\\DmiEdit.ocx", "\\Win32\\iDmiEx\\DmiList.ocx",
+                            "\\Win32\\iDmiEx\\DmiTree.ocx"})
+        p.Write(kSharedDlls, root + ocx, DwordData(1), true);
+}
+
+void RemoveDeskMgmtComponent(Planner& p) {
+    if (!Is9x(p.m())) return;
+    auto installed = p.m().Value(RegRoot::kLocalMachine, Below(keys::kOptionalComponents, "HvxDeskMgmt"),
+                                 "Installed");
+    // The value is read into 16 bytes: a longer one is not read at all.
+    if (!installed || installed->bytes.empty() || installed->bytes.size() > 16) return;
+    uint32_t t = installed->type;
+    if ((t == kRegSz || t == kRegExpandSz || t == kRegMultiSz) && installed->bytes[0] == '1')
+        p.Run("Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf");
+}
+
+void RemoveDeskMgmtOptionalComponents(Planner& p) {
+    std::string hvx = Below(keys::kOptionalComponents, "HvxDeskMgmt");
+    if (!p.m().KeyExists(RegRoot::kLocalMachine, hvx)) return;
+    p.Tree(hvx);
+    std::string desk = Below(keys::kOptionalComponents, "DeskMgmt");
+    if (!p.m().KeyExists(RegRoot::kLocalMachine, desk)) return;
+    if (p.Text(desk, "INF")) {
+        p.Run("rundll.exe setupx.dll,InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf");
+        p.Sleep(3000);
+        p.WriteText(desk, "INF", "DeskMgmt.Inf", false);
+        p.WriteText(desk, "Installed", "0", false);
+        p.Tree("DesktopManagement");
+    }
+    p.Files(kDeskMgmtInfFiles);
+}
+
+void RemoveIbmSva(Planner& p) {
+    const std::string params = "SOFTWARE\\IBM\\SVA\\Parameters";
+    std::string dmiPath = NormalizeFolder(p.Text(params, "DMIPATH").value_or(""));
+    std::string netview = p.Text(params, "NETVIEW_PATH").value_or("");
+    // A relative DMIPATH would name folders below the installer's own.
+    if (!dmiPath.empty() && IsAbsoluteFolderPath(dmiPath)) {
+        p.Files(kSvaDmiFiles, dmiPath);
+        for (const char* sub : {"\\mifs", "\\db", "\\backup"}) p.Folder(dmiPath + sub);
+        for (const std::string& folder : SvaFolderWalk(dmiPath, netview)) p.Folder(folder);
+    }
+    p.Files(kSvaSystemFiles);
+    p.Tree("SOFTWARE\\IBM\\SVA");
+}
+
+void RemoveDmiServiceProvider(Planner& p) {
+    std::string root = FindDmiRoot(p);
+    p.Tree(Below(keys::kUninstall, "INTEL DMISP2.0 with KORVEL DMI Instrumentation"));
+    p.Tree(Below(keys::kUninstall, "Intel DMI 2.0 SP SDK v1.10"));
+
+    auto programs = p.Text(keys::kDefaultShellFolders, "Programs", true, RegRoot::kUsers);
+    if (programs && !programs->empty()) p.Folder(*programs + "\\Intel DMI 2.0 SP SDK v1.10");
+
+    std::string sys = p.m().SystemDir();
+    if (Is9x(p.m())) {
+        p.Tree(Below(kRunServices, "DMISP"));
+        for (const char* value : {"WIN32SL", "HVXDMI", "ReadBios", "DMIINST"}) p.DropValue(kRunServices, value);
+        p.File(p.m().WindowsDir(), "HVXDMI.EXE");
+    } else if (IsNt(p.m())) {
+        p.File(sys, "HVXDMI.EXE");
+        p.DropValue(kRunServices, "ReadBios");
+    }
+
+    p.Folder(root);
+    p.File(sys, "HVXCI.DLL");
+    p.File(sys, "MONCI.DLL");
+    p.Folder("C:\\DMI");
+
+    for (const char* tree : {"SOFTWARE\\INTEL\\DMI Explorer", "SOFTWARE\\INTEL\\dmi 2.0 sdk",
+                             "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\idmi.exe",
+                             "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\ntslservice",
+                             "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\win32slservice",
+                             "SYSTEM\\CurrentControlSet\\Services\\DmiEvent",
+                             "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32Sl.exe"})
+        p.Tree(tree);
+}
+
+void RemovePvmAgent(Planner& p) {
+    p.Tree("SOFTWARE\\HALVEX\\PVMAgent");
+    p.DropValue("SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT");
+    if (!Is9x(p.m())) return;
+
+    const std::string netService = "SYSTEM\\CurrentControlSet\\Services\\Class\\NetService";
+    for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, netService)) {
+        auto id = p.Text(Below(Below(netService, sub), "Ndi"), "DeviceID");
+        if (id && EqualNoCase(*id, "HVXPVMA")) p.Tree(Below(netService, sub));
+    }
+
+    const std::string network = "Enum\\Network";
+    p.Tree(Below(network, "HVXPVMA"));
+    for (const std::string& x : p.m().Subkeys(RegRoot::kLocalMachine, network)) {
+        if (EqualNoCase(x, "HVXPVMA")) continue;  // its whole tree goes just before
+        std::string xKey = Below(network, x);
+        for (const std::string& y : p.m().Subkeys(RegRoot::kLocalMachine, xKey)) {
+            std::string bindings = Below(Below(xKey, y), "Bindings");
+            for (const std::string& value : p.m().ValueNames(RegRoot::kLocalMachine, bindings))
+                if (FindNoCase(value, "HVXPVMA") != std::string_view::npos) p.DropValue(bindings, value);
+        }
+    }
+}
+
+void RemoveUninstallScript(Planner& p) {
+    const std::string key = Below(keys::kUninstall, "NexMgmt");
+    if (!p.m().KeyExists(RegRoot::kLocalMachine, key)) return;
+    std::optional<std::string> file;
+    if (auto command = p.Text(key, "UninstallString")) file = ScriptFileAfterSwitch(*command);
+    if (!file)
+        if (auto script = p.Text(key, "ScriptFile")) file = ScriptFileAfterSwitch(*script);
+    // Only a full path names the script; a relative one would resolve
+    // against the installer's own folder.
+    if (file && !file->empty() && IsAbsoluteFolderPath(*file)) p.File(*file);
+}
+
+// The DMI settings, then each parent they leave without a subkey; a parent
+// with another subkey (or one that is absent) stops the pruning.
+void PruneDmiSettings(Planner& p) {
+    const std::string desk = keys::kDesktopManagement;
+    p.Tree(Below(desk, "DMI"));
+    auto onlyChild = [&p](const std::string& parent, std::string_view child) {
+        if (!p.m().KeyExists(RegRoot::kLocalMachine, parent)) return false;
+        for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, parent))
+            if (!EqualNoCase(sub, child)) return false;
+        return true;
+    };
+    if (!onlyChild(desk, "DMI")) return;
+    p.Tree(desk);
+    if (!onlyChild(kHalvex, "Desktop Management")) return;
+    p.Tree(kHalvex);
+}
+
+void RemoveSettings(Planner& p) {
+    p.Tree(keys::kAlerterService);
+    p.DropValue(kRunServices, "HvxAlert");
+    PruneDmiSettings(p);
+}
+
+void RemoveAlerterRegistration(Planner& p) {
+    p.Tree(keys::kAlerterService);
+    p.Tree("SYSTEM\\currentcontrolset\\services\\eventlog\\system\\HVXALERT");
+    p.Key(keys::kAlerterAppPath);
+    p.DropValue(kRunServices, "HvxAlert");
+    PruneDmiSettings(p);
+}
+
+void RemoveAlertSubkeys(Planner& p) {
+    const std::string alert = "SOFTWARE\\Halvex\\HVXALERT";
+    for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, alert)) p.Tree(Below(alert, sub));
+}
+
+void ForceIrqSharing(Planner& p) {
+    const std::string hdc = "SYSTEM\\CurrentControlSet\\Services\\Class\\hdc";
+    for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, hdc))
+        p.Write(Below(hdc, sub), "ForceIrqSharing", RegData{kRegBinary, std::string(1, '\x01')});
+}
+
+void ResetDeskMgmtInf(Planner& p) {
+    if (!Is9x(p.m())) return;
+    std::string desk = Below(keys::kOptionalComponents, "DeskMgmt");
+    if (!p.m().KeyExists(RegRoot::kLocalMachine, desk)) return;
+    // A value that already names the file (in any case) stays as it is.
+    auto inf = p.Text(desk, "INF");
+    if (!inf || !EqualNoCase(*inf, "DeskMgmt.inf")) p.WriteText(desk, "INF", "DeskMgmt.inf", true);
+}
+
+// A SharedDLLs count below 2 of a file in the system directory goes.
+void DropLowCount(Planner& p, const std::string& path) {
+    auto count = p.SharedCount(path);
+    if (count && *count < 2) p.DropValue(kSharedDlls, path);
+}
+
+void ReleaseInt15Count(Planner& p) {
+    std::string sys = p.m().SystemDir();
+    if (p.m().Silent() && !sys.empty()) DropLowCount(p, sys + "\\hvxint15.vxd");
+}
+
+void ProtectIdeDriverCounts(Planner& p) {
+    std::string sys = p.m().SystemDir();
+    if (sys.empty()) return;
+    if (p.m().MajorVersion() == 3) {
+        for (const char* driver : {"\\DRIVERS\\ATAPI.SYS", "\\DRIVERS\\ATDISK.SYS", "\\DRIVERS\\SCSIDISK.SYS"}) {
+            std::string path = sys + driver;
+            auto count = p.SharedCount(path);
+            if (count && *count < 2) p.Write(kSharedDlls, path, DwordData(2));
+        }
+    }
+    if (p.m().Silent()) DropLowCount(p, sys + "\\drivers\\clntmgmt.sys");
+}
+
+void RemoveDmiPathAndClientDriver(Planner& p) {
+    if (!IsNt(p.m())) return;
+    const std::string env = keys::kSessionEnvironment;
+    if (auto dmi = p.Text(env, "WIN32DMIPATH")) {
+        p.DropValue(env, "WIN32DMIPATH");
+        std::string value = *dmi;
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        if (!value.empty() && value.back() == '\\') value.pop_back();
+        auto stored = p.m().Value(RegRoot::kLocalMachine, env, "Path");
+        auto path = p.Text(env, "Path");
+        if (!value.empty() && stored && path) {
+            std::string updated = *path;
+            // Written back with the type it had: a REG_EXPAND_SZ path keeps
+            // its %SystemRoot% entries working.
+            if (RemoveListEntries(updated, 0, value))
+                p.WriteText(env, "Path", updated, true,
+                            stored->type == kRegExpandSz ? kRegExpandSz : kRegSz);
+        }
+    }
+    std::string sys = p.m().SystemDir();
+    if (sys.empty()) return;
+    // The exported count rule: no SharedDLLs key counts 1, no value 0.
+    if (!p.m().KeyExists(RegRoot::kLocalMachine, kSharedDlls)) return;
+    auto count = p.m().Value(RegRoot::kLocalMachine, kSharedDlls, sys + "\\Drivers\\ClntMgmt.Sys");
+    bool zero = !count || count->bytes.size() != 4 || DwordOf(RegData{kRegDword, count->bytes}) == 0u;
+    if (zero) {
+        p.StopAndDelete("ClntMgmt.Sys");
+        p.Tree("SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt");
+    }
+}
+
+void RemoveProgramFolder(Planner& p, RegRoot root, const char* key, const char* value, std::string_view item) {
+    std::string win = p.m().WindowsDir();
+    auto stored = p.m().Value(root, key, value);
+    std::string base = TextOf(p.m(), root, key, value).value_or("");
+    if (base.empty()) {
+        if (win.empty()) return;
+        base = win + (IsNt(p.m()) ? "\\Profiles\\All Users\\Start Menu\\Programs" : "\\Start Menu\\Programs");
+    } else {
+        if (StartsWithNoCase(base, "%SystemRoot%")) {
+            if (win.empty()) return;
+            base = win + base.substr(12);
+        }
+        // Other variables of an expandable value (%ProgramData%, ...).
+        if (stored && stored->type == kRegExpandSz) base = p.m().Expand(base);
+    }
+    std::string group = p.Text(kHalvex, "HIC").value_or("");
+    // The value names one folder; anything that would climb out of the
+    // start menu is not a group name.
+    if (!IsPlainGroupName(group)) group = "Halvex Information Center";
+    std::string folder = base + "\\" + group;
+    if (!item.empty()) p.File(folder, std::string(item));
+    p.Folder(folder);
+}
+
+}  // namespace
+
+bool ChangesMachine(const Action& action) {
+    switch (action.kind) {
+    case Action::Kind::kRunProgram:
+    case Action::Kind::kSignalEvent:
+    case Action::Kind::kStopRightsWatch:
+    case Action::Kind::kSleep:
+    case Action::Kind::kRestoreAutoexec: return false;
+    default: return true;
+    }
+}
+
+std::string Describe(const Action& a) {
+    auto key = [&a] { return std::string(a.root == RegRoot::kUsers ? "HKU\\" : "HKLM\\") + a.key; };
+    switch (a.kind) {
+    case Action::Kind::kStopService: return "stop-service " + a.name;
+    case Action::Kind::kDeleteService: return "delete-service " + a.name;
+    case Action::Kind::kKillProcess: return "kill " + a.name;
+    case Action::Kind::kRunProgram: return "run " + a.text;
+    case Action::Kind::kSignalEvent: return "signal " + a.name;
+    case Action::Kind::kStopRightsWatch: return "stop-rights-watch";
+    case Action::Kind::kSleep: return "sleep " + std::to_string(a.ms);
+    case Action::Kind::kDeleteTree: return "delete-tree " + key();
+    case Action::Kind::kDeleteKey: return "delete-key " + key();
+    case Action::Kind::kDeleteValue: return "delete-value " + key() + " : " + a.name;
+    case Action::Kind::kWriteValue: {
+        std::string out = std::string(a.create ? "create-write " : "write ") + key() + " : " + a.name +
+                          " type " + std::to_string(a.data.type) + " =";
+        static const char kHex[] = "0123456789abcdef";
+        for (unsigned char c : a.data.bytes) {
+            out += ' ';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+        return out;
+    }
+    case Action::Kind::kDeleteFile: return "delete-file " + (a.name.empty() ? a.path : a.path + " : " + a.name);
+    case Action::Kind::kDeleteFolder: return "delete-folder " + a.path;
+    case Action::Kind::kRestoreAutoexec: return "restore-autoexec " + a.path + " " + a.text;
+    }
+    return "?";
+}
+
+std::optional<std::string> TextOf(const MachineView& machine, RegRoot root, const std::string& key,
+                                  const std::string& name, bool expand) {
+    auto v = machine.Value(root, key, name);
+    if (!v || (v->type != kRegSz && v->type != kRegExpandSz && v->type != kRegMultiSz))
+        return std::nullopt;
+    std::string text = v->bytes.substr(0, v->bytes.find('\0'));
+    if (expand && v->type == kRegExpandSz) text = machine.Expand(text);
+    return text;
+}
+
+std::optional<uint32_t> DwordOf(const std::optional<RegData>& value) {
+    if (!value || value->bytes.size() != 4 || (value->type != kRegDword && value->type != kRegBinary))
+        return std::nullopt;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(value->bytes[static_cast<size_t>(i)]);
+    return v;
+}
+
+RegData DwordData(uint32_t value) {
+    RegData d;
+    d.type = kRegDword;
+    for (int i = 0; i < 4; ++i) d.bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return d;
+}
+
+RemovalPlan PlanStep(Step step, const MachineView& machine) {
+    Planner p(machine);
+    switch (step) {
+    case Step::kRemoveAlertSubkeys: RemoveAlertSubkeys(p); break;
+    case Step::kStopWebAgents: StopWebAgents(p); break;
+    case Step::kRemoveWebAgents: RemoveWebAgents(p); break;
+    case Step::kRemoveWebSnapIn: RemoveWebSnapIn(p); break;
+    case Step::kRemoveWebSnapInKeys: RemoveWebSnapInKeys(p); break;
+    case Step::kRemoveOldAgentFiles: RemoveOldAgentFiles(p); break;
+    case Step::kRemoveOldPervueAgents: RemoveOldPervueAgents(p); break;
+    case Step::kRemoveInt15VxdKey: RemoveInt15VxdKey(p); break;
+    case Step::kRemoveSharedDllEntries: RemoveSharedDllEntries(p); break;
+    case Step::kRemoveBiosService: RemoveBiosService(p); break;
+    case Step::kRemoveEccAlertSettings: RemoveEccAlertSettings(p); break;
+    case Step::kRemoveHwComponentManager: RemoveHwComponentManager(p); break;
+    case Step::kRemoveWinRT: RemoveWinRT(p); break;
+    case Step::kStopAlerterAndSnmp: StopAlerterAndSnmp(p); break;
+    case Step::kRemoveDmiServiceLayer: RemoveDmiServiceLayer(p); break;
+    case Step::kRemoveDmiInstrumentation: RemoveDmiInstrumentation(p); break;
+    case Step::kRemoveDeskMgmtComponent: RemoveDeskMgmtComponent(p); break;
+    case Step::kRemoveDeskMgmtOptionalComponents: RemoveDeskMgmtOptionalComponents(p); break;
+    case Step::kRemoveIbmSva: RemoveIbmSva(p); break;
+    case Step::kRemoveDmiServiceProvider: RemoveDmiServiceProvider(p); break;
+    case Step::kRemovePvmAgent: RemovePvmAgent(p); break;
+    case Step::kRemoveUninstallScript: RemoveUninstallScript(p); break;
+    case Step::kRemoveSettings: RemoveSettings(p); break;
+    case Step::kPruneDmiSettings: PruneDmiSettings(p); break;
+    case Step::kRemoveAlerterRegistration: RemoveAlerterRegistration(p); break;
+    case Step::kRestoreAutoexec:
+        if (Is9x(machine)) p.RestoreAutoexec();
+        break;
+    case Step::kForceIrqSharing: ForceIrqSharing(p); break;
+    case Step::kResetDeskMgmtInf: ResetDeskMgmtInf(p); break;
+    case Step::kReleaseInt15Count: ReleaseInt15Count(p); break;
+    case Step::kProtectIdeDriverCounts: ProtectIdeDriverCounts(p); break;
+    case Step::kRemoveDmiPathAndClientDriver: RemoveDmiPathAndClientDriver(p); break;
+    }
+    return p.Take();
+}
+
+std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const MachineView& machine) {
+    using S = Step;
+    std::vector<Step> steps;
+    auto add = [&steps](std::initializer_list<Step> more) { steps.insert(steps.end(), more); };
+    const bool win9x = Is9x(machine), nt = IsNt(machine);
+    switch (hook) {
+    case Hook::kInstInitialize:
+        add({S::kRemoveAlertSubkeys, S::kStopWebAgents});
+        if (options.removeDmi)
+            add({S::kRemoveDmiInstrumentation, S::kRemoveDeskMgmtComponent, S::kRemoveDmiServiceLayer});
+        add({S::kStopAlerterAndSnmp});
+        if (options.removeDmi)
+            add({S::kRemoveDmiServiceProvider, S::kRemoveDeskMgmtOptionalComponents, S::kRemoveIbmSva});
+        add({S::kRemoveWebAgents, S::kRemovePvmAgent, S::kRemoveWebSnapIn, S::kRemoveOldAgentFiles,
+             S::kRemoveOldPervueAgents, S::kRemoveInt15VxdKey, S::kRemoveSharedDllEntries,
+             S::kRemoveBiosService, S::kRemoveEccAlertSettings, S::kRemoveHwComponentManager,
+             S::kRemoveWinRT, S::kRemoveUninstallScript});
+        if (!options.keepSettings) add({S::kRemoveSettings});
+        if (win9x) {
+            add({S::kRestoreAutoexec});
+            // Builds before Windows 95 OSR2 need the IDE channels told to
+            // share their interrupt.
+            if ((machine.BuildNumber() & 0xFFFF) < 1111) add({S::kForceIrqSharing});
+        }
+        break;
+    case Hook::kUninstInitialize:
+        add({S::kStopWebAgents, S::kRemoveDmiInstrumentation, S::kRemoveDeskMgmtComponent,
+             S::kRemoveDmiServiceLayer, S::kStopAlerterAndSnmp});
+        if (win9x)
+            add({S::kResetDeskMgmtInf, S::kRestoreAutoexec, S::kReleaseInt15Count});
+        else if (nt)
+            add({S::kProtectIdeDriverCounts});
+        add({S::kRemoveDmiServiceProvider});
+        break;
+    case Hook::kUninstUnInitialize:
+        add({S::kRemoveDeskMgmtOptionalComponents, S::kRemoveIbmSva, S::kRemoveWebSnapInKeys,
+             S::kRemoveWebAgents, S::kRemovePvmAgent, S::kRemoveEccAlertSettings});
+        if (nt) add({S::kRemoveDmiPathAndClientDriver});
+        add({S::kRemoveAlerterRegistration});
+        break;
+    }
+    return steps;
+}
+
+RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item) {
+    Planner p(machine);
+    if (Is9x(machine)) {
+        RemoveProgramFolder(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Programs", item);
+        RemoveProgramFolder(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Start Menu", item);
+    } else if (IsNt(machine) && machine.MajorVersion() == 4) {
+        RemoveProgramFolder(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Programs", item);
+        RemoveProgramFolder(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Start Menu", item);
+    }
+    return p.Take();
+}
+
+}  // namespace agt

@@ -1,0 +1,646 @@
+// Removal plans of the install and uninstall hooks on machines held in
+// memory: what each step plans for a given state, in both families, on
+// damaged and foreign values, and that a second run plans nothing new.
+#include "../core/paths.h"
+#include "../core/removal_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using agt::Action;
+using agt::Hook;
+using agt::HookOptions;
+using agt::PathKind;
+using agt::Platform;
+using agt::RegData;
+using agt::RegRoot;
+using agt::Step;
+
+std::string Lower(std::string s) { return agt::ToLower(s); }
+
+// A machine in memory: registry keys and values (case-insensitive, as the
+// registry is), files and folders, services and processes.
+class FakeMachine final : public agt::MachineView {
+public:
+    explicit FakeMachine(Platform family) : family_(family) {
+        if (family == Platform::kWin9x) {
+            major = 4;
+            build = 950;
+            sys = "C:\\WINDOWS\\SYSTEM";
+        }
+        protectedFolders = {win, sys, "C:\\Program Files"};
+    }
+
+    uint32_t major = 4;
+    uint32_t build = 1381;
+    bool silent = false;
+    std::string win = "C:\\WINDOWS";
+    std::string sys = "C:\\WINDOWS\\system32";
+    std::vector<std::string> protectedFolders;
+    std::vector<std::string> processes;  // executable paths
+
+    // --- staging -------------------------------------------------------
+    void Key(const std::string& path, RegRoot root = RegRoot::kLocalMachine) {
+        std::string full = Full(root, path);
+        for (size_t pos = full.find('\\'); ; pos = full.find('\\', pos + 1)) {
+            std::string part = pos == std::string::npos ? full : full.substr(0, pos);
+            keys_.emplace(Lower(part), KeyRec{part, {}});
+            if (pos == std::string::npos) break;
+        }
+    }
+    void Set(const std::string& key, const std::string& name, RegData data, RegRoot root = RegRoot::kLocalMachine) {
+        Key(key, root);
+        auto& values = keys_[Lower(Full(root, key))].values;
+        for (auto& v : values)
+            if (Lower(v.first) == Lower(name)) {
+                v.second = std::move(data);
+                return;
+            }
+        values.emplace_back(name, std::move(data));
+    }
+    void Text(const std::string& key, const std::string& name, const std::string& text, uint32_t type = 1,
+              RegRoot root = RegRoot::kLocalMachine) {
+        Set(key, name, RegData{type, text + std::string(1, '\0')}, root);
+    }
+    void Dword(const std::string& key, const std::string& name, uint32_t v) { Set(key, name, agt::DwordData(v)); }
+    void File(const std::string& path) {
+        paths_[Lower(path)] = PathKind::kFile;
+        Folder(agt::CutAtLastBackslash(path));
+    }
+    void Folder(const std::string& path) {
+        for (std::string p = path; p.size() > 2; p = agt::CutAtLastBackslash(p)) {
+            if (paths_.count(Lower(p))) break;
+            paths_[Lower(p)] = PathKind::kFolder;
+        }
+    }
+    void Service(const std::string& name, bool running = false) { services_[Lower(name)] = running; }
+
+    // --- MachineView ----------------------------------------------------
+    Platform Family() const override { return family_; }
+    uint32_t MajorVersion() const override { return major; }
+    uint32_t BuildNumber() const override { return build; }
+    bool Silent() const override { return silent; }
+    std::string WindowsDir() const override { return win; }
+    std::string SystemDir() const override { return sys; }
+    std::vector<std::string> ProtectedFolders() const override { return protectedFolders; }
+    bool KeyExists(RegRoot root, const std::string& key) const override {
+        return keys_.count(Lower(Full(root, key))) != 0;
+    }
+    std::vector<std::string> Subkeys(RegRoot root, const std::string& key) const override {
+        std::vector<std::string> out;
+        std::string prefix = Lower(Full(root, key)) + "\\";
+        for (const auto& [lower, rec] : keys_)
+            if (lower.compare(0, prefix.size(), prefix) == 0 && lower.find('\\', prefix.size()) == std::string::npos)
+                out.push_back(rec.path.substr(prefix.size()));
+        return out;
+    }
+    std::vector<std::string> ValueNames(RegRoot root, const std::string& key) const override {
+        std::vector<std::string> out;
+        auto it = keys_.find(Lower(Full(root, key)));
+        if (it != keys_.end())
+            for (const auto& v : it->second.values) out.push_back(v.first);
+        return out;
+    }
+    std::optional<RegData> Value(RegRoot root, const std::string& key, const std::string& name) const override {
+        auto it = keys_.find(Lower(Full(root, key)));
+        if (it == keys_.end()) return std::nullopt;
+        for (const auto& v : it->second.values)
+            if (Lower(v.first) == Lower(name)) return v.second;
+        return std::nullopt;
+    }
+    PathKind Path(const std::string& path) const override {
+        auto it = paths_.find(Lower(agt::NormalizeFolder(path)));
+        return it == paths_.end() ? PathKind::kNone : it->second;
+    }
+    std::string ShortPath(const std::string& path) const override { return path; }
+    std::string Expand(const std::string& text) const override {
+        std::string out = text;
+        size_t at = Lower(out).find("%systemroot%");
+        if (at != std::string::npos) out.replace(at, 12, win);
+        return out;
+    }
+    bool ServiceExists(const std::string& name) const override { return services_.count(Lower(name)) != 0; }
+    bool ServiceRunning(const std::string& name) const override {
+        auto it = services_.find(Lower(name));
+        return it != services_.end() && it->second;
+    }
+    bool ProcessRunning(const std::string& name) const override {
+        for (const std::string& p : processes)
+            if (agt::ProcessNameMatches(p, name)) return true;
+        return false;
+    }
+
+    // --- what the edge does with an action ------------------------------
+    void Apply(const Action& a) {
+        using K = Action::Kind;
+        switch (a.kind) {
+        case K::kStopService: services_[Lower(a.name)] = false; break;
+        case K::kDeleteService: services_.erase(Lower(a.name)); break;
+        case K::kKillProcess:
+            std::erase_if(processes, [&](const std::string& p) { return agt::ProcessNameMatches(p, a.name); });
+            break;
+        case K::kDeleteTree: EraseBelow(keys_, Lower(Full(a.root, a.key))); break;
+        case K::kDeleteKey:
+            if (Subkeys(a.root, a.key).empty()) keys_.erase(Lower(Full(a.root, a.key)));
+            break;
+        case K::kDeleteValue: {
+            auto it = keys_.find(Lower(Full(a.root, a.key)));
+            if (it != keys_.end())
+                std::erase_if(it->second.values, [&](const auto& v) { return Lower(v.first) == Lower(a.name); });
+            break;
+        }
+        case K::kWriteValue:
+            if (a.create || KeyExists(a.root, a.key)) Set(a.key, a.name, a.data, a.root);
+            break;
+        case K::kDeleteFile:
+            EraseBelow(paths_, Lower(a.name.empty() ? a.path : a.path + "\\" + a.name));
+            break;
+        case K::kDeleteFolder: EraseBelow(paths_, Lower(agt::NormalizeFolder(a.path))); break;
+        default: break;  // waits, events, programs, AUTOEXEC.BAT
+        }
+    }
+
+private:
+    struct KeyRec {
+        std::string path;
+        std::vector<std::pair<std::string, RegData>> values;
+    };
+    static std::string Full(RegRoot root, const std::string& key) {
+        return std::string(root == RegRoot::kUsers ? "HKU\\" : "HKLM\\") + key;
+    }
+    template <typename Map>
+    static void EraseBelow(Map& map, const std::string& lower) {
+        for (auto it = map.begin(); it != map.end();) {
+            const std::string& k = it->first;
+            bool below = k == lower || (k.size() > lower.size() && k.compare(0, lower.size(), lower) == 0 &&
+                                        k[lower.size()] == '\\');
+            it = below ? map.erase(it) : std::next(it);
+        }
+    }
+
+    Platform family_;
+    std::map<std::string, KeyRec> keys_;
+    std::map<std::string, PathKind> paths_;
+    std::map<std::string, bool> services_;
+};
+
+std::vector<std::string> Lines(const agt::RemovalPlan& plan) {
+    std::vector<std::string> out;
+    for (const Action& a : plan) out.push_back(agt::Describe(a));
+    return out;
+}
+
+// Runs a hook as the edge does: each step planned on the state the steps
+// before it left. Returns every action, in order.
+agt::RemovalPlan RunHook(FakeMachine& m, Hook hook, HookOptions options = {}) {
+    agt::RemovalPlan all;
+    for (Step step : agt::HookSteps(hook, options, m))
+        for (const Action& a : agt::PlanStep(step, m)) {
+            m.Apply(a);
+            all.push_back(a);
+        }
+    return all;
+}
+
+std::vector<std::string> Changes(const agt::RemovalPlan& plan) {
+    std::vector<std::string> out;
+    for (const Action& a : plan)
+        if (agt::ChangesMachine(a)) out.push_back(agt::Describe(a));
+    return out;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += "  " + l + "\n";
+    return out;
+}
+
+constexpr const char* kSharedDlls = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+constexpr const char* kWinRtDriverNt = "C:\\WINDOWS\\SYSTEM32\\DRIVERS\\WINRT.SYS";
+
+struct StepRow {
+    const char* name;
+    Platform family;
+    std::function<void(FakeMachine&)> stage;
+    Step step;
+    std::vector<std::string> expected;
+};
+
+TEST(RemovalPlan, StepsPlanWhatTheyFind) {
+    const std::vector<StepRow> rows = {
+        {"WinRT count 3 is released by one", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Dword(kSharedDlls, kWinRtDriverNt, 3);
+             m.File(kWinRtDriverNt);
+             m.Key("SYSTEM\\CurrentControlSet\\Services\\WinRT");
+         },
+         Step::kRemoveWinRT,
+         {"write HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
+          "C:\\WINDOWS\\SYSTEM32\\DRIVERS\\WINRT.SYS type 4 = 02 00 00 00"}},
+        {"WinRT count 1 removes value, driver and keys", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Dword(kSharedDlls, kWinRtDriverNt, 1);
+             m.File(kWinRtDriverNt);
+             m.Key("SYSTEM\\CurrentControlSet\\Services\\WinRT");
+             m.Key("SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT");
+             m.Service("WinRT", true);
+         },
+         Step::kRemoveWinRT,
+         {"stop-service WinRT", "delete-service WinRT",
+          "delete-value HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
+          "C:\\WINDOWS\\SYSTEM32\\DRIVERS\\WINRT.SYS",
+          "delete-file C:\\WINDOWS\\SYSTEM32\\DRIVERS\\WINRT.SYS",
+          "delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT",
+          "delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT"}},
+        {"WinRT devices from a base of -1 wrap as 32-bit numbers", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Dword("SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "WinRTBase", 0xFFFFFFFFu);
+             m.Key("SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev-1\\PARAMETERS");
+             m.Key("SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev0");
+         },
+         Step::kRemoveWinRT,
+         {"delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev-1\\PARAMETERS",
+          "delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev-1",
+          "delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev0",
+          "delete-key HKLM\\SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "delete-key HKLM\\SOFTWARE\\Halvex\\HVXISA.DLL"}},
+        {"WinRT base of the wrong size is no base", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Set("SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "WinRTBase", RegData{4, std::string("\x01\x00", 2)});
+         },
+         Step::kRemoveWinRT, {}},
+        {"settings: DMI only child of only child goes with both parents", Platform::kNt,
+         [](FakeMachine& m) { m.Key("SOFTWARE\\Halvex\\Desktop Management\\DMI\\4.20"); },
+         Step::kPruneDmiSettings,
+         {"delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management\\DMI",
+          "delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management", "delete-tree HKLM\\SOFTWARE\\Halvex"}},
+        {"settings: a sibling below Halvex keeps it", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Key("SOFTWARE\\Halvex\\Desktop Management\\dmi");
+             m.Key("SOFTWARE\\Halvex\\Other");
+         },
+         Step::kPruneDmiSettings,
+         {"delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management\\DMI",
+          "delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management"}},
+        {"settings: a sibling of DMI keeps both parents", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Key("SOFTWARE\\Halvex\\Desktop Management\\DMI");
+             m.Key("SOFTWARE\\Halvex\\Desktop Management\\Other");
+         },
+         Step::kPruneDmiSettings, {"delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management\\DMI"}},
+        {"settings: no Desktop Management key stops before Halvex", Platform::kNt,
+         [](FakeMachine& m) { m.Key("SOFTWARE\\Halvex"); }, Step::kPruneDmiSettings, {}},
+        {"web snap-in: its key goes with its two agents", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Key("SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt");
+             m.Key("SOFTWARE\\Halvex\\Halvex Web SnapIn\\hvxsnmpwebmgmt");
+         },
+         Step::kRemoveWebSnapIn,
+         {"delete-tree HKLM\\SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt",
+          "delete-tree HKLM\\SOFTWARE\\Halvex\\Halvex Web SnapIn\\hvxSNMPWebMgmt",
+          "delete-tree HKLM\\SOFTWARE\\Halvex\\Halvex Web SnapIn"}},
+        {"web snap-in: a third subkey keeps its key", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Key("SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt");
+             m.Key("SOFTWARE\\Halvex\\Halvex Web SnapIn\\Other");
+         },
+         Step::kRemoveWebSnapIn, {"delete-tree HKLM\\SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt"}},
+        {"web agents: quoted image path, folders that are there", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Text("SYSTEM\\CurrentControlSet\\Services\\hvxWebMgmt", "ImagePath",
+                    "\"C:\\HVX Web\\webmgmt.exe\" -service");
+             m.Folder("C:\\HVX Web\\WebAgent\\cache");
+             m.Service("HvxWebMgmt", true);
+             m.Service("HvxWebDMI", false);
+         },
+         Step::kStopWebAgents,
+         {"stop-service HvxWebMgmt", "sleep 4000", "delete-folder C:\\HVX Web\\WebAgent\\cache"}},
+        {"web agents: image paths that climb out or name a root delete no folder", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Text("SYSTEM\\CurrentControlSet\\Services\\hvxWebMgmt", "ImagePath", "C:\\..\\webmgmt.exe");
+             m.Text("SYSTEM\\CurrentControlSet\\Services\\hvxWebDmi", "ImagePath", "C:\\webdmi.exe");
+             m.Folder("C:\\..");
+             m.Folder("C:\\DmiAgent\\Temp");
+             m.Text("SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES", "hvxWebDmi", "x");
+         },
+         Step::kRemoveWebAgents,
+         {"delete-value HKLM\\SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES : hvxWebDmi",
+          "delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\hvxWebMgmt",
+          "delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\hvxWebDmi"}},
+        {"SVA: a relative DMIPATH deletes nothing below it", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Text("SOFTWARE\\IBM\\SVA\\Parameters", "DMIPATH", "..\\sva");
+             m.Folder("..\\sva\\mifs");
+         },
+         Step::kRemoveIbmSva, {"delete-tree HKLM\\SOFTWARE\\IBM\\SVA"}},
+        {"SVA: folders inside NETVIEW_PATH up to it", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Text("SOFTWARE\\IBM\\SVA\\Parameters", "DMIPATH", "C:\\NV\\SVA\\DMI\\");
+             m.Text("SOFTWARE\\IBM\\SVA\\Parameters", "NETVIEW_PATH", "C:\\NV");
+             m.Folder("C:\\NV\\SVA\\DMI\\db");
+         },
+         Step::kRemoveIbmSva,
+         {"delete-folder C:\\NV\\SVA\\DMI\\db", "delete-folder C:\\NV\\SVA\\DMI", "delete-folder C:\\NV\\SVA",
+          "delete-tree HKLM\\SOFTWARE\\IBM\\SVA"}},
+        {"uninstall script: only an absolute name after -f", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NexMgmt", "UninstallString",
+                    "unins.exe -f ..\\x.isu");
+             m.File("..\\x.isu");
+         },
+         Step::kRemoveUninstallScript, {}},
+        {"uninstall script: ScriptFile when the command has no -f", Platform::kNt,
+         [](FakeMachine& m) {
+             const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NexMgmt";
+             m.Text(key, "UninstallString", "unins.exe");
+             m.Text(key, "ScriptFile", "setup -f C:\\HVX\\un.isu");
+             m.File("C:\\HVX\\un.isu");
+         },
+         Step::kRemoveUninstallScript, {"delete-file C:\\HVX\\un.isu"}},
+        {"desk management component: Installed 1 as text runs the removal", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\HvxDeskMgmt",
+                    "Installed", "1");
+         },
+         Step::kRemoveDeskMgmtComponent, {"run Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf"}},
+        {"desk management component: Installed longer than 16 bytes is not read", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\HvxDeskMgmt",
+                    "Installed", "1234567890123456");
+         },
+         Step::kRemoveDeskMgmtComponent, {}},
+        {"desk management component: Installed as a number is no text", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Dword("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\HvxDeskMgmt",
+                     "Installed", '1');
+         },
+         Step::kRemoveDeskMgmtComponent, {}},
+        {"PVM agent: bindings named with separators, in any case", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Text("SYSTEM\\CurrentControlSet\\Services\\Class\\NetService\\0003\\Ndi", "DeviceID", "hvxpvma");
+             m.Text("SYSTEM\\CurrentControlSet\\Services\\Class\\NetService\\0004\\Ndi", "DeviceID", "OTHER");
+             m.Text("Enum\\Network\\MSTCP\\0000\\Bindings", "HVXPVMA\\0001", "");
+             m.Text("Enum\\Network\\MSTCP\\0000\\Bindings", "NETBEUI\\0000", "");
+             m.Text("Enum\\Network\\MSTCP\\0000\\Bindings", "x..hvxPvMa..y", "");
+             m.Key("Enum\\Network\\HVXPVMA\\0000\\Bindings");
+         },
+         Step::kRemovePvmAgent,
+         {"delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\Class\\NetService\\0003",
+          "delete-tree HKLM\\Enum\\Network\\HVXPVMA",
+          "delete-value HKLM\\Enum\\Network\\MSTCP\\0000\\Bindings : HVXPVMA\\0001",
+          "delete-value HKLM\\Enum\\Network\\MSTCP\\0000\\Bindings : x..hvxPvMa..y"}},
+        {"PVM agent on Windows NT: keys only", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Key("SOFTWARE\\HALVEX\\PVMAgent");
+             m.Text("SYSTEM\\CurrentControlSet\\Services\\Class\\NetService\\0003\\Ndi", "DeviceID", "HVXPVMA");
+         },
+         Step::kRemovePvmAgent, {"delete-tree HKLM\\SOFTWARE\\HALVEX\\PVMAgent"}},
+        {"alerter and SNMP on Windows 95/98: close, wait, end what still runs", Platform::kWin9x,
+         [](FakeMachine& m) { m.processes = {"C:\\WINDOWS\\SNMP.EXE"}; }, Step::kStopAlerterAndSnmp,
+         {"run SNMP.EXE -CLOSE", "run Hvxalert.exe -CLOSE", "stop-rights-watch", "sleep 2000", "kill SNMP.EXE"}},
+        {"alerter and SNMP on Windows NT: services", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Service("SNMP", true);
+             m.Service("HvxAlert", true);
+             m.Service("qd_nt40");
+         },
+         Step::kStopAlerterAndSnmp,
+         {"stop-service SNMP", "stop-service HvxAlert", "delete-service HvxAlert", "stop-rights-watch",
+          "delete-service qd_nt40"}},
+        {"IRQ sharing: every IDE channel not yet set", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.Key("SYSTEM\\CurrentControlSet\\Services\\Class\\hdc\\0000");
+             m.Set("SYSTEM\\CurrentControlSet\\Services\\Class\\hdc\\0001", "ForceIrqSharing",
+                   RegData{3, std::string(1, '\x01')});
+         },
+         Step::kForceIrqSharing,
+         {"write HKLM\\SYSTEM\\CurrentControlSet\\Services\\Class\\hdc\\0000 : ForceIrqSharing type 3 = 01"}},
+        {"DMI path: taken out of an expandable Path, client driver kept while counted", Platform::kNt,
+         [](FakeMachine& m) {
+             const char* env = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+             m.Text(env, "WIN32DMIPATH", "C:\\DMI\\ ");
+             m.Text(env, "Path", "%SystemRoot%;C:\\DMI;C:\\BIN", 2);
+             m.Dword(kSharedDlls, "C:\\WINDOWS\\system32\\Drivers\\ClntMgmt.Sys", 1);
+             m.Service("ClntMgmt.Sys");
+         },
+         Step::kRemoveDmiPathAndClientDriver,
+         {"delete-value HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment : WIN32DMIPATH",
+          "write HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment : Path type 2 = "
+          "25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00"}},
+        {"DMI path: no SharedDLLs key counts 1 and keeps the client driver", Platform::kNt,
+         [](FakeMachine& m) { m.Service("ClntMgmt.Sys"); }, Step::kRemoveDmiPathAndClientDriver, {}},
+        {"DMI path: no count removes the client driver", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Key(kSharedDlls);
+             m.Service("ClntMgmt.Sys", true);
+         },
+         Step::kRemoveDmiPathAndClientDriver, {"stop-service ClntMgmt.Sys", "delete-service ClntMgmt.Sys"}},
+        {"DMI instrumentation: browser controls counted 1 below the DMI root", Platform::kNt,
+         [](FakeMachine& m) {
+             m.Text("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32sl.exe", "Path", "C:\\DMI\\bin");
+             m.Dword(kSharedDlls, "C:\\DMI\\Win32\\iDmiEx\\Dmi2Ex.ocx", 1);
+         },
+         Step::kRemoveDmiInstrumentation,
+         {"create-write HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
+          "C:\\DMI\\Win32\\iDmiEx\\ActiveDom.ocx type 4 = 01 00 00 00",
+          "create-write HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
+          "C:\\DMI\\Win32\\iDmiEx\\DmiEdit.ocx type 4 = 01 00 00 00",
+          "create-write HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
+          "C:\\DMI\\Win32\\iDmiEx\\DmiList.ocx type 4 = 01 00 00 00",
+          "create-write HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
+          "C:\\DMI\\Win32\\iDmiEx\\DmiTree.ocx type 4 = 01 00 00 00"}},
+        {"old agent files: the family's lists, and the program folder", Platform::kWin9x,
+         [](FakeMachine& m) {
+             m.File("C:\\WINDOWS\\SYSTEM\\HVXHCI.DLL");
+             m.File("C:\\WINDOWS\\HVXALERT.EXE");
+             m.File("C:\\WINDOWS\\SYSTEM\\COLLECT.EXE");  // Windows NT's list only
+             m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesPath", "C:\\Program Files");
+             m.Folder("C:\\Program Files\\Halvex\\Halvex Management Agents for Windows 95");
+         },
+         Step::kRemoveOldAgentFiles,
+         {"delete-file C:\\WINDOWS\\SYSTEM : HVXHCI.DLL", "delete-file C:\\WINDOWS : HVXALERT.EXE",
+          "delete-folder C:\\Program Files\\Halvex\\Halvex Management Agents for Windows 95"}},
+        {"AUTOEXEC.BAT is rewritten on Windows 95/98 only", Platform::kWin9x, [](FakeMachine&) {},
+         Step::kRestoreAutoexec, {"restore-autoexec c:\\Autoexec.bat c:\\Autoexec.bak"}},
+        {"no AUTOEXEC.BAT rewrite on Windows NT", Platform::kNt, [](FakeMachine&) {}, Step::kRestoreAutoexec, {}},
+    };
+    for (const StepRow& r : rows) {
+        FakeMachine m(r.family);
+        r.stage(m);
+        EXPECT_EQ(Lines(agt::PlanStep(r.step, m)), r.expected) << r.name;
+    }
+}
+
+TEST(RemovalPlan, ProgramFolders) {
+    struct Row {
+        const char* name;
+        Platform family;
+        uint32_t major;
+        std::function<void(FakeMachine&)> stage;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"Windows 95/98: default folders without values", Platform::kWin9x, 4,
+         [](FakeMachine& m) {
+             m.File("C:\\WINDOWS\\Start Menu\\Programs\\Halvex Information Center\\a.lnk");
+         },
+         {"delete-file C:\\WINDOWS\\Start Menu\\Programs\\Halvex Information Center : a.lnk",
+          "delete-folder C:\\WINDOWS\\Start Menu\\Programs\\Halvex Information Center"}},
+        {"Windows NT 4.0: %SystemRoot% and a group name that climbs out", Platform::kNt, 4,
+         [](FakeMachine& m) {
+             const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+             m.Text(key, "Common Programs", "%SYSTEMROOT%\\Profiles\\All Users\\Start Menu\\Programs", 2);
+             m.Text("SOFTWARE\\Halvex", "HIC", "..\\..");
+             m.Folder("C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center");
+         },
+         {"delete-folder C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center"}},
+        {"other Windows NT versions: nothing", Platform::kNt, 5,
+         [](FakeMachine& m) { m.Folder("C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center"); },
+         {}},
+    };
+    for (const Row& r : rows) {
+        FakeMachine m(r.family);
+        m.major = r.major;
+        r.stage(m);
+        EXPECT_EQ(Lines(agt::PlanProgramFolders(m, "a.lnk")), r.expected) << r.name;
+    }
+}
+
+// A machine with most of what the hooks remove.
+void StageEverything(FakeMachine& m) {
+    bool nt = m.Family() == Platform::kNt;
+    const std::string services = "SYSTEM\\CurrentControlSet\\Services\\";
+    m.Key("SOFTWARE\\Halvex\\HVXALERT\\Trap1");
+    m.Key("SOFTWARE\\Halvex\\HVXALERT\\Trap2");
+    m.Text(services + "hvxWebMgmt", "ImagePath", "C:\\HVXWEB\\webmgmt.exe");
+    m.Key(services + "hvxWebDmi\\Parameters");
+    m.Folder("C:\\HVXWEB\\WebAgent\\cache");
+    m.Text(services + "HVXALERT", "EccAlertUserMsg", "x");
+    m.Text("SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES", "HvxAlert", "x");
+    m.Text("SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES", "hvxWebMgmt", "x");
+    m.Key("SOFTWARE\\Halvex\\Desktop Management\\DMI\\4.20");
+    m.Key("SOFTWARE\\Halvex\\HVXHCM.DLL\\1.00\\CPUThermalPollFreq");
+    m.Dword("SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "WinRTBase", 0);
+    m.Key(services + "WinRT\\WinRTdev0\\PARAMETERS\\SECTION0");
+    std::string driver = m.win + "\\SYSTEM32\\DRIVERS\\WINRT.SYS";
+    m.Dword(kSharedDlls, driver, 1);
+    m.File(driver);
+    m.Dword(kSharedDlls, m.sys + "\\HVXHCI.DLL", 2);
+    m.File(m.sys + "\\HVXHCI.DLL");
+    m.File(m.sys + "\\MONCI.DLL");
+    m.File(m.win + "\\AGTSETUP.DLL");
+    m.Text("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32sl.exe", "Path", "C:\\DMI\\bin");
+    m.Folder("C:\\DMI\\bin");
+    m.Text("SOFTWARE\\IBM\\SVA\\Parameters", "DMIPATH", "C:\\SVA\\DMI");
+    m.File("C:\\SVA\\DMI\\mifs\\a.mif");
+    m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NexMgmt", "UninstallString",
+           "unins.exe -f C:\\HVX\\un.isu");
+    m.File("C:\\HVX\\un.isu");
+    m.Key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\HvxDeskMgmt");
+    m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\DeskMgmt", "INF", "x.inf");
+    m.Key("SYSTEM\\CurrentControlSet\\Services\\Class\\hdc\\0000");
+    m.processes = {"C:\\WINDOWS\\SNMP.EXE", "C:\\HVX\\HVXHCM.EXE"};
+    if (nt) {
+        for (const char* s : {"HvxWebMgmt", "HvxAlert", "SNMP", "HvxBios", "WIN32SL", "DMISL", "WinRT"})
+            m.Service(s, true);
+        m.Text("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", "WIN32DMIPATH", "C:\\DMI");
+        m.Text("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", "Path", "C:\\WINDOWS;C:\\DMI");
+    } else {
+        m.Key("System\\CurrentControlSet\\Services\\VxD\\HVXINT15");
+        m.Text("SYSTEM\\CurrentControlSet\\Services\\Class\\NetService\\0001\\Ndi", "DeviceID", "HVXPVMA");
+        m.Text("Enum\\Network\\MSTCP\\0000\\Bindings", "HVXPVMA\\0000", "");
+    }
+}
+
+struct HookRun {
+    Hook hook;
+    HookOptions options;
+    const char* name;
+};
+const HookRun kHookRuns[] = {
+    {Hook::kInstInitialize, {false, true}, "InstInitialize(0, 1)"},
+    {Hook::kInstInitialize, {true, false}, "InstInitialize(1, 0)"},
+    {Hook::kUninstInitialize, {}, "UninstInitialize"},
+    {Hook::kUninstUnInitialize, {}, "UninstUnInitialize"},
+};
+
+TEST(RemovalPlan, AMachineWithoutTheComponentsIsLeftAsItIs) {
+    for (Platform family : {Platform::kNt, Platform::kWin9x})
+        for (const HookRun& run : kHookRuns) {
+            FakeMachine m(family);
+            EXPECT_EQ(Changes(RunHook(m, run.hook, run.options)), std::vector<std::string>())
+                << run.name << (family == Platform::kNt ? " NT" : " 9x");
+        }
+}
+
+TEST(RemovalPlan, ASecondRunPlansNothingNew) {
+    for (Platform family : {Platform::kNt, Platform::kWin9x})
+        for (const HookRun& run : kHookRuns) {
+            FakeMachine m(family);
+            m.silent = true;
+            StageEverything(m);
+            auto first = Changes(RunHook(m, run.hook, run.options));
+            EXPECT_FALSE(first.empty()) << run.name;
+            auto second = Changes(RunHook(m, run.hook, run.options));
+            EXPECT_EQ(second, std::vector<std::string>())
+                << run.name << (family == Platform::kNt ? " NT" : " 9x") << ", first run:\n" << Join(first);
+        }
+}
+
+TEST(RemovalPlan, KeepSettingsLeavesTheAlerterAndDesktopManagementKeys) {
+    for (Platform family : {Platform::kNt, Platform::kWin9x}) {
+        FakeMachine m(family);
+        StageEverything(m);
+        RunHook(m, Hook::kInstInitialize, {true, false});
+        EXPECT_TRUE(m.KeyExists(RegRoot::kLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\HVXALERT"));
+        EXPECT_TRUE(m.Value(RegRoot::kLocalMachine, "SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES",
+                            "HvxAlert"));
+        EXPECT_TRUE(m.KeyExists(RegRoot::kLocalMachine, "SOFTWARE\\Halvex\\Desktop Management\\DMI"));
+        EXPECT_FALSE(m.KeyExists(RegRoot::kLocalMachine, "SOFTWARE\\Halvex\\HVXALERT\\Trap1"));
+        // The DMI service provider stays installed.
+        EXPECT_EQ(m.Path("C:\\DMI\\bin"), PathKind::kFolder);
+    }
+}
+
+TEST(RemovalPlan, HookStepsFollowFamilyBuildAndFlags) {
+    struct Row {
+        const char* name;
+        Platform family;
+        uint32_t build;
+        Hook hook;
+        HookOptions options;
+        size_t count;
+        Step last;
+    } rows[] = {
+        {"NT install, all", Platform::kNt, 1381, Hook::kInstInitialize, {false, true}, 22, Step::kRemoveSettings},
+        {"NT install, keep settings", Platform::kNt, 1381, Hook::kInstInitialize, {true, false}, 15,
+         Step::kRemoveUninstallScript},
+        {"95 install, old build", Platform::kWin9x, 950, Hook::kInstInitialize, {false, false}, 18,
+         Step::kForceIrqSharing},
+        {"98 install, build 1998 (high word ignored)", Platform::kWin9x, 0x040A07CE, Hook::kInstInitialize,
+         {false, false}, 17, Step::kRestoreAutoexec},
+        {"95 build 1110 in the low word", Platform::kWin9x, 0x04000456, Hook::kInstInitialize, {true, false}, 17,
+         Step::kForceIrqSharing},
+        {"NT uninstall", Platform::kNt, 1381, Hook::kUninstInitialize, {}, 7, Step::kRemoveDmiServiceProvider},
+        {"95 uninstall", Platform::kWin9x, 950, Hook::kUninstInitialize, {}, 9, Step::kRemoveDmiServiceProvider},
+        {"NT uninstall end", Platform::kNt, 1381, Hook::kUninstUnInitialize, {}, 8,
+         Step::kRemoveAlerterRegistration},
+        {"95 uninstall end", Platform::kWin9x, 950, Hook::kUninstUnInitialize, {}, 7,
+         Step::kRemoveAlerterRegistration},
+    };
+    for (const Row& r : rows) {
+        FakeMachine m(r.family);
+        m.build = r.build;
+        auto steps = agt::HookSteps(r.hook, r.options, m);
+        EXPECT_EQ(steps.size(), r.count) << r.name;
+        if (!steps.empty()) {
+            EXPECT_EQ(steps.back(), r.last) << r.name;
+        }
+    }
+}
+
+}  // namespace
