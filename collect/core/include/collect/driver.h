@@ -111,9 +111,9 @@ public:
     virtual std::string ProfileString(const char* section, const char* key, const char* dflt,
                                       const std::string& file, size_t maxChars) = 0;
     // The output file. The driver opens only temporary names (or a
-    // device) and renames a complete file itself.
-    // Whether a new file may take the name: false when a directory or a
-    // read-only file has it.
+    // device) and renames a complete file itself. CanReplace: whether a new
+    // file may take the name (false when a directory or a read-only file
+    // has it).
     virtual bool CanReplace(const std::string& name) = 0;
     // Creates or truncates the output file (text mode).
     virtual bool OpenOutput(const std::string& name) = 0;
@@ -173,7 +173,7 @@ public:
     // when a write, the flush, the close or the rename failed; the
     // temporary file and the final file are then gone.
     bool FinishFile(bool keep);
-    // Whether everything written to the MIF output so far has gone out.
+    // False once a write to the MIF output has failed.
     bool OutputOk() const;
     // Reports a failed write ("ERROR: Unable to write output file.") and
     // deletes what the current file left: its temporary file and its final
