@@ -5,30 +5,6 @@
 
 namespace collect::win32 {
 
-namespace {
-
-// The output file being written under its temporary name, recorded where
-// DiscardPendingOutput finds it after an abandoned run: the handle while it
-// is open, the name until it is renamed or deleted.
-struct PendingOutput {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    char name[MAX_PATH + 1] = {};
-};
-PendingOutput g_pending;
-
-void ClearPendingName(const std::string& name) {
-    if (lstrcmpiA(g_pending.name, name.c_str()) == 0) g_pending.name[0] = '\0';
-}
-
-}  // namespace
-
-void DiscardPendingOutput() {
-    if (g_pending.handle != INVALID_HANDLE_VALUE) CloseHandle(g_pending.handle);
-    g_pending.handle = INVALID_HANDLE_VALUE;
-    if (g_pending.name[0]) DeleteFileA(g_pending.name);
-    g_pending.name[0] = '\0';
-}
-
 int LibraryHci::Request(int request, int offset, int length, const void* key, void* buffer) {
     if (!request_) return 6;
     return request_(0, request, offset, length, const_cast<void*>(key), buffer);
@@ -130,6 +106,30 @@ std::string Win32Platform::ProfileString(const char* section, const char* key, c
                                        file.c_str());
     if (n >= maxChars) n = static_cast<DWORD>(maxChars ? maxChars - 1 : 0);
     return std::string(buffer.data(), n);
+}
+
+namespace {
+
+// The output file being written under its temporary name, recorded where
+// DiscardPendingOutput finds it after an abandoned run: the handle while it
+// is open, the name until it is renamed or deleted.
+struct PendingOutput {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    char name[MAX_PATH + 1] = {};
+};
+PendingOutput g_pending;
+
+void ClearPendingName(const std::string& name) {
+    if (lstrcmpiA(g_pending.name, name.c_str()) == 0) g_pending.name[0] = '\0';
+}
+
+}  // namespace
+
+void DiscardPendingOutput() {
+    if (g_pending.handle != INVALID_HANDLE_VALUE) CloseHandle(g_pending.handle);
+    g_pending.handle = INVALID_HANDLE_VALUE;
+    if (g_pending.name[0]) DeleteFileA(g_pending.name);
+    g_pending.name[0] = '\0';
 }
 
 bool Win32Platform::CanReplace(const std::string& name) {
