@@ -40,14 +40,26 @@ public:
         if (v.size() > maxChars - 1) v.resize(maxChars - 1);
         return v;
     }
+    bool CanReplace(const std::string&) override { return true; }
     bool OpenOutput(const std::string& name) override {
-        if (name.size() > kMaxFileName) std::abort();
+        // Files are written under their temporary name (".$$$" for the
+        // extension, at most four characters more).
+        if (name.size() > kMaxFileName + 4) std::abort();
         current = name;
         files[name] = true;
         return !name.empty() && name.back() != '\\';
     }
     Sink& Output() override { return file; }
-    void CloseOutput() override { current.clear(); }
+    bool CloseOutput() override {
+        current.clear();
+        return true;
+    }
+    bool ReplaceFile(const std::string& from, const std::string& to) override {
+        if (to.size() > kMaxFileName) std::abort();
+        files.erase(from);
+        files[to] = true;
+        return true;
+    }
     void RemoveFile(const std::string& name) override { files.erase(name); }
 };
 

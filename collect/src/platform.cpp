@@ -22,8 +22,11 @@ Win32Platform::Win32Platform() {
     stdout_.writer().Attach(GetStdHandle(STD_OUTPUT_HANDLE), false);
 }
 
+// A run that ends normally has renamed or deleted its files; one that was
+// abandoned leaves its temporary file, which goes here.
 Win32Platform::~Win32Platform() {
     CloseOutput();
+    DiscardPendingOutput();
     stdout_.writer().Close();
 }
 
@@ -89,16 +92,67 @@ std::string Win32Platform::ProfileString(const char* section, const char* key, c
     return std::string(buffer.data(), n);
 }
 
+namespace {
+
+// The output file being written under its temporary name, recorded where
+// DiscardPendingOutput finds it after an abandoned run: the handle while it
+// is open, the name until it is renamed or deleted.
+struct PendingOutput {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    char name[MAX_PATH + 1] = {};
+};
+PendingOutput g_pending;
+
+void ClearPendingName(const std::string& name) {
+    if (lstrcmpiA(g_pending.name, name.c_str()) == 0) g_pending.name[0] = '\0';
+}
+
+}  // namespace
+
+void DiscardPendingOutput() {
+    if (g_pending.handle != INVALID_HANDLE_VALUE) CloseHandle(g_pending.handle);
+    g_pending.handle = INVALID_HANDLE_VALUE;
+    if (g_pending.name[0]) DeleteFileA(g_pending.name);
+    g_pending.name[0] = '\0';
+}
+
+bool Win32Platform::CanReplace(const std::string& name) {
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
 bool Win32Platform::OpenOutput(const std::string& name) {
     CloseOutput();
     HANDLE h = hvx::edge::CreateForWriting(name.c_str());
     if (h == INVALID_HANDLE_VALUE) return false;
     output_.writer().Attach(h, true);
+    if (!NamesDevice(name) && name.size() < sizeof g_pending.name) {
+        g_pending.handle = h;
+        lstrcpynA(g_pending.name, name.c_str(), sizeof g_pending.name);
+    }
     return true;
 }
 
-void Win32Platform::CloseOutput() { output_.writer().Close(); }
+bool Win32Platform::CloseOutput() {
+    bool written = output_.writer().Close();
+    g_pending.handle = INVALID_HANDLE_VALUE;
+    return written;
+}
 
-void Win32Platform::RemoveFile(const std::string& name) { DeleteFileA(name.c_str()); }
+// Windows 95 and 98 cannot rename onto an existing file (MoveFileEx is not
+// there): the old file goes first. When it cannot be deleted (in use,
+// read-only) the move fails and the old file stays as it was.
+bool Win32Platform::ReplaceFile(const std::string& from, const std::string& to) {
+    DeleteFileA(to.c_str());
+    if (!MoveFileA(from.c_str(), to.c_str())) return false;
+    ClearPendingName(from);
+    return true;
+}
+
+void Win32Platform::RemoveFile(const std::string& name) {
+    DeleteFileA(name.c_str());
+    ClearPendingName(name);
+}
 
 }  // namespace collect::win32

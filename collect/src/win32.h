@@ -61,7 +61,8 @@ private:
 };
 
 // A handle as a sink: text mode ("\n" as CR LF), buffered. The console
-// goes out at every write, so progress shows as it happens.
+// goes out at every write, so progress shows as it happens. The first
+// failed write sticks (ok() and Flush() report it).
 class HandleSink final : public Sink {
 public:
     explicit HandleSink(bool eachWrite = false) : eachWrite_(eachWrite) {}
@@ -69,6 +70,8 @@ public:
         writer_.Write(text);
         if (eachWrite_) writer_.Flush();
     }
+    bool ok() const override { return writer_.ok(); }
+    bool Flush() override { return writer_.Flush(); }
     hvx::edge::Writer& writer() { return writer_; }
 private:
     hvx::edge::Writer writer_;
@@ -91,9 +94,11 @@ public:
     std::optional<std::string> Env(const char* name) override;
     std::string ProfileString(const char* section, const char* key, const char* dflt,
                               const std::string& file, size_t maxChars) override;
+    bool CanReplace(const std::string& name) override;
     bool OpenOutput(const std::string& name) override;
     Sink& Output() override { return output_; }
-    void CloseOutput() override;
+    bool CloseOutput() override;
+    bool ReplaceFile(const std::string& from, const std::string& to) override;
     void RemoveFile(const std::string& name) override;
 
 private:
@@ -104,5 +109,11 @@ private:
     std::unique_ptr<LibraryHci> hci_;
     RegistryAgentTables tables_;
 };
+
+// After a run abandoned on a failed allocation (which returns to main's
+// boundary without running destructors): closes and deletes the output file
+// that was being written under its temporary name, if any. Allocates
+// nothing; safe to call when nothing is pending.
+void DiscardPendingOutput();
 
 }  // namespace collect::win32

@@ -7,4 +7,11 @@ hvx_gtest(collect_driver_tests SOURCES ${COLLECT_DRIVER_TESTS} LIBS collect_test
 if(HVX_WIN32)
   hvx_script_test(collect_driver_wine COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/driver/collect_wine.sh
                   LOCK collect)
+  # The output half of the Win32 platform (files in the temporary folder).
+  hvx_gtest(collect_output_win32_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver/win32_output.cpp
+            LIBS collect_testkit collect_edge)
+  # Output that cannot be written: a full tmpfs (/F, /M, standard output)
+  # and a pipe closed by its reader.
+  hvx_script_test(collect_output_wine COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/driver/collect_output_wine.sh
+                  LOCK collect)
 endif()

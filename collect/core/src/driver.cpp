@@ -170,6 +170,77 @@ bool EarlyAgents(const RecordTable& versions) {
     return false;
 }
 
+std::string TemporaryName(const std::string& name) {
+    size_t base = name.find_last_of("\\/:");
+    base = base == std::string::npos ? 0 : base + 1;
+    size_t dot = name.rfind('.');
+    std::string stem = dot != std::string::npos && dot >= base ? name.substr(0, dot) : name;
+    if (name == stem + ".$$$") return stem + ".$$~";
+    return stem + ".$$$";
+}
+
+bool NamesDevice(std::string_view name) {
+    if (name.substr(0, 4) == "\\\\.\\") return true;
+    if (!name.empty() && name.back() == ':') name.remove_suffix(1);   // "LPT1:"
+    size_t base = name.find_last_of("\\/:");
+    std::string_view last = base == std::string_view::npos ? name : name.substr(base + 1);
+    last = last.substr(0, last.find('.'));
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (last.size() == 3 && CompareNoCase(last, device, 3) == 0) return true;
+    return last.size() == 4 && (CompareNoCase(last, "COM", 3) == 0 || CompareNoCase(last, "LPT", 3) == 0) &&
+           last[3] >= '1' && last[3] <= '9';
+}
+
+bool Driver::OpenOutput() {
+    if (fileName.empty()) {
+        run_.mif = &platform_.Stdout();
+        return true;
+    }
+    run_.mif = nullptr;
+    char last = fileName.back();
+    if (fileName.size() > kMaxFileName || last == '\\' || last == '/') return false;
+    if (Device()) {
+        if (!platform_.OpenOutput(fileName)) return false;
+    } else if (!platform_.CanReplace(fileName) || !platform_.OpenOutput(TemporaryName(fileName))) {
+        return false;
+    }
+    fileOpen = true;
+    run_.mif = &platform_.Output();
+    return true;
+}
+
+bool Driver::OutputOk() const { return !run_.mif || run_.mif->ok(); }
+
+void Driver::RemoveCurrent() {
+    if (Device()) return;
+    platform_.RemoveFile(TemporaryName(fileName));
+    platform_.RemoveFile(fileName);
+}
+
+bool Driver::FinishFile(bool keep) {
+    if (!fileOpen) return true;
+    fileOpen = false;
+    run_.mif = nullptr;
+    bool written = platform_.CloseOutput();
+    if (Device()) return written;
+    if (written && keep && platform_.ReplaceFile(TemporaryName(fileName), fileName)) return true;
+    RemoveCurrent();
+    return written && !keep;
+}
+
+int Driver::WriteFailed() {
+    if (fileOpen) {
+        fileOpen = false;
+        platform_.CloseOutput();
+    }
+    if (!fileName.empty()) RemoveCurrent();
+    run_.mif = nullptr;
+    run_.ConsoleRow(kRowWriteError);
+    run_.ConsoleText("\n");
+    return kStepWriteFailed;
+}
+
 int Driver::RunCategory(uint32_t mask, int step, const Step& s) {
     bool ran = false;
     int status = 0;
@@ -184,129 +255,168 @@ int Driver::RunCategory(uint32_t mask, int step, const Step& s) {
         status = s.collector(run_);
         ran = true;
         if (status == 0) run_.MifRow(kRowDone);
+        if (!OutputOk()) {
+            run_.ConsoleText("\n");   // the progress line ends without "done."
+            return WriteFailed();
+        }
         run_.ConsoleRow(kRowStepDone);
-    } else if (run_.multiFile) {
-        if (fileOpen) platform_.CloseOutput();
-        fileOpen = false;
-        platform_.RemoveFile(fileName);
     }
-    if (!run_.multiFile) return 0;
+    if (!run_.multiFile) return kStepOk;
 
-    // Each numbered file holds one whole component.
-    if (tpem && run_.componentOpen && fileOpen) ComponentEnd(run_, true);
-    if (fileOpen) platform_.CloseOutput();
-    fileOpen = false;
-    if (ran && status != 0) platform_.RemoveFile(fileName);
+    // Each numbered file holds one whole component; it stays only when its
+    // step ran and wrote its data.
+    if (ran && tpem && run_.componentOpen) ComponentEnd(run_, true);
+    if (!FinishFile(ran && status == 0)) return WriteFailed();
 
     fileName = NextFileName(fileName);
-    if (fileName.size() > kMaxFileName || !platform_.OpenOutput(fileName)) {
-        run_.mif = nullptr;
+    if (!OpenOutput()) {
         run_.ConsoleRow(kRowOpenError);
         run_.ConsoleText("\n");
-        return 2;
+        return kStepOpenFailed;
     }
-    fileOpen = true;
-    run_.mif = &platform_.Output();
-    return 0;
+    return kStepOk;
 }
 
-int RunCollect(int argc, const char* const* argv, Platform& platform) {
-    Sink& console = platform.Console();
+namespace {
 
-    // 1. The message table lives in the program file itself.
+// Start-up: the message table, which lives in the program file itself (the
+// program path with ".EXE" when it lacks it). Null when it cannot be loaded.
+const Messages* LoadMessageTable(int argc, const char* const* argv, Platform& platform) {
     std::string module = argc > 0 && argv[0] ? argv[0] : "";
     if (module.size() < 4 || CompareNoCase(module.substr(module.size() - 4), ".EXE", 4) != 0)
         module += ".EXE";
     const Messages* messages = platform.LoadMessages(module);
-    if (!messages) {
-        console.Write(Format("COLLECTD: Critical ERROR: Failed to load resource module [%s]\n",
-                             module.c_str()));
-        return 1;
-    }
+    if (!messages)
+        platform.Console().Write(
+            Format("COLLECTD: Critical ERROR: Failed to load resource module [%s]\n", module.c_str()));
+    return messages;
+}
 
-    Run run;
-    run.messages = messages;
-    run.console = &console;
-    run.agents = platform.Agents();
-    bool desktop = false;
-
-    // 4. Banner.
+void PrintBanner(Run& run) {
     run.ConsoleRow(kRowBanner1);
     run.ConsoleRow(kRowBanner2);
     run.ConsoleText("\n\n");
+}
 
-    // 5. HVXHCI: beside the alert program, else by the search path.
+// Binds HVXHCI, beside the alert program first, else by the search path.
+// True (desktop mode) when its HHCIRequest entry point is there.
+bool BindHci(Run& run, Platform& platform) {
     std::string library = "HVXHCI";
     if (auto dir = platform.AlertAppPath()) library = *dir + "\\HVXHCI";
     bool loaded = platform.LoadHci(library);
     if (!loaded && library != "HVXHCI") loaded = platform.LoadHci("HVXHCI");
     if (loaded) run.hci = platform.BoundHci();
-    if (run.hci) {
-        desktop = true;
-        run.ConsoleRow(kRowHciActive);
-        run.ConsoleText("\n");
-    }
+    if (!run.hci) return false;
+    run.ConsoleRow(kRowHciActive);
+    run.ConsoleText("\n");
+    return true;
+}
 
-    // 6. Switches.
-    Switches sw = ParseSwitches(argc, argv, *messages);
-    if (sw.usage) {
-        platform.Stdout().Write(UsageText(*messages, desktop));
-        return 0;
-    }
-    uint32_t mask = sw.mask;
+// The usage screen of the mode on standard output; a screen that cannot be
+// written out fails like any other output.
+int ShowUsage(Run& run, Platform& platform, bool desktop) {
+    Sink& out = platform.Stdout();
+    out.Write(UsageText(*run.messages, desktop));
+    if (out.Flush()) return kExitOk;
+    run.ConsoleRow(kRowWriteError);
+    run.ConsoleText("\n");
+    return kExitFailure;
+}
+
+// The switches' settings into the run; the category mask of the mode
+// (a server has no IDE or monitor collector).
+uint32_t ApplySwitches(const Switches& sw, bool desktop, Run& run) {
     run.dialect = sw.dialect;
     run.multiFile = sw.multiFile;
     run.sms20 = sw.sms20;
-    if (!desktop) mask &= ~(kBitIde | kBitMonitor);
+    return desktop ? sw.mask : sw.mask & ~(kBitIde | kBitMonitor);
+}
 
-    // 7. Agent check.
-    if (!desktop && !platform.KeyOpens(kMgmtKey) && !platform.KeyOpens(kHostKey)) {
-        run.ConsoleText("\n\nNo Agents Loaded!\n");
-        return 0;
+// Without HVXHCI the data come from the agents: either service key must be
+// there.
+bool AgentsPresent(bool desktop, Platform& platform) {
+    return desktop || platform.KeyOpens(kMgmtKey) || platform.KeyOpens(kHostKey);
+}
+
+// The name of the first output file: the /F name, or HALVEX0.MIF in
+// multi-file mode, in the SMS directory when asked; "" for standard output.
+std::string FirstOutputName(const Switches& sw, uint32_t mask, const Run& run, Platform& platform) {
+    std::string name = run.multiFile ? "HALVEX0.MIF" : sw.file;
+    if (mask & kBitSms) name = ResolveSmsPath(name, run.sms20, platform);
+    return name;
+}
+
+// Opens the first output, naming a single file on the console. False after
+// the open error has been reported.
+bool OpenFirstOutput(Driver& driver, Run& run) {
+    if (!driver.fileName.empty() && !run.multiFile) {
+        std::string row(run.Msg(kRowOutputFile));   // "Output file=%s\n"
+        run.Console(row.c_str(), driver.fileName.c_str());
     }
+    if (driver.OpenOutput()) return true;
+    run.ConsoleRow(kRowOpenError);
+    run.ConsoleText("\n");
+    return false;
+}
+
+// The early-agent flag, from the software version table, before the first
+// collector reads it.
+void SettleEarlyAgents(Run& run) {
+    RecordTable versions;
+    if (QueryAgentTable(run, kSoftwareVersionTable, versions) == kStatusOk)
+        run.earlyAgent = EarlyAgents(versions);
+}
+
+// The ten steps in table order; stops at the first that fails.
+int RunSteps(Driver& driver, uint32_t mask, bool desktop) {
+    const Step* steps = StepTable(desktop);
+    for (int i = 0; i < kSteps; ++i) {
+        int result = driver.RunCategory(mask, i + 1, steps[i]);
+        if (result != kStepOk) return result;
+    }
+    return kStepOk;
+}
+
+// The end of the run: the one component of the TPEM dialects closes, the
+// single file takes its name (the spare numbered file goes), standard
+// output is written out.
+int FinishRun(Driver& driver, Run& run, Platform& platform) {
+    if (run.dialect != kPlain && run.componentOpen) ComponentEnd(run, true);
+    if (!driver.OutputOk()) return driver.WriteFailed();
+    if (!driver.FinishFile(!run.multiFile)) return driver.WriteFailed();
+    if (!platform.Stdout().Flush()) return driver.WriteFailed();
+    return kStepOk;
+}
+
+}  // namespace
+
+int RunCollect(int argc, const char* const* argv, Platform& platform) {
+    const Messages* messages = LoadMessageTable(argc, argv, platform);
+    if (!messages) return kExitFailure;
+
+    Run run;
+    run.messages = messages;
+    run.console = &platform.Console();
+    run.agents = platform.Agents();
+    PrintBanner(run);
+    bool desktop = BindHci(run, platform);
+
+    Switches sw = ParseSwitches(argc, argv, *messages);
+    if (sw.usage) return ShowUsage(run, platform, desktop);
+    uint32_t mask = ApplySwitches(sw, desktop, run);
+    if (!AgentsPresent(desktop, platform)) {
+        run.ConsoleText("\n\nNo Agents Loaded!\n");
+        return kExitOk;
+    }
+    run.olderAgent = !platform.KeyOpens(kHostKey);
 
     Driver driver(run, platform);
-    driver.fileName = sw.file;
-    if (run.multiFile) driver.fileName = "HALVEX0.MIF";
-    run.olderAgent = !platform.KeyOpens(kHostKey);
-    if (mask & kBitSms) driver.fileName = ResolveSmsPath(driver.fileName, run.sms20, platform);
+    driver.fileName = FirstOutputName(sw, mask, run, platform);
+    if (!OpenFirstOutput(driver, run)) return kExitFailure;
+    SettleEarlyAgents(run);
 
-    // 11. The output.
-    if (!driver.fileName.empty()) {
-        if (!run.multiFile) {
-            std::string row(run.Msg(kRowOutputFile));   // "Output file=%s\n"
-            run.Console(row.c_str(), driver.fileName.c_str());
-        }
-        if (driver.fileName.size() > kMaxFileName || !platform.OpenOutput(driver.fileName)) {
-            run.ConsoleRow(kRowOpenError);
-            run.ConsoleText("\n");
-            return 1;
-        }
-        driver.fileOpen = true;
-        run.mif = &platform.Output();
-    } else {
-        run.mif = &platform.Stdout();
-    }
-
-    // 12. Early agents.
-    {
-        RecordTable versions;
-        if (QueryAgentTable(run, kSoftwareVersionTable, versions) == kStatusOk)
-            run.earlyAgent = EarlyAgents(versions);
-    }
-
-    // 13. The ten steps.
-    const Step* steps = StepTable(desktop);
-    for (int i = 0; i < kSteps; ++i)
-        if (driver.RunCategory(mask, i + 1, steps[i]) != 0) return 1;
-
-    // 14. The one component of the TPEM dialects ends here.
-    if (run.dialect != kPlain && run.componentOpen) ComponentEnd(run, true);
-
-    // 15. Close; the spare numbered file goes.
-    if (driver.fileOpen) platform.CloseOutput();
-    if (run.multiFile) platform.RemoveFile(driver.fileName);
-    return 0;
+    if (RunSteps(driver, mask, desktop) != kStepOk) return kExitFailure;
+    return FinishRun(driver, run, platform) == kStepOk ? kExitOk : kExitFailure;
 }
 
 }  // namespace collect

@@ -363,7 +363,7 @@ TEST(RunCollect, FileNamesLongerThan255Characters) {
     std::string dir(255 - 12, 'd');   // dir + "\HALVEX0.MIF" = 255
     p.ini["C:\\SMS.INI"]["MachineISVMIFPath"] = dir;
     EXPECT_EQ(p.Run({"/SMS", "/M"}), 1);
-    EXPECT_EQ(p.opened.back(), dir + "\\HALVEX9.MIF");
+    EXPECT_EQ(p.opened.back(), dir + "\\HALVEX9.$$$");
     EXPECT_TRUE(EndsWith(p.console.text, "\nERROR: Unable to open output file.\n")) << p.console.text;
     EXPECT_EQ(p.files.count(dir + "\\HALVEX0.MIF"), 1u);
 }
@@ -410,7 +410,7 @@ TEST(RunCollect, MultiFileAndSmsDirectories) {
         EXPECT_EQ(Left(p, r.dir),
                   (std::set<std::string>{"HALVEX0.MIF", "HALVEX4.MIF", "HALVEX5.MIF", "HALVEX7.MIF"}));
         ASSERT_EQ(p.opened.size(), 11u);
-        EXPECT_EQ(p.opened.back(), std::string(r.dir) + "HALVEX10.MIF");
+        EXPECT_EQ(p.opened.back(), std::string(r.dir) + "HALVEX10.$$$");
         EXPECT_EQ(p.removed.back(), std::string(r.dir) + "HALVEX10.MIF");
         if (*r.iniFile) {
             EXPECT_EQ(p.iniReads, std::vector<std::string>{r.iniFile});

@@ -1,5 +1,6 @@
 // A platform of strings and maps for the run driver: files, registry keys,
-// environment, SMS.INI, HVXHCI binding.
+// environment, SMS.INI, HVXHCI binding. Its outputs can be made to fail at
+// any one write, flush, close or rename (failAt).
 #pragma once
 
 #include <map>
@@ -30,14 +31,58 @@ public:
     // INI file -> key of section SMS -> value; a missing file is absent.
     std::map<std::string, std::map<std::string, std::string>> ini;
     std::set<std::string> unopenable;          // file names that fail to open
+    // The output operation that fails (1 = the first; 0 = none). Counted:
+    // each write to the output file or to standard output, the flush of
+    // standard output, the flush and the close of each output file, each
+    // rename. A failed write stores half its text; a failed rename has
+    // already deleted the file it was to replace.
+    int failAt = 0;
 
     // Observed.
     std::string loadedModule;
     std::vector<std::string> hciLoads;
-    StringSink console, out;
-    std::map<std::string, std::string> files;  // what the run left
+    StringSink console;
+    int operations = 0;                        // output operations so far
+    std::string failed;                        // the operation that failed
+    std::map<std::string, std::string> files;  // what the run left (seed to stage old files)
     std::vector<std::string> opened, removed;
     std::vector<std::string> iniReads;
+
+    // An output that fails at the chosen operation and stays failed.
+    class FaultSink final : public Sink {
+    public:
+        FaultSink(FakePlatform& p, bool file) : p_(p), file_(file) {}
+        void Write(std::string_view t) override {
+            if (failed_ || !target()) return;
+            if (p_.Fails("write")) {
+                failed_ = true;
+                t = t.substr(0, t.size() / 2);
+            }
+            target()->append(t);
+        }
+        bool ok() const override { return !failed_; }
+        bool Flush() override {
+            if (p_.Fails("flush")) failed_ = true;
+            return !failed_;
+        }
+        void Reset() { failed_ = false; }
+        std::string text;   // standard output
+    private:
+        std::string* target() {
+            if (!file_) return &text;
+            return p_.current_.empty() ? nullptr : &p_.files[p_.current_];
+        }
+        FakePlatform& p_;
+        bool file_;
+        bool failed_ = false;
+    };
+    FaultSink out{*this, false};
+
+    bool Fails(const char* what) {
+        if (++operations != failAt) return false;
+        failed = what + (" #" + std::to_string(operations));
+        return true;
+    }
 
     // A server with both agent services.
     void Agents(std::string_view fixtureText);
@@ -76,19 +121,39 @@ public:
         if (v.size() > maxChars - 1) v.resize(maxChars - 1);
         return v;
     }
+    bool CanReplace(const std::string& name) override { return !unopenable.count(name); }
     bool OpenOutput(const std::string& name) override {
         if (unopenable.count(name) || name.empty() || name.back() == '\\') return false;
         current_ = name;
         files[name].clear();
         opened.push_back(name);
+        sink_.Reset();
         return true;
     }
     Sink& Output() override { return sink_; }
-    void CloseOutput() override { current_.clear(); }
+    bool CloseOutput() override {
+        if (current_.empty()) return true;
+        bool ok = sink_.ok();
+        if (Fails("flush")) ok = false;
+        if (Fails("close")) ok = false;
+        current_.clear();
+        return ok;
+    }
+    bool ReplaceFile(const std::string& from, const std::string& to) override {
+        renamed.push_back(to);
+        files.erase(to);
+        if (Fails("rename")) return false;
+        auto it = files.find(from);
+        if (it == files.end()) return false;
+        files[to] = std::move(it->second);
+        files.erase(from);
+        return true;
+    }
     void RemoveFile(const std::string& name) override {
         removed.push_back(name);
         files.erase(name);
     }
+    std::vector<std::string> renamed;   // final names given
 
     int Run(std::vector<std::string> args) {
         args.insert(args.begin(), "C:\\HVX\\collect");
@@ -98,18 +163,9 @@ public:
     }
 
 private:
-    class FileSink final : public Sink {
-    public:
-        explicit FileSink(FakePlatform& p) : p_(p) {}
-        void Write(std::string_view t) override {
-            if (!p_.current_.empty()) p_.files[p_.current_].append(t);
-        }
-    private:
-        FakePlatform& p_;
-    };
     bool loaded_ = false;
     std::string current_;
-    FileSink sink_{*this};
+    FaultSink sink_{*this, true};
 };
 
 inline void FakePlatform::Agents(std::string_view fixtureText) {

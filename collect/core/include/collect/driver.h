@@ -2,6 +2,14 @@
 // output files. The platform (files, registry keys, environment, SMS.INI,
 // the message table, HVXHCI) is reached through the Platform interface, so
 // the whole sequence runs natively under test.
+//
+// Output files appear whole or not at all: each is written under a
+// temporary name in its own directory (TemporaryName: the extension
+// becomes "$$$", so no reader of *.MIF sees it) and takes its final name
+// only when it is complete and written out. A failed write, flush, close or
+// rename of any output ends the run with "ERROR: Unable to write output
+// file." and exit code 1; the temporary file and that step's final file are
+// deleted, no other file is touched.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +50,11 @@ enum DriverRow : int {
     kRowOutputFile = 6,        // "Output file=%s\n"
     kRowNotAvailable = 7,
     kRowStepDone = 8,          // "done.\n"
+    kRowWriteError = 297,      // "ERROR: Unable to write output file."
 };
+
+// Exit codes of collect.
+enum : int { kExitOk = 0, kExitFailure = 1 };
 
 // The longest output file name collect opens.
 constexpr size_t kMaxFileName = 255;
@@ -98,11 +110,21 @@ public:
     // A key of an INI file (at most maxChars - 1 characters), or dflt.
     virtual std::string ProfileString(const char* section, const char* key, const char* dflt,
                                       const std::string& file, size_t maxChars) = 0;
-    // Creates or truncates the output file (text mode, read and write).
+    // The output file. The driver opens only temporary names (or a
+    // device) and renames a complete file itself. CanReplace: whether a new
+    // file may take the name (false when a directory or a read-only file
+    // has it).
+    virtual bool CanReplace(const std::string& name) = 0;
+    // Creates or truncates the output file (text mode).
     virtual bool OpenOutput(const std::string& name) = 0;
     virtual Sink& Output() = 0;       // the open output file
-    virtual void CloseOutput() = 0;   // no-op when nothing is open
-    virtual void RemoveFile(const std::string& name) = 0;
+    // Writes out what is buffered and closes the file: false when a write,
+    // the flush or the close failed. True when nothing is open.
+    virtual bool CloseOutput() = 0;
+    // Gives the file `from` the name `to`, deleting a file that has that
+    // name first (Windows 95 cannot rename onto a file); false on failure.
+    virtual bool ReplaceFile(const std::string& from, const std::string& to) = 0;
+    virtual void RemoveFile(const std::string& name) = 0;   // errors ignored
 };
 
 // The SMS no-ID MIF directory name composed with name ("<dir>\<name>").
@@ -112,23 +134,59 @@ std::string ResolveSmsPath(const std::string& name, bool sms20, Platform& platfo
 // "9" becomes "10".
 std::string NextFileName(const std::string& name);
 
+// The name a file is written under until it is complete: the same
+// directory and base name, the extension "$$$" ("HALVEX0.$$$",
+// "inv.$$$"); a name that already has that extension gets "$$~".
+std::string TemporaryName(const std::string& name);
+
+// Whether the name is a device (CON, PRN, AUX, NUL, COM1-9, LPT1-9 with any
+// extension in any directory, or a \\.\ path): written directly, never
+// renamed or deleted.
+bool NamesDevice(std::string_view name);
+
 // Whether the software version table names agents of version 3.40 or
 // before (management agent HVXMGMT.EXE, type 2).
 bool EarlyAgents(const RecordTable& versions);
 
-// The per-step runner and the output it rotates.
+// What a run step (or the end of the run) comes to.
+enum StepResult : int {
+    kStepOk = 0,
+    kStepOpenFailed = 2,    // the next numbered file cannot be opened
+    kStepWriteFailed = 3,   // a write, flush, close or rename failed
+};
+
+// The MIF output of a run and the per-step runner that rotates it.
 class Driver {
 public:
     Driver(Run& run, Platform& platform) : run_(run), platform_(platform) {}
-    // The output file name ("" = standard output) and whether it is open.
+    // The final name of the current output file ("" = standard output) and
+    // whether it is open (under its temporary name).
     std::string fileName;
     bool fileOpen = false;
 
-    // Runs one step (1 to 10): 0, or 2 when the next numbered file cannot
-    // be opened.
+    // Opens the output: the file of fileName under its temporary name, or
+    // standard output when fileName is empty. False (nothing opened) when
+    // the name is too long, names a directory or cannot be created.
+    bool OpenOutput();
+    // Writes out and closes the current file; with keep, it takes its final
+    // name, otherwise it and any older file of that name are deleted. False
+    // when a write, the flush, the close or the rename failed; the
+    // temporary file and the final file are then gone.
+    bool FinishFile(bool keep);
+    // False once a write to the MIF output has failed.
+    bool OutputOk() const;
+    // Reports a failed write ("ERROR: Unable to write output file.") and
+    // deletes what the current file left: its temporary file and its final
+    // name. Returns kStepWriteFailed.
+    int WriteFailed();
+
+    // Runs one step (1 to 10).
     int RunCategory(uint32_t mask, int step, const Step& s);
 
 private:
+    bool Device() const { return NamesDevice(fileName); }
+    void RemoveCurrent();
+
     Run& run_;
     Platform& platform_;
 };

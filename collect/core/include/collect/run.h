@@ -16,11 +16,18 @@ class Hci;
 // Naming dialect of the MIF text (switches /TPEM and /TPEM2).
 enum Dialect : int { kPlain = 0, kTpem = 1, kTpem2 = 2 };
 
-// An append-only text stream: the MIF output or the console.
+// An append-only text stream: the MIF output or the console. A stream that
+// can fail keeps its first failure: later writes are dropped, and ok() and
+// Flush() answer false from then on, so the run driver learns of it between
+// steps and at the end.
 class Sink {
 public:
     virtual ~Sink() = default;
     virtual void Write(std::string_view text) = 0;
+    // False once a write has failed.
+    virtual bool ok() const { return true; }
+    // Writes out what is buffered; false when that or an earlier write failed.
+    virtual bool Flush() { return ok(); }
 };
 
 class StringSink final : public Sink {
@@ -52,7 +59,15 @@ struct Run {
     bool multiFile = false;      // /M
     bool sms20 = false;          // /SMS20
     bool olderAgent = false;     // HvMgHost missing: legacy path table
-    bool earlyAgent = false;     // agents of version 3.40 or before
+    // Agents of version 3.40 or before. Settled by the start-up from the
+    // software version table; it is the one setting a collector may change:
+    // the software version collector sets it when it meets such a record
+    // itself, so a table that could not be read at start-up still counts
+    // for the steps after it. It reads the same records with the same rule
+    // (IsEarlyAgentRecord), so in a run where the start-up read the table it
+    // only confirms the flag, and the two steps that read it (drive array,
+    // SCSI) run before it either way.
+    bool earlyAgent = false;
 
     // Group ID counter: the next group header takes this ID.
     int groupId = 1;
