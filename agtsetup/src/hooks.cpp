@@ -6,6 +6,7 @@
 #include "paths.h"
 #include "removal.h"
 #include "state.h"
+#include "text_rules.h"
 #include "utilities.h"
 
 extern "C" WORD WINAPI IsAdministrator();
@@ -195,10 +196,9 @@ void RemoveProgramFolder(HKEY root, const char* key, const char* value, const ch
         if (win.empty()) return;
         base = win + (State().IsNt() ? "\\Profiles\\All Users\\Start Menu\\Programs" : "\\Start Menu\\Programs");
     } else {
-        if (StartsWithNoCase(base, "%SystemRoot%")) {
-            if (win.empty()) return;
-            base = win + base.substr(12);
-        }
+        std::optional<std::string> rooted = SubstituteSystemRoot(base, win);
+        if (!rooted) return;
+        base = *rooted;
         // Other variables of an expandable value (%ProgramData%, ...).
         if (type == REG_EXPAND_SZ) base = ExpandText(base);
     }

@@ -4,13 +4,14 @@
 // AUTOEXEC.BAT and the system path.
 #include <windows.h>
 
-#include <hvx/edge/file.h>
 #include <string>
 
 #include "autoexec.h"
 #include "paths.h"
 #include "removal.h"
 #include "state.h"
+#include "system_files.h"
+#include "text_rules.h"
 #include "utilities.h"
 
 namespace agt::clean {
@@ -19,9 +20,6 @@ const char* g_autoexecPath = "c:\\Autoexec.bat";
 const char* g_autoexecBackup = "c:\\Autoexec.bak";
 
 namespace {
-
-using hvx::edge::ReadWholeFile;
-using hvx::edge::WriteWholeFile;
 
 constexpr const char* kRunServices = "SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES";
 constexpr const char* kOptional = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents";
@@ -165,24 +163,7 @@ void RemoveDmiServiceProvider() {
 }
 
 void RestoreAutoexec() {
-    std::optional<std::string> original = ReadWholeFile(g_autoexecPath);
-    if (!original) {
-        // No AUTOEXEC.BAT: leave an empty one, as Windows setup does. An
-        // existing file that cannot be read is never replaced.
-        if (GetFileAttributesA(g_autoexecPath) == INVALID_FILE_ATTRIBUTES) WriteWholeFile(g_autoexecPath, "");
-        return;
-    }
-    std::string rewritten = RewriteAutoexec(*original);
-    // Nothing to take out: the file and an earlier backup stay as they are.
-    if (rewritten == *original) return;
-    SetFileAttributesA(g_autoexecBackup, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(g_autoexecBackup);
-    if (!MoveFileA(g_autoexecPath, g_autoexecBackup)) return;  // original kept in place
-    if (!WriteWholeFile(g_autoexecPath, rewritten)) {
-        // Put the original back rather than leave the machine without one.
-        DeleteFileA(g_autoexecPath);
-        CopyFileA(g_autoexecBackup, g_autoexecPath, FALSE);
-    }
+    RestoreAutoexecAt(g_autoexecPath, g_autoexecBackup);
 }
 
 void ResetDeskMgmtInf() {
@@ -201,9 +182,7 @@ void RemoveDmiPathAndClientDriver() {
     const char* env = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
     if (auto dmi = ReadString(HKEY_LOCAL_MACHINE, env, "WIN32DMIPATH")) {
         DeleteValue(HKEY_LOCAL_MACHINE, env, "WIN32DMIPATH");
-        std::string value = *dmi;
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-        if (!value.empty() && value.back() == '\\') value.pop_back();
+        std::string value = TrimFolderValue(*dmi);
         DWORD type = REG_SZ;
         if (!value.empty()) {
             if (auto path = ReadString(HKEY_LOCAL_MACHINE, env, "Path", false, &type)) {
