@@ -8,12 +8,13 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "autoexec.h"
+#include "cleanup_stage.h"
 #include "system_files.h"
 
 namespace {
@@ -37,30 +38,6 @@ bool Put(const std::string& path, const std::string& bytes) {
     const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
                     wrote == bytes.size();
     return CloseHandle(h) && ok;
-}
-
-std::string Get(const std::string& path) {
-    std::string text;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "(missing)";
-    char b[4096];
-    DWORD got = 0;
-    while (ReadFile(h, b, sizeof b, &got, nullptr) && got > 0) text.append(b, got);
-    CloseHandle(h);
-    return text;
-}
-
-std::set<std::string> Names(const std::string& dir) {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE f = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (f == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string n = fd.cFileName;
-        if (n != "." && n != "..") names.insert(n);
-    } while (FindNextFileA(f, &fd));
-    FindClose(f);
-    return names;
 }
 
 // Files of one page each in a folder of their own that take every free
@@ -110,6 +87,25 @@ protected:
         dir_ = Folder();
         if (dir_.empty()) GTEST_SKIP() << "SKIP: HVX_FULLFS names no file system to fill (run through safe_rewrite_fullfs.sh)";
     }
+    // Fills the file system, then gives one page more back before each
+    // `attempt` until one succeeds; after each that fails, `unchanged`
+    // checks the files and the folder must hold the same names. Returns the
+    // number of failing attempts.
+    int Sweep(const std::function<bool()>& attempt, const std::function<void(size_t)>& unchanged) {
+        Filler filler(dir_ + "\\fill");
+        EXPECT_TRUE(filler.ok());
+        EXPECT_TRUE(filler.Full()) << "the file system did not fill up";
+        const std::vector<std::string> names = stage::List(dir_);
+        int failed = 0;
+        for (size_t pages = 0; pages < 20 && filler.Free(pages); ++pages) {
+            if (attempt()) break;
+            ++failed;
+            unchanged(pages);
+            EXPECT_EQ(stage::List(dir_), names) << pages << " pages free: a temporary file remains";
+        }
+        EXPECT_EQ(stage::List(dir_), names);
+        return failed;
+    }
     std::string dir_;
 };
 
@@ -121,28 +117,19 @@ TEST_F(FullDisk, AutoexecStaysWholeUntilTheNewTextFits) {
     const std::string rewritten = agt::RewriteAutoexec(original);
     ASSERT_TRUE(Put(bat, original));
     ASSERT_TRUE(Put(bak, "older backup"));
-    Filler filler(dir_ + "\\fill");
-    ASSERT_TRUE(filler.ok());
-    ASSERT_TRUE(filler.Full()) << "the file system did not fill up";
-    const std::set<std::string> names = Names(dir_);
-
-    int tried = 0;
-    size_t pages = 0;
-    for (; pages < 20; ++pages) {
-        ASSERT_TRUE(filler.Free(pages));
-        agt::clean::RestoreAutoexecAt(bat.c_str(), bak.c_str());
-        if (Get(bat) == rewritten) break;
-        ++tried;
-        EXPECT_EQ(Get(bat), original) << pages << " pages free";
-        EXPECT_EQ(Get(bak), "older backup") << pages << " pages free";
-        EXPECT_EQ(Names(dir_), names) << pages << " pages free: a temporary file remains";
-    }
-    EXPECT_EQ(Get(bat), rewritten) << "the rewrite never fitted";
-    EXPECT_EQ(Get(bak), original);
-    EXPECT_EQ(Names(dir_), names);
+    const int tried = Sweep(
+        [&] {
+            agt::clean::RestoreAutoexecAt(bat.c_str(), bak.c_str());
+            return stage::ReadFile(bat) == rewritten;
+        },
+        [&](size_t pages) {
+            EXPECT_EQ(stage::ReadFile(bat), original) << pages << " pages free";
+            EXPECT_EQ(stage::ReadFile(bak), "older backup") << pages << " pages free";
+        });
+    EXPECT_EQ(stage::ReadFile(bat), rewritten) << "the rewrite never fitted";
+    EXPECT_EQ(stage::ReadFile(bak), original);
     EXPECT_GE(tried, 5) << "the rewrite should fail while the new text does not fit";
-    std::cout << "AUTOEXEC.BAT on a full disk: " << tried << " failing rewrites tried (0 to " << pages - 1
-              << " pages free), then it fitted with " << pages << "\n";
+    std::cout << "AUTOEXEC.BAT on a full disk: " << tried << " failing rewrites tried\n";
 }
 
 TEST_F(FullDisk, WininitStaysWholeUntilTheNewLineFits) {
@@ -150,31 +137,18 @@ TEST_F(FullDisk, WininitStaysWholeUntilTheNewLineFits) {
     std::string old = "[rename]\r\n";
     while (old.size() < 24 * 1024) old += "NUL=C:\\WINDOWS\\TEMP\\~DE" + std::to_string(old.size()) + ".TMP\r\n";
     ASSERT_TRUE(Put(ini, old));
-    Filler filler(dir_ + "\\fill");
-    ASSERT_TRUE(filler.ok());
-    ASSERT_TRUE(filler.Full()) << "the file system did not fill up";
-    const std::set<std::string> names = Names(dir_);
-
-    int tried = 0;
-    size_t pages = 0;
-    for (; pages < 20; ++pages) {
-        ASSERT_TRUE(filler.Free(pages));
-        if (agt::clean::ScheduleWininitRenameIn(dir_, "NUL", "C:\\A.TMP")) break;
-        ++tried;
-        EXPECT_EQ(Get(ini), old) << pages << " pages free";
-        EXPECT_EQ(Names(dir_), names) << pages << " pages free: a temporary file remains";
-    }
-    EXPECT_EQ(Get(ini), old + "NUL=C:\\A.TMP\r\n") << "the line never fitted";
-    EXPECT_EQ(Names(dir_), names);
+    auto add = [&] { return agt::clean::ScheduleWininitRenameIn(dir_, "NUL", "C:\\A.TMP"); };
+    int tried = Sweep(add, [&](size_t pages) { EXPECT_EQ(stage::ReadFile(ini), old) << pages << " pages free"; });
+    EXPECT_EQ(stage::ReadFile(ini), old + "NUL=C:\\A.TMP\r\n") << "the line never fitted";
     EXPECT_GE(tried, 3);
 
     // No wininit.ini yet and no room at all: none is made, none half-made.
     ASSERT_TRUE(DeleteFileA(ini.c_str()));
     Filler more(dir_ + "\\fill2");
     ASSERT_TRUE(more.Full());
-    const std::set<std::string> without = Names(dir_);
-    EXPECT_FALSE(agt::clean::ScheduleWininitRenameIn(dir_, "NUL", "C:\\A.TMP"));
-    EXPECT_EQ(Names(dir_), without);
+    const std::vector<std::string> without = stage::List(dir_);
+    EXPECT_FALSE(add());
+    EXPECT_EQ(stage::List(dir_), without);
     ++tried;
     std::cout << "wininit.ini on a full disk: " << tried << " failing updates tried\n";
 }
