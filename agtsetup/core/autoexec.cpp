@@ -1,6 +1,7 @@
 #include "autoexec.h"
 
 #include "paths.h"
+#include "text_rules.h"
 
 namespace agt {
 
@@ -22,13 +23,9 @@ std::optional<std::string> FindDmiPathValue(std::string_view text) {
         if (!StartsWithNoCase(line, "set win32dmipath")) continue;
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        std::string value(line.substr(eq + 1));
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' ||
-                                  value.back() == '\r' || value.back() == '\n'))
-            value.pop_back();
         // The line names the folder with its trailing backslash; a value
         // without one is the folder itself.
-        if (!value.empty() && value.back() == '\\') value.pop_back();
+        std::string value = TrimFolderValue(line.substr(eq + 1));
         if (value.empty())
             found.reset();
         else
@@ -55,6 +52,20 @@ std::string RewriteAutoexec(std::string_view text) {
         out.append(rewritten);
     }
     return out;
+}
+
+void RestoreAutoexecFile(hvx::FileOps& fs, const std::string& path, const std::string& backup) {
+    const std::optional<std::string> original = fs.Read(path);
+    if (!original) {
+        // No AUTOEXEC.BAT: leave an empty one, as Windows setup does. An
+        // existing file that cannot be read is never replaced.
+        if (!fs.Exists(path)) hvx::ReplaceFile(fs, path, "");
+        return;
+    }
+    const std::string rewritten = RewriteAutoexec(*original);
+    // Nothing to take out: the file and an earlier backup stay as they are.
+    if (rewritten == *original) return;
+    hvx::ReplaceFile(fs, path, rewritten, backup);
 }
 
 } // namespace agt

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <hvx/replace.h>
+
 namespace agt {
 
 // The file split into lines, each with its own line end ("\r\n", "\n" or
@@ -24,5 +26,12 @@ std::optional<std::string> FindDmiPathValue(std::string_view text);
 // dropped, the DMI folder cut out of every "set path=" line, all else
 // copied byte for byte.
 std::string RewriteAutoexec(std::string_view text);
+
+// The uninstall's rewrite of the file at `path`: when RewriteAutoexec
+// changes it, the original becomes `backup` (an earlier backup goes) and the
+// rewritten text takes its place, through a safe replacement, so that a
+// failure leaves the original and the earlier backup as they were. A
+// missing file is created empty; one that cannot be read stays untouched.
+void RestoreAutoexecFile(hvx::FileOps& fs, const std::string& path, const std::string& backup);
 
 } // namespace agt

@@ -31,6 +31,18 @@ std::string_view Unquote(std::string_view v) {
 
 }  // namespace
 
+std::optional<std::u16string> Utf16LeUnits(std::string_view bytes) {
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xFE)
+        return std::nullopt;
+    const size_t units = (bytes.size() - 2) / 2;
+    std::u16string out(units, u'\0');
+    for (size_t i = 0; i < units; ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                       (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+    return out;
+}
+
 IniFile IniFile::Parse(std::string_view text) {
     IniFile ini;
     size_t nul = text.find('\0');

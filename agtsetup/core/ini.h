@@ -15,11 +15,18 @@
 // returned whole whatever its length.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace agt {
+
+// The UTF-16 code units of a file that begins with the little-endian byte
+// order mark FF FE (the mark itself and an odd last byte are no units);
+// nothing for any other file, which holds ANSI text. The edge turns the
+// units into ANSI text as the profile functions read such a file.
+std::optional<std::u16string> Utf16LeUnits(std::string_view bytes);
 
 class IniFile {
 public:

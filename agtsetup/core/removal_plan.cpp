@@ -5,6 +5,7 @@
 #include "keynames.h"
 #include "paths.h"
 #include "regplan.h"
+#include "text_rules.h"
 
 namespace agt {
 
@@ -606,9 +607,7 @@ void RemoveDmiPathAndClientDriver(Planner& p) {
     const std::string env = keys::kSessionEnvironment;
     if (auto dmi = p.Text(env, "WIN32DMIPATH")) {
         p.DropValue(env, "WIN32DMIPATH");
-        std::string value = *dmi;
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-        if (!value.empty() && value.back() == '\\') value.pop_back();
+        const std::string value = TrimFolderValue(*dmi);
         auto stored = p.m().Value(RegRoot::kLocalMachine, env, "Path");
         auto path = p.Text(env, "Path");
         if (!value.empty() && stored && path) {
@@ -640,10 +639,9 @@ void RemoveProgramFolder(Planner& p, RegRoot root, const char* key, const char* 
         if (win.empty()) return;
         base = win + (IsNt(p.m()) ? "\\Profiles\\All Users\\Start Menu\\Programs" : "\\Start Menu\\Programs");
     } else {
-        if (StartsWithNoCase(base, "%SystemRoot%")) {
-            if (win.empty()) return;
-            base = win + base.substr(12);
-        }
+        std::optional<std::string> rooted = SubstituteSystemRoot(base, win);
+        if (!rooted) return;
+        base = *rooted;
         // Other variables of an expandable value (%ProgramData%, ...).
         if (stored && stored->type == kRegExpandSz) base = p.m().Expand(base);
     }

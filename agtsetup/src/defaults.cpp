@@ -36,20 +36,14 @@ std::string ReadIniText(const std::string& path) {
         if (!ReadFile(f.get(), chunk, sizeof chunk, &got, nullptr) || got == 0) break;
         text.append(chunk, got);
     }
-    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
-        static_cast<unsigned char>(text[1]) == 0xFE) {
-        size_t units = (text.size() - 2) / 2;
-        std::vector<wchar_t> wide(units);
-        for (size_t i = 0; i < units; ++i)
-            wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[2 + 2 * i]) |
-                                           (static_cast<unsigned char>(text[3 + 2 * i]) << 8));
-        if (units == 0) return {};
-        int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(units), nullptr, 0,
-                                    nullptr, nullptr);
+    if (std::optional<std::u16string> units = Utf16LeUnits(text)) {
+        if (units->empty()) return {};
+        std::vector<wchar_t> wide(units->begin(), units->end());
+        const int count = static_cast<int>(wide.size());
+        int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
         if (n <= 0) return {};
         std::string ansi(static_cast<size_t>(n), '\0');
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(units), ansi.data(), n,
-                            nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), count, ansi.data(), n, nullptr, nullptr);
         return ansi;
     }
     return text;

@@ -4,6 +4,7 @@
 
 #include "removal.h"
 #include "state.h"
+#include "system_files.h"
 #include "utilities.h"
 
 namespace agt::clean {
@@ -145,7 +146,7 @@ void Apply(const Action& a) {
     case K::kWriteValue: WriteValue(a); break;
     case K::kDeleteFile: DeleteFileOrSchedule(a.path.c_str(), a.name.empty() ? nullptr : a.name.c_str()); break;
     case K::kDeleteFolder: DeleteFolderOrSchedule(a.path.c_str()); break;
-    case K::kRestoreAutoexec: RestoreAutoexec(a.path.c_str(), a.text.c_str()); break;
+    case K::kRestoreAutoexec: RestoreAutoexecAt(a.path.c_str(), a.text.c_str()); break;
     }
 }
 

@@ -44,8 +44,4 @@ void RunStep(Step step);
 // The rights-watch program's close handshake.
 void StopRightsWatch();
 
-// Takes the DMI service provider's entries out of AUTOEXEC.BAT, keeping the
-// original as the backup.
-void RestoreAutoexec(const char* autoexecPath, const char* backupPath);
-
 }  // namespace agt::clean

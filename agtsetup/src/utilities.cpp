@@ -2,11 +2,11 @@
 
 #include <tlhelp32.h>
 
-#include <hvx/edge/file.h>
 #include <cstring>
 
 #include "paths.h"
 #include "state.h"
+#include "system_files.h"
 
 namespace agt::clean {
 
@@ -134,34 +134,7 @@ void DeleteFileOrSchedule(const char* directory, const char* name) {
 }
 
 bool ScheduleWininitRename(const char* target, const char* source) {
-    std::string win = WindowsDir();
-    if (win.empty() || !target || !source) return false;
-    std::string ini = win + "\\wininit.ini";
-
-    const std::optional<std::string> old = hvx::edge::ReadWholeFile(ini.c_str());
-    const bool exists = old.has_value();
-    const std::string text = old.value_or(std::string());
-    std::string add;
-    if (!exists) {
-        add = "[rename]\r\n";
-    } else {
-        if (!text.empty() && text.back() != '\n') add += "\r\n";
-        // The line belongs to [rename]: open that section again when the
-        // file ends in another one (or has none).
-        std::string lower = ToLower(text);
-        size_t last = lower.rfind("\n[");
-        std::string_view lastHeader;
-        if (last != std::string::npos)
-            lastHeader = std::string_view(lower).substr(last + 1);
-        else if (lower.rfind('[', 0) == 0)
-            lastHeader = lower;
-        if (lastHeader.substr(0, 8) != "[rename]") add += "[rename]\r\n";
-    }
-    add += target;
-    add += '=';
-    add += source;
-    add += "\r\n";
-    return exists ? hvx::edge::AppendToFile(ini.c_str(), add) : hvx::edge::WriteWholeFile(ini.c_str(), add);
+    return ScheduleWininitRenameIn(WindowsDir(), target, source);
 }
 
 namespace {

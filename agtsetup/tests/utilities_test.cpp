@@ -7,6 +7,7 @@
 #include "cleanup_stage.h"
 #include "hooks.h"
 #include "removal.h"
+#include "system_files.h"
 #include "state.h"
 #include "utilities.h"
 
@@ -501,7 +502,7 @@ TEST_F(Utilities, AutoexecRewrittenOnceWithTheOriginalKept) {
     DeleteFileA(bat.c_str());
     DeleteFileA(bak.c_str());
 
-    RestoreAutoexec(bat.c_str(), bak.c_str());
+    RestoreAutoexecAt(bat.c_str(), bak.c_str());
     EXPECT_TRUE(stage::Exists(bat)) << "an empty AUTOEXEC.BAT is left";
     EXPECT_EQ(stage::ReadFile(bat), "");
     EXPECT_FALSE(stage::Exists(bak));
@@ -510,10 +511,10 @@ TEST_F(Utilities, AutoexecRewrittenOnceWithTheOriginalKept) {
         "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\nC:\\HVX\\HVXSNTSR.EXE /Q\r\nSET PATH=C:\\WINDOWS;C:\\DMI\r\n";
     stage::MakeFile(bat, original);
     stage::MakeFile(bak, "older backup", FILE_ATTRIBUTE_READONLY);
-    RestoreAutoexec(bat.c_str(), bak.c_str());
+    RestoreAutoexecAt(bat.c_str(), bak.c_str());
     EXPECT_EQ(stage::ReadFile(bat), "@ECHO OFF\r\nSET PATH=C:\\WINDOWS\r\n");
     EXPECT_EQ(stage::ReadFile(bak), original);
-    RestoreAutoexec(bat.c_str(), bak.c_str());  // nothing left to take out: the backup stays the original
+    RestoreAutoexecAt(bat.c_str(), bak.c_str());  // nothing left to take out: the backup stays the original
     EXPECT_EQ(stage::ReadFile(bat), "@ECHO OFF\r\nSET PATH=C:\\WINDOWS\r\n");
     EXPECT_EQ(stage::ReadFile(bak), original);
 

@@ -1,0 +1,237 @@
+// AUTOEXEC.BAT and wininit.ini are replaced, never half-written: each run
+// below fails the 1st, 2nd, ... file operation in turn (temporary file,
+// create, every write, flush, close, delete, rename) over an in-memory file
+// system. After a failure every file is exactly as before and no temporary
+// file remains; after every single operation the old or the new file
+// exists whole.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <hvx/replace.h>
+
+#include "../core/autoexec.h"
+#include "../core/wininit.h"
+
+namespace {
+
+struct File {
+    std::string bytes;
+    bool readOnly = false;
+    bool operator==(const File&) const = default;
+};
+using Files = std::map<std::string, File>;
+
+// Files in memory; operation number `failAt` (counted from 1 over every
+// operation that changes something) fails. A failing write stores half of
+// its bytes first, as a disk that fills up does.
+class MemoryFs final : public hvx::FileOps {
+public:
+    explicit MemoryFs(Files files) : files(std::move(files)) {}
+
+    bool Exists(const std::string& path) override { return files.count(path) != 0; }
+    std::optional<std::string> Read(const std::string& path) override {
+        auto f = files.find(path);
+        if (f == files.end() || unreadable == path) return std::nullopt;
+        return f->second.bytes;
+    }
+    std::optional<std::string> MakeTempFile(const std::string& folder) override {
+        if (Fault()) return std::nullopt;
+        std::string name;
+        do {
+            name = folder + (folder.back() == '\\' ? "" : "\\") + "~hv" + std::to_string(++temps) + ".TMP";
+        } while (Exists(name));
+        files[name] = File{};
+        return Done(name);
+    }
+    bool Create(const std::string& path) override {
+        if (Fault()) return false;
+        files[path] = File{};
+        open = path;
+        return Done(true);
+    }
+    bool Write(std::string_view bytes) override {
+        ++writes;
+        if (open.empty()) return false;
+        if (Fault()) {
+            files[open].bytes.append(bytes.substr(0, bytes.size() / 2));
+            return false;
+        }
+        files[open].bytes.append(bytes);
+        return Done(true);
+    }
+    bool Flush() override { return !Fault() && Done(!open.empty()); }
+    bool Close() override {
+        const bool failed = Fault();
+        const bool was = !open.empty();
+        open.clear();
+        return !failed && Done(was);
+    }
+    bool Delete(const std::string& path) override {
+        if (Fault() || !Exists(path)) return false;
+        files.erase(path);
+        return Done(true);
+    }
+    bool Move(const std::string& from, const std::string& to) override {
+        if (Fault() || !Exists(from) || Exists(to)) return false;
+        File f = files[from];
+        files.erase(from);
+        files[to] = f;
+        return Done(true);
+    }
+
+    Files files;
+    std::string open;        // the file open for writing
+    std::string unreadable;  // a file that exists but cannot be read
+    int failAt = 0;          // 0: nothing fails
+    int ops = 0;             // operations so far
+    int writes = 0;
+    std::function<void(const Files&)> afterEach;  // invariant after every operation
+
+private:
+    bool Fault() { return ++ops == failAt; }
+    template <typename T> T Done(T result) {
+        if (afterEach) afterEach(files);
+        return result;
+    }
+    int temps = 0;
+};
+
+bool HoldsBytes(const Files& files, const std::string& bytes) {
+    for (const auto& [name, f] : files)
+        if (f.bytes == bytes) return true;
+    return false;
+}
+
+// One rewrite over a starting set of files: `run` does it, `after` is the
+// set of files a run without failure leaves.
+struct Sweep {
+    const char* what;
+    Files before;
+    Files after;
+    std::function<void(MemoryFs&)> run;
+};
+
+// Runs `s` once without failure and then once per operation with that
+// operation failing; after every operation `oldText` must be whole in some
+// file or `newText` in `path`. Returns the number of failure points tried.
+int RunSweep(const Sweep& s, const std::string& oldText, const std::string& newText, const std::string& path) {
+    MemoryFs clean(s.before);
+    s.run(clean);
+    EXPECT_EQ(clean.files, s.after) << s.what << ": run without failure";
+    EXPECT_TRUE(clean.open.empty()) << s.what;
+    const int points = clean.ops;
+    for (int k = 1; k <= points; ++k) {
+        MemoryFs fs(s.before);
+        fs.failAt = k;
+        fs.afterEach = [&](const Files& files) {
+            auto at = files.find(path);
+            const bool newInPlace = at != files.end() && at->second.bytes == newText;
+            EXPECT_TRUE(HoldsBytes(files, oldText) || newInPlace)
+                << s.what << ", failure at operation " << k << ": neither the old nor the new file is whole";
+        };
+        s.run(fs);
+        EXPECT_EQ(fs.files, s.before) << s.what << ": failure at operation " << k << " of " << points;
+        EXPECT_TRUE(fs.open.empty()) << s.what << ": failure at operation " << k << " left a file open";
+    }
+    std::cout << s.what << ": " << points << " failure points tried\n";
+    return points;
+}
+
+TEST(SafeRewrite, AutoexecSurvivesAFailureAtEveryOperation) {
+    const std::string bat = "C:\\AUTOEXEC.BAT", bak = "C:\\AUTOEXEC.BAK";
+    const std::string small =
+        "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\nC:\\HVX\\HVXSNTSR.EXE /Q\r\nSET PATH=C:\\WINDOWS;C:\\DMI\r\n";
+    std::string big = "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\n";
+    for (int i = 0; i < 900; ++i) big += "REM line " + std::to_string(i) + " of a long file\r\n";
+    big += "SET PATH=C:\\WINDOWS;C:\\DMI\r\n";
+    const File other{"unrelated", false};
+
+    int total = 0;
+    const std::string& longFile = big;
+    for (const std::string* text : {&small, &longFile}) {
+        const std::string rewritten = agt::RewriteAutoexec(*text);
+        ASSERT_NE(rewritten, *text);
+        auto run = [&](MemoryFs& fs) { agt::RestoreAutoexecFile(fs, bat, bak); };
+        const char* size = text == &small ? " (one write)" : " (several writes)";
+        const Sweep sweeps[] = {
+            {"no earlier backup", {{bat, {*text}}, {"C:\\OTHER", other}},
+             {{bat, {rewritten}}, {bak, {*text}}, {"C:\\OTHER", other}}, run},
+            {"earlier read-only backup", {{bat, {*text}}, {bak, {"older", true}}, {"C:\\OTHER", other}},
+             {{bat, {rewritten}}, {bak, {*text}}, {"C:\\OTHER", other}}, run},
+        };
+        for (const Sweep& s : sweeps) {
+            SCOPED_TRACE(std::string(s.what) + size);
+            total += RunSweep(s, *text, rewritten, bat);
+        }
+        MemoryFs probe(Files{{bat, {*text}}});
+        probe.failAt = -1;
+        run(probe);
+        if (text == &longFile) {
+            EXPECT_GE(probe.writes, 3) << "the long file takes several writes";
+        }
+    }
+    std::cout << "AUTOEXEC.BAT rewrite: " << total << " failure points tried in all\n";
+}
+
+TEST(SafeRewrite, MissingAutoexecIsCreatedEmptyOrNotAtAll) {
+    const std::string bat = "C:\\AUTOEXEC.BAT", bak = "C:\\AUTOEXEC.BAK";
+    const Sweep s{"no AUTOEXEC.BAT", {{bak, {"older"}}}, {{bat, {""}}, {bak, {"older"}}},
+                  [&](MemoryFs& fs) { agt::RestoreAutoexecFile(fs, bat, bak); }};
+    RunSweep(s, "older", "", bat);
+}
+
+TEST(SafeRewrite, AutoexecThatNeedsNothingOrCannotBeReadStays) {
+    const std::string bat = "C:\\AUTOEXEC.BAT", bak = "C:\\AUTOEXEC.BAK";
+    MemoryFs same(Files{{bat, {"@ECHO OFF\r\n"}}, {bak, {"older"}}});
+    agt::RestoreAutoexecFile(same, bat, bak);
+    EXPECT_EQ(same.ops, 0) << "nothing to take out: no file operation";
+    MemoryFs locked(Files{{bat, {"SET WIN32DMIPATH=C:\\DMI\\\r\n"}}});
+    locked.unreadable = bat;
+    agt::RestoreAutoexecFile(locked, bat, bak);
+    EXPECT_EQ(locked.ops, 0) << "an unreadable file is never replaced";
+}
+
+TEST(SafeRewrite, WininitSurvivesAFailureAtEveryOperation) {
+    const std::string ini = "C:\\WINDOWS\\wininit.ini";
+    const File other{"unrelated", false};
+    const std::string old = "[rename]\r\nNUL=C:\\X.TMP\r\n";
+    const std::string added = old + "NUL=C:\\A.TMP\r\n";
+    std::string big = "[rename]\r\n";
+    for (int i = 0; i < 1200; ++i) big += "NUL=C:\\WINDOWS\\TEMP\\~DE" + std::to_string(i) + ".TMP\r\n";
+    auto run = [&](MemoryFs& fs) { EXPECT_EQ(agt::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP"), fs.failAt == 0); };
+    int total = 0;
+    total += RunSweep({"existing wininit.ini", {{ini, {old}}, {"C:\\WINDOWS\\OTHER", other}},
+                       {{ini, {added}}, {"C:\\WINDOWS\\OTHER", other}}, run},
+                      old, added, ini);
+    total += RunSweep({"long wininit.ini", {{ini, {big}}}, {{ini, {big + "NUL=C:\\A.TMP\r\n"}}}, run}, big,
+                      big + "NUL=C:\\A.TMP\r\n", ini);
+    const std::string fresh = "[rename]\r\nNUL=C:\\A.TMP\r\n";
+    total += RunSweep({"no wininit.ini", {{"C:\\WINDOWS\\OTHER", other}},
+                       {{ini, {fresh}}, {"C:\\WINDOWS\\OTHER", other}}, run},
+                      "unrelated", fresh, ini);
+    std::cout << "wininit.ini update: " << total << " failure points tried in all\n";
+
+    MemoryFs locked(Files{{ini, {old}}});
+    locked.unreadable = ini;
+    EXPECT_FALSE(agt::AddWininitRename(locked, ini, "NUL", "C:\\A.TMP"));
+    EXPECT_EQ(locked.ops, 0) << "an unreadable wininit.ini is never replaced";
+}
+
+TEST(SafeRewrite, TemporaryFilesLieInTheFilesFolder) {
+    // path, folder of its temporary file
+    struct Row { const char* path; const char* folder; } rows[] = {
+        {"C:\\AUTOEXEC.BAT", "C:\\"},
+        {"C:\\WINDOWS\\wininit.ini", "C:\\WINDOWS"},
+        {"Z:\\tmp\\x/y.ini", "Z:\\tmp\\x"},
+        {"\\x.ini", "\\"},
+        {"x.ini", "."},
+    };
+    for (const Row& r : rows) EXPECT_EQ(hvx::FolderOf(r.path), r.folder) << r.path;
+}
+
+}  // namespace
