@@ -7,7 +7,8 @@
 #   - `collect /?` against bare_empty, a program that only starts and ends.
 # Each side runs 30 times in one `wine cmd /c for /L` loop (so Wine's own
 # process start is in both), in rounds taken in turn A B A B A B; the
-# ratio is the median round of A over the median round of B.
+# ratio is the median of the rounds' ratios A/B (a round of A and the round
+# of B after it see the same load on the machine).
 #   RESULT collect-startup-full <ratio>
 #   RESULT collect-startup-usage <ratio>
 # Builds nothing: collect.exe from dist/ ($HVX_COLLECT), agentfix.exe from
@@ -55,7 +56,7 @@ round() {
     t1=$(date +%s%N)
     echo $((t1 - t0))
 }
-median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v n="$1" -v l="$loop" 'BEGIN { printf "%.2f", n / l / 1e6 }'; }
 
 # A against B, rounds in turn; prints the per-run times and sets $ratio.
@@ -67,12 +68,15 @@ compare() {   # label-A command-A label-B command-B
         a+=("$(round "$2")")
         b+=("$(round "$4")")
     done
-    local ma mb
-    ma=$(echo "${a[*]}" | median)
-    mb=$(echo "${b[*]}" | median)
-    printf '%-34s' "$1"; for t in "${a[@]}"; do printf ' %8s' "$(ms "$t")"; done; printf '  ms per run, median %s\n' "$(ms "$ma")"
-    printf '%-34s' "$3"; for t in "${b[@]}"; do printf ' %8s' "$(ms "$t")"; done; printf '  ms per run, median %s\n' "$(ms "$mb")"
-    ratio=$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", a / b }')
+    local ratios=()
+    for ((i = 0; i < rounds; i++)); do
+        ratios+=("$(awk -v a="${a[i]}" -v b="${b[i]}" 'BEGIN { printf "%.4f", a / b }')")
+    done
+    printf '%-24s' "$1"; for t in "${a[@]}"; do printf ' %8s' "$(ms "$t")"; done; printf '  ms per run\n'
+    printf '%-24s' "$3"; for t in "${b[@]}"; do printf ' %8s' "$(ms "$t")"; done; printf '  ms per run\n'
+    printf '%-24s' "ratio"; for r in "${ratios[@]}"; do printf ' %8.2f' "$r"; done; printf '\n'
+    ratio=$(echo "${ratios[*]}" | median)
+    ratio=$(awk -v r="$ratio" 'BEGIN { printf "%.2f", r }')
 }
 
 # Both sides must have read the data: the MIF and the walk's lines.
@@ -84,6 +88,6 @@ echo "large sample: collect wrote ${groups:-0} groups, bare_walk $values values 
 [ "${groups:-0}" -gt 0 ] && [ "$values" -gt 0 ] || { echo "run.sh: a side read nothing" >&2; exit 1; }
 
 compare "collect /F full.mif" "collect.exe /F full.mif" "bare_walk walk.txt" "bare_walk.exe walk.txt"
-echo "RESULT collect-startup-full $ratio collect full server run /F on the large sample against a bare walk of its registry keys (Wine, median of $rounds rounds of $loop runs)"
+echo "RESULT collect-startup-full $ratio collect full server run /F on the large sample against a bare walk of its registry keys (Wine, median of $rounds rounds of $loop runs each)"
 compare "collect /?" "collect.exe /?" "bare_empty" "bare_empty.exe"
-echo "RESULT collect-startup-usage $ratio collect /? against an empty program (Wine, median of $rounds rounds of $loop runs)"
+echo "RESULT collect-startup-usage $ratio collect /? against an empty program (Wine, median of $rounds rounds of $loop runs each)"
