@@ -4,7 +4,9 @@
 #
 # Each bench/<area>/run.sh prints its results as lines
 #   RESULT <name> <ratio> <what is compared>
-# besides whatever detail it shows; this script gathers those lines.
+# besides whatever detail it shows; this script gathers those lines. The
+# size table shows the shipped binaries of dist/ (the ship build) against
+# the size each should stay within.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 results=$(mktemp)
@@ -29,7 +31,7 @@ done <"$results"
 
 echo
 printf '%-16s %10s %10s %8s\n' binary bytes KiB aim_KiB
-for f in collect.exe:256 monci.dll:160 agtsetup.dll:160; do
+for f in collect.exe:96 monci.dll:96 agtsetup.dll:96; do
     name=${f%%:*} aim=${f##*:}
     path=$top/dist/$name
     if [ -f "$path" ]; then

@@ -1,4 +1,5 @@
 // The run driver's platform on Windows.
+#include <algorithm>
 #include <memory>
 
 #include "win32.h"
@@ -8,10 +9,32 @@ namespace collect::win32 {
 std::string_view ResourceMessages::Row(int row) const {
     auto it = rows_.find(row);
     if (it != rows_.end()) return it->second;
-    char buffer[4096];
-    int n = LoadStringA(module_, static_cast<UINT>(row), buffer, sizeof buffer);
+    // The row straight from its STRINGTABLE block, converted as LoadStringA
+    // converts it (the ANSI code page, at most 4095 bytes): reading the
+    // block here keeps USER32, whose loading costs more than a whole
+    // server run, out of the process. A block holds 16 rows, each a length
+    // and that many UTF-16 units.
     std::string text;
-    if (n > 0) text.assign(buffer, static_cast<size_t>(n));
+    const UINT id = static_cast<UINT>(row) & 0xFFFF;
+    HRSRC found = FindResourceA(module_, MAKEINTRESOURCEA((id >> 4) + 1), RT_STRING);
+    HGLOBAL loaded = found ? LoadResource(module_, found) : nullptr;
+    const WCHAR* units = loaded ? static_cast<const WCHAR*>(LockResource(loaded)) : nullptr;
+    if (units) {
+        const size_t count = SizeofResource(module_, found) / sizeof(WCHAR);
+        size_t at = 0;
+        for (UINT skip = id & 15; skip > 0 && at < count; --skip) at += 1 + units[at];
+        const size_t length = at < count ? units[at] : 0;
+        if (length > 0 && length <= count - at - 1) {
+            int n = WideCharToMultiByte(CP_ACP, 0, units + at + 1, static_cast<int>(length), nullptr,
+                                        0, nullptr, nullptr);
+            if (n > 0) {
+                text.resize(static_cast<size_t>(n));
+                n = WideCharToMultiByte(CP_ACP, 0, units + at + 1, static_cast<int>(length),
+                                        text.data(), n, nullptr, nullptr);
+                text.resize(n > 0 ? std::min<size_t>(static_cast<size_t>(n), 4095) : 0);
+            }
+        }
+    }
     return rows_.emplace(row, std::move(text)).first->second;
 }
 

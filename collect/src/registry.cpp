@@ -14,13 +14,14 @@ static_assert(kStatusMoreData == ERROR_MORE_DATA);
 static_assert(kStatusNoRecords == ERROR_NO_MORE_ITEMS);
 
 int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) {
-    unique_hkey base;
-    LONG err = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM", 0, KEY_READ, base.put());
-    if (err != ERROR_SUCCESS) return static_cast<int>(err);
+    // One open of the whole path ("" names SYSTEM itself).
+    std::string full = "SYSTEM";
+    if (!path.empty()) {
+        full += '\\';
+        full += path;
+    }
     unique_hkey key;
-    std::string sub(path);
-    err = RegOpenKeyExA(base.get(), sub.c_str(), 0, KEY_READ, key.put());
-    base.reset();
+    LONG err = RegOpenKeyExA(HKEY_LOCAL_MACHINE, full.c_str(), 0, KEY_READ, key.put());
     if (err != ERROR_SUCCESS) return static_cast<int>(err);
 
     DWORD count = 0, longestName = 0, longestData = 0;
