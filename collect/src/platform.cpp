@@ -1,4 +1,5 @@
 // The run driver's platform on Windows.
+#include <algorithm>
 #include <memory>
 
 #include "win32.h"
@@ -19,13 +20,14 @@ int LibraryHci::GetVersion(uint32_t* version) {
 }
 
 std::string_view ResourceMessages::Row(int row) const {
-    auto it = rows_.find(row);
-    if (it != rows_.end()) return it->second;
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
+                               [](const auto& r, int n) { return r.first < n; });
+    if (it != rows_.end() && it->first == row) return *it->second;
     char buffer[4096];
     int n = LoadStringA(module_, static_cast<UINT>(row), buffer, sizeof buffer);
-    std::string text;
-    if (n > 0) text.assign(buffer, static_cast<size_t>(n));
-    return rows_.emplace(row, std::move(text)).first->second;
+    auto text = std::make_unique<std::string>();
+    if (n > 0) text->assign(buffer, static_cast<size_t>(n));
+    return *rows_.emplace(it, row, std::move(text))->second;
 }
 
 Win32Platform::Win32Platform() {

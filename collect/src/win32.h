@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,7 +79,8 @@ public:
     std::string_view Row(int row) const override;
 private:
     HMODULE module_;
-    mutable std::map<int, std::string> rows_;
+    // Sorted by row; each text stays where it is while rows are added.
+    mutable std::vector<std::pair<int, std::unique_ptr<std::string>>> rows_;
 };
 
 // A handle as a sink: text mode ("\n" as CR LF), buffered. The console
