@@ -199,6 +199,8 @@ function(_hvx_ship_runtime target variant)
   if(type STREQUAL "EXECUTABLE")
     set(entry exe)
     set(symbol _hvx_rt_exe_entry@0)
+    # A program is always loaded at its own base: no relocations needed.
+    target_link_options(${target} PRIVATE -Wl,--disable-reloc-section)
   else()
     set(entry dll)
     set(symbol _hvx_rt_dll_entry@12)
