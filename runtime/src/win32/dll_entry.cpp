@@ -6,7 +6,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 
 #if defined(HVX_RT_FAULT)
 // Test builds: hvx_fault_arm(n) fails the nth allocation from now on (0:
-// none) and restarts the count; hvx_fault_count() is the count since.
+// none) and restarts the count; hvx_fault_count() is the count since. The
+// attach takes its failure point from HVX_FAIL_ALLOC.
 extern "C" __declspec(dllexport) void WINAPI hvx_fault_arm(LONG n) {
     hvx::rt::FaultArm(n);
 }
@@ -22,6 +23,9 @@ bool g_attached = false;
 extern "C" BOOL WINAPI hvx_rt_dll_entry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
+#if defined(HVX_RT_FAULT)
+        hvx::rt::FaultFromEnvironment();   // HVX_FAIL_ALLOC: a failure during the attach
+#endif
         if (!hvx::rt::Start() || !DllMain(instance, reason, reserved)) {
             hvx::rt::Finish();
             return FALSE;
