@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,24 @@ long Disarm();
 // first 2000, then about 500 more spread evenly up to the last one.
 std::vector<long> Points(long total);
 
+// One line of the sweep's report.
+inline void Report(const std::string& label, long allocations, size_t points) {
+    std::printf("%-52s %6ld allocations, %4zu failure points tried\n", label.c_str(), allocations,
+                points);
+}
+
 // Sweeps one call: make() prepares its inputs (not counted), run() is the
 // call. A call whose allocation failed must not return as if it had
 // succeeded: the failure reaches the caller as std::bad_alloc.
+// Returns the allocations of the call and the points tried; prints them
+// unless quiet.
+struct Swept {
+    long allocations = 0;
+    size_t points = 0;
+};
 template <class Inputs>
-void Sweep(const std::string& label, std::function<Inputs()> make,
-           std::function<void(Inputs&)> run) {
+Swept Sweep(const std::string& label, std::function<Inputs()> make,
+            std::function<void(Inputs&)> run, bool quiet = false) {
     long total = 0;
     {
         Inputs in = make();
@@ -47,8 +60,8 @@ void Sweep(const std::string& label, std::function<Inputs()> make,
         EXPECT_TRUE(failed) << label << ": allocation " << at << " of " << total
                             << " failed, yet the call returned";
     }
-    std::printf("%-40s %6ld allocations, %4zu failure points tried\n", label.c_str(), total,
-                points.size());
+    if (!quiet) Report(label, total, points.size());
+    return Swept{total, points.size()};
 }
 
 }  // namespace hvx::allocfail
