@@ -252,7 +252,9 @@ function(hvx_write_fuzzer_list)
   endif()
 endfunction()
 
-# The shipped binaries' runtime.
+# The shipped binaries' runtime; its platform-free parts are tested natively.
 if(HVX_SHIP_ONLY)
   add_subdirectory(${PROJECT_SOURCE_DIR}/runtime ${CMAKE_BINARY_DIR}/runtime)
+elseif(HVX_TESTS AND NOT HVX_WIN32)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/runtime/tests ${CMAKE_BINARY_DIR}/runtime-tests)
 endif()
