@@ -76,6 +76,10 @@ if(HVX_WIN32)
     # around function-local statics (the runtime has none).
     add_compile_options(-march=i486 -mtune=pentium -fno-exceptions -fno-rtti
       -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+    # Smaller code: no SSE needs a 16-byte stack, switches as compare
+    # chains, small functions inlined only where it pays.
+    add_compile_options(-mpreferred-stack-boundary=2 -fno-jump-tables
+      -fno-inline-small-functions)
   endif()
 elseif(HVX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined

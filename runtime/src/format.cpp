@@ -6,6 +6,21 @@ namespace hvx::rt {
 
 namespace {
 
+// (hi:lo) / d and its remainder, for hi < d: one divide instruction on the
+// i386, no call into the 64-bit division helpers.
+uint32_t Divide(uint32_t hi, uint32_t lo, uint32_t d, uint32_t* remainder) {
+#if defined(__i386__)
+    uint32_t q, r;
+    __asm__("divl %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
+    *remainder = r;
+    return q;
+#else
+    const uint64_t t = (static_cast<uint64_t>(hi) << 32) | lo;
+    *remainder = static_cast<uint32_t>(t % d);
+    return static_cast<uint32_t>(t / d);
+#endif
+}
+
 // The output buffer: keeps what fits, counts everything.
 struct Out {
     char* p;
@@ -49,7 +64,13 @@ void Integer(Out& out, const Spec& s, uintmax_t value, bool negative, unsigned b
     char digits[24];
     size_t n = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    for (uintmax_t v = value; v != 0; v /= base) digits[sizeof digits - ++n] = set[v % base];
+    for (uintmax_t v = value; v != 0;) {
+        const uint32_t hi = static_cast<uint32_t>(v >> 32);
+        uint32_t r;
+        const uint32_t lo = Divide(hi % base, static_cast<uint32_t>(v), base, &r);
+        v = (static_cast<uintmax_t>(hi / base) << 32) | lo;
+        digits[sizeof digits - ++n] = set[r];
+    }
     const size_t precision = s.precision < 0 ? 1 : static_cast<size_t>(s.precision);
     size_t zeros = precision > n ? precision - n : 0;
     char prefix[2];
@@ -63,7 +84,6 @@ void Integer(Out& out, const Spec& s, uintmax_t value, bool negative, unsigned b
         prefix[prefixLen++] = '0';
         prefix[prefixLen++] = upper ? 'X' : 'x';
     }
-    if (s.alt && base == 8 && zeros == 0 && (n == 0 || digits[sizeof digits - n] != '0')) zeros = 1;
     Field(out, s, prefix, prefixLen, zeros, digits + sizeof digits - n, n,
           s.zero && s.precision < 0);
 }
@@ -99,19 +119,6 @@ struct Big {
         }
         w[n++] = 1;
     }
-    void ShiftLeft(int bits) {
-        const int words = bits / 32, rest = bits % 32;
-        if (n == 0) return;
-        int top = n + words + 1;
-        for (int i = top - 1; i >= 0; --i) {
-            const int src = i - words;
-            uint32_t hi = src >= 0 && src < n ? w[src] : 0;
-            uint32_t lo = src - 1 >= 0 && src - 1 < n ? w[src - 1] : 0;
-            w[i] = rest ? (hi << rest) | (lo >> (32 - rest)) : hi;
-        }
-        n = top;
-        Trim();
-    }
     // Bit `i` (0 is the least significant).
     bool Bit(int i) const {
         const int word = i / 32;
@@ -136,14 +143,10 @@ struct Big {
         Trim();
     }
     uint32_t DivSmall(uint32_t d) {
-        uint64_t rem = 0;
-        for (int i = n - 1; i >= 0; --i) {
-            const uint64_t t = (rem << 32) | w[i];
-            w[i] = static_cast<uint32_t>(t / d);
-            rem = t % d;
-        }
+        uint32_t rem = 0;
+        for (int i = n - 1; i >= 0; --i) w[i] = Divide(rem, w[i], d, &rem);
         Trim();
-        return static_cast<uint32_t>(rem);
+        return rem;
     }
     void Trim() {
         while (n > 0 && w[n - 1] == 0) --n;
@@ -182,7 +185,9 @@ void Fixed(Out& out, const Spec& s, double value, bool upper) {
     // r = value * 10^exact, rounded to an integer, ties to even.
     Big r(mantissa);
     if (exponent >= 0) {
-        r.ShiftLeft(exponent);
+        int e = exponent;
+        for (; e >= 31; e -= 31) r.MulSmall(1u << 31);
+        r.MulSmall(1u << e);
         MulPow10(r, exact);
     } else {
         MulPow10(r, exact);
@@ -296,8 +301,7 @@ int FormatV(char* buffer, size_t size, const char* format, va_list args) {
         }
         case 'u':
         case 'x':
-        case 'X':
-        case 'o': {
+        case 'X': {
             uintmax_t v;
             switch (size) {
             case 1: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
@@ -309,12 +313,7 @@ int FormatV(char* buffer, size_t size, const char* format, va_list args) {
             case 7: v = static_cast<uintmax_t>(static_cast<size_t>(va_arg(ap, ptrdiff_t))); break;
             default: v = va_arg(ap, unsigned); break;
             }
-            Integer(out, s, v, false, c == 'u' ? 10 : c == 'o' ? 8 : 16, c == 'X', false);
-            break;
-        }
-        case 'p': {
-            s.alt = true;
-            Integer(out, s, reinterpret_cast<uintptr_t>(va_arg(ap, void*)), false, 16, false, false);
+            Integer(out, s, v, false, c == 'u' ? 10 : 16, c == 'X', false);
             break;
         }
         case 'c': {

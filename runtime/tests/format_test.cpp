@@ -34,16 +34,17 @@ std::string Host(const char* format, ...) {
 #define SAME(...) EXPECT_EQ(Ours(__VA_ARGS__), Host(__VA_ARGS__)) << #__VA_ARGS__
 
 TEST(Format, IntegersTextsAndFlags) {
-    SAME("%d|%i|%u|%x|%X|%o|%%", -42, 17, 4000000000u, 0xBEEFu, 0xBEEFu, 8u);
+    SAME("%d|%i|%u|%x|%X|%%", -42, 17, 4000000000u, 0xBEEFu, 0xBEEFu);
     SAME("%02d %04d %2d %04X %02x %lx %lu %ld %04ld", 7, 123, 5, 0xAu, 0xFu, 0xDEADBEEFul, 4000000000ul, -7l, 1998l);
     SAME("[%5d][%-5d][%+d][% d][%05d][%-05d][%+05d][%.3d][%8.3d][%-8.3d][%.0d]", 42, 42, 42, 42, -42, 42, 42, 7, -7, 7, 0);
-    SAME("[%#x][%#X][%#o][%#o][%#x][%#.0o]", 255u, 255u, 8u, 0u, 0u, 0u);
+    SAME("[%#x][%#X][%#x][%#8x][%#-8X][%#08x]", 255u, 255u, 0u, 255u, 255u, 255u);
     SAME("[%hhd][%hhu][%hd][%hu][%lld][%llu][%zu][%jd]", 300, 300, 70000, 70000, -5000000000ll, 18000000000000000000ull, size_t{12}, intmax_t{-3});
     SAME("[%s][%10s][%-10s][%.2s][%.*s][%*d][%-*d][%.*d]", "text", "right", "left", "cut", 3, "abcdef", 6, 1, 6, 1, 3, 5);
     SAME("[%c][%3c][%-3c]", 'a', 'b', 'c');
     SAME("%d %d", -2147483647 - 1, 2147483647);
     SAME("[%*d]", -6, 4);
     EXPECT_EQ(Ours("%q"), "<error>");
+    EXPECT_EQ(Ours("%o", 8u), "<error>");
 }
 
 TEST(Format, FixedIsExact) {

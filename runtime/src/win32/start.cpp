@@ -27,11 +27,7 @@ bool g_ctorsDone = false;
 
 void RunConstructors(void*) {
     size_t n = 0;
-    if (__CTOR_LIST__[0] == reinterpret_cast<Fn>(-1)) {
-        while (__CTOR_LIST__[n + 1]) ++n;
-    } else {
-        n = reinterpret_cast<size_t>(__CTOR_LIST__[0]);
-    }
+    while (__CTOR_LIST__[n + 1]) ++n;
     // Run last to first, as the toolchain's own start-up does.
     for (size_t i = n; i >= 1; --i) __CTOR_LIST__[i]();
 }

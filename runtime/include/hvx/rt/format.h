@@ -7,8 +7,7 @@
 
 namespace hvx::rt {
 
-// C99 vsnprintf for the conversions our code uses: d i u x X o c s p % and
-// f F, with the flags - + space # 0, width and precision (numbers or *),
+// C99 vsnprintf for the conversions our code uses: d i u x X c s % and f F, with the flags - + space # 0, width and precision (numbers or *),
 // and the sizes hh h l ll j z t L. %f prints the exact binary value rounded
 // to the precision, ties to even. Writes at most size - 1 characters and a
 // terminating zero (nothing when size is 0); returns the length the whole
