@@ -69,7 +69,7 @@ TEST(AllocationFailure, AgtsetupExports) {
             ++tried;
             EXPECT_EQ(got, c.failure) << c.name << ": allocation " << n << " of " << total << " failed";
         }
-        std::printf("%-28s %5ld allocations, %4d failure points tried\n", c.name, total, tried);
+        std::printf("%-52s %6ld allocations, %4d failure points tried\n", c.name, total, tried);
     }
     agtest::ReleaseServingImage(lib);
 }

@@ -85,7 +85,7 @@ TEST(AllocationFailure, MonciAttachAndExports) {
             if (m) FreeLibrary(m);
         }
         SetEnvironmentVariableA("HVX_FAIL_ALLOC", nullptr);
-        std::printf("%-36s %5ld allocations, %4ld failure points tried\n", "monci attach", total, total);
+        std::printf("%-52s %6ld allocations, %4ld failure points tried\n", "monci attach", total, total);
     }
 
     std::vector<Call> calls;
@@ -138,7 +138,7 @@ TEST(AllocationFailure, MonciAttachAndExports) {
             ++tried;
             EXPECT_EQ(got, c.failure) << c.name << ": allocation " << n << " of " << total << " failed";
         }
-        std::printf("%-36s %5ld allocations, %4d failure points tried\n", c.name.c_str(), total, tried);
+        std::printf("%-52s %6ld allocations, %4d failure points tried\n", c.name.c_str(), total, tried);
     }
 }
 
