@@ -71,6 +71,15 @@ if(HVX_WIN32)
     # Identical constant tables and texts of different files share storage
     # (no code compares their addresses).
     add_compile_options(-fmerge-all-constants)
+    # The shipped binaries run on the 486 and later, on the runtime of
+    # runtime/: no exception runtime, no RTTI, no unwind tables, no locks
+    # around function-local statics (the runtime has none).
+    add_compile_options(-march=i486 -mtune=pentium -fno-exceptions -fno-rtti
+      -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+    # Smaller code: no SSE needs a 16-byte stack, switches as compare
+    # chains, small functions inlined only where it pays.
+    add_compile_options(-mpreferred-stack-boundary=2 -fno-jump-tables
+      -fno-inline-small-functions)
   endif()
 elseif(HVX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
@@ -147,14 +156,63 @@ function(hvx_script_test name)
 endfunction()
 
 # hvx_ship(<target>): a shipped binary, stripped into HVX_DIST.
+#
+# In the ship build the binary runs on the runtime of runtime/ instead of
+# the toolchain's start-up objects, msvcrt and libstdc++: no TLS directory,
+# only KERNEL32, USER32 and ADVAPI32 imported, nothing beyond the i486. A
+# twin <target>_fault with the same sources goes to <build>/fault/ (never
+# into dist/): its runtime fails a chosen allocation, for the sweeps of
+# tests/allocfail.
 function(hvx_ship target)
-  # The slim runtime replacements must be an object of the binary itself to
-  # take the place of the library's members.
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/core/src/ship_runtime.cpp)
+  if(HVX_SHIP_ONLY)
+    get_target_property(type ${target} TYPE)
+    set(twin ${target}_fault)
+    get_target_property(sources ${target} SOURCES)
+    if(type STREQUAL "EXECUTABLE")
+      add_executable(${twin} ${sources})
+    else()
+      add_library(${twin} SHARED ${sources})
+    endif()
+    foreach(p INCLUDE_DIRECTORIES LINK_LIBRARIES LINK_OPTIONS COMPILE_DEFINITIONS OUTPUT_NAME)
+      get_target_property(v ${target} ${p})
+      if(v)
+        set_property(TARGET ${twin} PROPERTY ${p} "${v}")
+      endif()
+    endforeach()
+    get_target_property(name ${target} OUTPUT_NAME)
+    if(NOT name)
+      set_property(TARGET ${twin} PROPERTY OUTPUT_NAME ${target})
+    endif()
+    set_target_properties(${twin} PROPERTIES PREFIX ""
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault
+      ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault)
+    _hvx_ship_runtime(${target} "")
+    _hvx_ship_runtime(${twin} _fault)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}
     COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
     VERBATIM)
+endfunction()
+
+# The runtime of runtime/ (objects <variant>) as the whole start-up and
+# support library of a shipped binary.
+function(_hvx_ship_runtime target variant)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(entry exe)
+    set(symbol _hvx_rt_exe_entry@0)
+    # A program is always loaded at its own base: no relocations needed.
+    target_link_options(${target} PRIVATE -Wl,--disable-reloc-section)
+  else()
+    set(entry dll)
+    set(symbol _hvx_rt_dll_entry@12)
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:hvx_rt${variant}>
+    $<TARGET_OBJECTS:hvx_rt_${entry}${variant}>)
+  target_link_options(${target} PRIVATE -nostdlib -nostartfiles -Wl,-e,${symbol})
+  target_link_libraries(${target} PRIVATE kernel32 user32 advapi32 gcc kernel32)
 endfunction()
 
 # hvx_standin(<target>): a stand-in for something outside the system,
@@ -197,3 +255,10 @@ function(hvx_write_fuzzer_list)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
   endif()
 endfunction()
+
+# The shipped binaries' runtime; its platform-free parts are tested natively.
+if(HVX_SHIP_ONLY)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/runtime ${CMAKE_BINARY_DIR}/runtime)
+elseif(HVX_TESTS AND NOT HVX_WIN32)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/runtime/tests ${CMAKE_BINARY_DIR}/runtime-tests)
+endif()

@@ -22,4 +22,10 @@ for c in native win32 fuzz; do
     echo "== tests $c"
     (cd "$top/build/$c" && ctest -j "$jobs" --output-on-failure --timeout 900) || status=1
 done
+# What the loadability check and the allocation-failure sweeps found.
+logs=("$top"/build/{native,win32}/Testing/Temporary/LastTest.log)
+echo "== loadability of the shipped binaries"
+grep -hE '^(collect\.exe|monci\.dll|agtsetup\.dll) +OS ' "${logs[@]}" 2>/dev/null || true
+echo "== allocation-failure sweeps (allocations of each call, failure points tried)"
+grep -h 'failure points tried' "${logs[@]}" 2>/dev/null || true
 exit $status

@@ -6,36 +6,45 @@
 
 namespace collect::win32 {
 
-std::string_view ResourceMessages::Row(int row) const {
-    auto it = rows_.find(row);
-    if (it != rows_.end()) return it->second;
+size_t LoadMessageRow(HMODULE module, int row, char* out, size_t capacity) {
+    if (capacity == 0) return 0;
+    out[0] = '\0';
     // The row straight from its STRINGTABLE block, converted as LoadStringA
-    // converts it (the ANSI code page, at most 4095 bytes): reading the
-    // block here keeps USER32, whose loading costs more than a whole
-    // server run, out of the process. A block holds 16 rows, each a length
-    // and that many UTF-16 units.
-    std::string text;
+    // converts it (the ANSI code page, cut to the buffer): reading the block
+    // here keeps USER32, whose loading costs more than a whole server run,
+    // out of the process. A block holds 16 rows, each a length and that
+    // many UTF-16 units.
     const UINT id = static_cast<UINT>(row) & 0xFFFF;
-    HRSRC found = FindResourceA(module_, MAKEINTRESOURCEA((id >> 4) + 1), RT_STRING);
-    HGLOBAL loaded = found ? LoadResource(module_, found) : nullptr;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA((id >> 4) + 1), RT_STRING);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const WCHAR* units = loaded ? static_cast<const WCHAR*>(LockResource(loaded)) : nullptr;
-    if (units) {
-        const size_t count = SizeofResource(module_, found) / sizeof(WCHAR);
-        size_t at = 0;
-        for (UINT skip = id & 15; skip > 0 && at < count; --skip) at += 1 + units[at];
-        const size_t length = at < count ? units[at] : 0;
-        if (length > 0 && length <= count - at - 1) {
-            int n = WideCharToMultiByte(CP_ACP, 0, units + at + 1, static_cast<int>(length), nullptr,
-                                        0, nullptr, nullptr);
-            if (n > 0) {
-                text.resize(static_cast<size_t>(n));
-                n = WideCharToMultiByte(CP_ACP, 0, units + at + 1, static_cast<int>(length),
-                                        text.data(), n, nullptr, nullptr);
-                text.resize(n > 0 ? std::min<size_t>(static_cast<size_t>(n), 4095) : 0);
-            }
+    if (!units) return 0;
+    const size_t count = SizeofResource(module, found) / sizeof(WCHAR);
+    size_t at = 0;
+    for (UINT skip = id & 15; skip > 0 && at < count; --skip) at += 1 + units[at];
+    const size_t length = at < count ? units[at] : 0;
+    if (length == 0 || length > count - at - 1) return 0;
+    const int room = static_cast<int>(capacity - 1);
+    // A row longer than the buffer keeps as many whole characters as fit.
+    for (int take = static_cast<int>(std::min<size_t>(length, capacity - 1)); take > 0; --take) {
+        const int n = WideCharToMultiByte(CP_ACP, 0, units + at + 1, take, out, room, nullptr, nullptr);
+        if (n > 0) {
+            out[n] = '\0';
+            return static_cast<size_t>(n);
         }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
     }
-    return rows_.emplace(row, std::move(text)).first->second;
+    out[0] = '\0';
+    return 0;
+}
+
+std::string_view ResourceMessages::Row(int row) const {
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
+                               [](const auto& r, int n) { return r.first < n; });
+    if (it != rows_.end() && it->first == row) return *it->second;
+    char buffer[4096];
+    const size_t n = LoadMessageRow(module_, row, buffer, sizeof buffer);
+    return *rows_.emplace(it, row, std::make_unique<std::string>(buffer, n))->second;
 }
 
 Win32Platform::Win32Platform() {

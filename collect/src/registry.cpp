@@ -1,6 +1,4 @@
 // The agent table reader over the registry.
-#include <hvx/guard.h>
-
 #include "server/codetext.h"
 #include "win32.h"
 
@@ -12,6 +10,15 @@ static_assert(kStatusNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(kStatusNoMemory == ERROR_NOT_ENOUGH_MEMORY);
 static_assert(kStatusMoreData == ERROR_MORE_DATA);
 static_assert(kStatusNoRecords == ERROR_NO_MORE_ITEMS);
+
+namespace {
+// Bounds of one table as the registry describes it. Beyond them the table
+// counts as too large for memory (that table's failure, not the run's);
+// within them an allocation that fails is the run's failure like any other.
+constexpr DWORD kMaxRecords = 65536;
+constexpr DWORD kMaxRecordBytes = 1u << 20;
+constexpr size_t kMaxTableBytes = size_t{16} << 20;
+}  // namespace
 
 int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) {
     // One open of the whole path ("" names SYSTEM itself).
@@ -32,14 +39,14 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
     std::vector<std::vector<uint8_t>> read;
     std::vector<char> name;
     std::vector<uint8_t> data;
-    // Sizes come from the registry: a table too large for memory is this
+    // Sizes come from the registry: a table beyond the bounds is this
     // table's failure, not the run's.
-    if (!hvx::GuardedDo([&] {
-            read.reserve(count);
-            name.resize(static_cast<size_t>(longestName) + 1);
-            data.resize(longestData ? longestData : 1);
-        }))
+    if (count > kMaxRecords || longestData > kMaxRecordBytes || longestName > kMaxRecordBytes)
         return kStatusNoMemory;
+    read.reserve(count);
+    name.resize(static_cast<size_t>(longestName) + 1);
+    data.resize(longestData ? longestData : 1);
+    size_t total = 0;
     for (DWORD i = 0; i < count; ++i) {
         DWORD nameLen = static_cast<DWORD>(name.size());
         DWORD dataLen = longestData;
@@ -47,8 +54,9 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
         err = RegEnumValueA(key.get(), i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
         if (err != ERROR_SUCCESS) return static_cast<int>(err);
         if (dataLen > longestData) return kStatusMoreData;
-        if (!hvx::GuardedDo([&] { read.emplace_back(data.begin(), data.begin() + dataLen); }))
-            return kStatusNoMemory;
+        total += dataLen;
+        if (total > kMaxTableBytes) return kStatusNoMemory;
+        read.emplace_back(data.begin(), data.begin() + dataLen);
     }
     values = std::move(read);
     return kStatusOk;

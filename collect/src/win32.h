@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +49,10 @@ private:
     hvx::edge::HHCIGetVersionFn version_;
 };
 
+// Row `row` of a module's STRINGTABLE into `out` (NUL-terminated, cut to
+// `capacity`); its length, 0 for a row that is not there. Allocates nothing.
+size_t LoadMessageRow(HMODULE module, int row, char* out, size_t capacity);
+
 // The message table: STRINGTABLE rows of a module, fetched once each.
 class ResourceMessages final : public Messages {
 public:
@@ -57,7 +60,8 @@ public:
     std::string_view Row(int row) const override;
 private:
     HMODULE module_;
-    mutable std::map<int, std::string> rows_;
+    // Sorted by row; each text stays where it is while rows are added.
+    mutable std::vector<std::pair<int, std::unique_ptr<std::string>>> rows_;
 };
 
 // A handle as a sink: text mode ("\n" as CR LF), buffered. The console

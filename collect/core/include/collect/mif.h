@@ -6,6 +6,8 @@
 // the header, the attributes and the end of the group.
 #pragma once
 
+#include <exception>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,11 +78,18 @@ constexpr Attr Same(int id, const char* name, int width) {
 }
 
 // Writes the group header on construction (taking and advancing the group ID
-// counter) and "\tEnd Group\n\n" on End() or destruction.
+// counter) and "\tEnd Group\n\n" on End() or destruction. A group that a
+// failure abandons (an exception passing through) writes no end; a write
+// that fails in the destructor fails the run like any other.
 class Group {
 public:
     Group(Run& run, const GroupDef& def);
-    ~Group() { End(); }
+    ~Group() noexcept(false) {
+#if defined(__cpp_exceptions)
+        if (std::uncaught_exceptions() > unwinding_) return;
+#endif
+        End();
+    }
     Group(const Group&) = delete;
     Group& operator=(const Group&) = delete;
 
@@ -97,6 +106,9 @@ public:
 
 private:
     int TakeId(const Attr& a);
+#if defined(__cpp_exceptions)
+    int unwinding_ = std::uncaught_exceptions();
+#endif
 
     Run& run_;
     int id_;

@@ -1,0 +1,145 @@
+// The exports of monci.dll's fault-injecting twin (build/ship/fault, the
+// shipped runtime with hvx_fault_arm and HVX_FAIL_ALLOC) under Wine, with
+// the stand-in HVXHCI serving a good monitor record: the library's attach,
+// then each export on a freshly loaded library, once to count its
+// allocations and then with the 1st, the 2nd, ... allocation failing. A
+// failed attach must fail the load; a failed call must return its failure
+// value. (Today's monci makes no heap allocation on these paths: the sweep
+// then reports 0 points and guards against one appearing unchecked.)
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "edid_fixtures.h"
+#include "provider.h"
+#include "support.h"
+
+namespace {
+
+using Arm = void(WINAPI*)(LONG);
+using Count = LONG(WINAPI*)();
+
+constexpr DWORD kQueryBadParameter = 87;
+
+std::string FaultLibrary() {
+    char dir[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("HVX_FAULT_DIST", dir, sizeof dir);
+    std::string p(dir, n < sizeof dir ? n : 0);
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    if (!p.empty() && p[0] == '\\') p = "Z:" + p;
+    return p + "\\monci.dll";
+}
+
+// The stand-in HVXHCI reads this fixture when it is loaded.
+void Serve() {
+    const monci::test::Record rec = monci::test::make_record(monci::test::good_edid());
+    std::string text = "record 20";
+    for (size_t i = 0; i < rec.size(); ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s%02x", i % 16 ? " " : "\n    ", rec[i]);
+        text += hex;
+    }
+    text += "\n";
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    const std::string path = std::string(dir) + "monci-allocfail.fix";
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(f);
+    SetEnvironmentVariableA("HVXHCI_FIXTURE", path.c_str());
+}
+
+struct Key {
+    DWORD id, type;
+    const void* value;
+};
+
+struct Call {
+    std::string name;
+    DWORD failure;
+    std::function<DWORD(dmisp::Library&)> run;
+};
+
+TEST(AllocationFailure, MonciAttachAndExports) {
+    Serve();
+    const std::string path = FaultLibrary();
+
+    // The attach: a failure there fails LoadLibrary.
+    {
+        SetEnvironmentVariableA("HVX_FAIL_ALLOC", "0");
+        dmisp::Library lib;
+        ASSERT_TRUE(lib.load(path)) << path;
+        const LONG total = reinterpret_cast<Count>(GetProcAddress(lib.module, "hvx_fault_count"))();
+        lib.unload();
+        for (LONG n = 1; n <= total; ++n) {
+            SetEnvironmentVariableA("HVX_FAIL_ALLOC", std::to_string(n).c_str());
+            HMODULE m = LoadLibraryA(path.c_str());
+            EXPECT_EQ(m, nullptr) << "attach: allocation " << n << " of " << total << " failed";
+            if (m) FreeLibrary(m);
+        }
+        SetEnvironmentVariableA("HVX_FAIL_ALLOC", nullptr);
+        std::printf("%-52s %6ld allocations, %4ld failure points tried\n", "monci attach", total, total);
+    }
+
+    std::vector<Call> calls;
+    for (DWORD group : {1u, 3u, 109u, 126u}) {
+        for (bool next : {false, true}) {
+            calls.push_back({std::string(next ? "CiGetNextAttribute1x" : "CiGetAttribute1x") + " group " +
+                                 std::to_string(group),
+                             0, [group, next](dmisp::Library& l) -> DWORD {
+                                 DWORD key = 1;
+                                 Key k{1, 5, &key};
+                                 const void* d = (next ? l.get_next : l.get)(1, group, 1, 1, &k);
+                                 return d ? 1 : 0;
+                             }});
+        }
+    }
+    calls.push_back({"DM_QueryScalar", kQueryBadParameter, [](dmisp::Library& l) -> DWORD {
+                         BYTE out[256];
+                         DWORD len = sizeof out;
+                         return l.query_scalar("DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
+                     }});
+    calls.push_back({"DM_QueryTable", kQueryBadParameter, [](dmisp::Library& l) -> DWORD {
+                         DWORD len = 0;
+                         return l.query_table("DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
+                     }});
+
+    for (const Call& c : calls) {
+        LONG total = 0;
+        {
+            dmisp::Library lib;
+            ASSERT_TRUE(lib.load(path));
+            auto arm = reinterpret_cast<Arm>(GetProcAddress(lib.module, "hvx_fault_arm"));
+            auto count = reinterpret_cast<Count>(GetProcAddress(lib.module, "hvx_fault_count"));
+            arm(0);
+            c.run(lib);
+            total = count();
+            lib.unload();
+        }
+        int tried = 0;
+        for (LONG n = 1; n <= total; ++n) {
+            dmisp::Library lib;
+            ASSERT_TRUE(lib.load(path));
+            auto arm = reinterpret_cast<Arm>(GetProcAddress(lib.module, "hvx_fault_arm"));
+            auto count = reinterpret_cast<Count>(GetProcAddress(lib.module, "hvx_fault_count"));
+            arm(n);
+            const DWORD got = c.run(lib);
+            const LONG made = count();
+            arm(0);
+            lib.unload();
+            if (made < n) continue;
+            ++tried;
+            EXPECT_EQ(got, c.failure) << c.name << ": allocation " << n << " of " << total << " failed";
+        }
+        std::printf("%-52s %6ld allocations, %4d failure points tried\n", c.name.c_str(), total, tried);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// monci's platform-free core with each allocation failing in turn: the
+// attribute groups and the query interface over the test EDID fixtures.
+#include <memory>
+
+#include "edid_fixtures.h"
+#include "monci/query.h"
+#include "support.h"
+#include "sweep.h"
+
+namespace monci::test {
+namespace {
+
+using hvx::allocfail::Sweep;
+
+struct Inputs {
+    std::unique_ptr<FakeMachine> machine;
+    std::unique_ptr<AttributeSource> source;
+};
+
+TEST(AllocationFailure, MonciAttributesAndQueries) {
+    const Record records[] = {make_record(good_edid()),
+                              make_record(Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum())};
+    struct Row {
+        const char* name;
+        std::function<void(AttributeSource&)> call;
+    };
+    const Row rows[] = {
+        {"attributes of groups 1, 3, 109, 126", [](AttributeSource& s) {
+             for (uint32_t group : {1u, 3u, 109u, 126u}) {
+                 for (uint32_t attr = 1; attr <= 12; ++attr) {
+                     s.get(group, attr, 1);
+                     s.get_next(group, attr, 1);
+                 }
+             }
+         }},
+        {"query_scalar", [](AttributeSource& s) {
+             uint8_t out[256];
+             uint32_t len = sizeof out;
+             query_scalar(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
+         }},
+        {"query_table", [](AttributeSource& s) {
+             uint32_t len = 0;
+             query_table(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
+         }},
+    };
+    for (const Row& r : rows) {
+        long allocations = 0;
+        size_t points = 0;
+        for (const Record& rec : records) {
+            const auto swept = Sweep<Inputs>(
+                r.name,
+                [&] {
+                    Inputs in;
+                    in.machine = std::make_unique<FakeMachine>();
+                    in.machine->record = rec;
+                    in.source = std::make_unique<AttributeSource>(*in.machine);
+                    return in;
+                },
+                [&](Inputs& in) { r.call(*in.source); }, true);
+            allocations += swept.allocations;
+            points += swept.points;
+        }
+        hvx::allocfail::Report(std::string("monci ") + r.name, allocations, points);
+    }
+}
+
+}  // namespace
+}  // namespace monci::test

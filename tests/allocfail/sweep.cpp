@@ -1,0 +1,56 @@
+#include "sweep.h"
+
+#include <cstdlib>
+
+namespace {
+bool g_armed = false;
+long g_count = 0;
+long g_at = 0;
+
+void* Allocate(size_t n) {
+    if (g_armed && ++g_count == g_at) throw std::bad_alloc();
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(size_t n) { return Allocate(n); }
+void* operator new[](size_t n) { return Allocate(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    if (g_armed && ++g_count == g_at) return nullptr;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace hvx::allocfail {
+
+void Arm(long at) {
+    g_count = 0;
+    g_at = at;
+    g_armed = true;
+}
+
+long Disarm() {
+    g_armed = false;
+    return g_count;
+}
+
+std::vector<long> Points(long total) {
+    std::vector<long> points;
+    const long dense = total < 2000 ? total : 2000;
+    for (long n = 1; n <= dense; ++n) points.push_back(n);
+    if (total > dense) {
+        const long rest = total - dense;
+        const long step = rest > 500 ? (rest + 499) / 500 : 1;
+        for (long n = dense + step; n < total; n += step) points.push_back(n);
+        points.push_back(total);
+    }
+    return points;
+}
+
+}  // namespace hvx::allocfail
