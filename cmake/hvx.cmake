@@ -80,6 +80,13 @@ if(HVX_WIN32)
     # chains, small functions inlined only where it pays.
     add_compile_options(-mpreferred-stack-boundary=2 -fno-jump-tables
       -fno-inline-small-functions)
+    # The library's check messages, which the runtime never reads, as one
+    # empty text; and the code optimised for size before speed.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/runtime/include/hvx/rt/ship_config.h>)
+    set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "" FORCE)
+    set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "" FORCE)
+    # The shipped program reads its texts from its own STRINGTABLE only.
+    add_compile_definitions(HVX_NO_BUILTIN_MESSAGES)
   endif()
 elseif(HVX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined

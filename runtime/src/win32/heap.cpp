@@ -127,6 +127,9 @@ void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexc
 
 // The standard library's error exits (bits/functexcept.h): each abandons the
 // work of the innermost boundary, as an exception caught there would.
+// The one message text of the library's checks (hvx/rt/ship_config.h).
+extern "C" const char hvx_rt_no_text[] = "";
+
 namespace std {
 void __throw_bad_exception() { hvx_rt_fail(); }
 void __throw_bad_alloc() { hvx_rt_fail(); }
