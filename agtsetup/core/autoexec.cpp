@@ -59,13 +59,13 @@ void RestoreAutoexecFile(hvx::FileOps& fs, const std::string& path, const std::s
     if (!original) {
         // No AUTOEXEC.BAT: leave an empty one, as Windows setup does. An
         // existing file that cannot be read is never replaced.
-        if (!fs.Exists(path)) hvx::ReplaceFile(fs, path, "");
+        if (!fs.Exists(path)) hvx::ReplaceWhole(fs, path, "");
         return;
     }
     const std::string rewritten = RewriteAutoexec(*original);
     // Nothing to take out: the file and an earlier backup stay as they are.
     if (rewritten == *original) return;
-    hvx::ReplaceFile(fs, path, rewritten, backup);
+    hvx::ReplaceWhole(fs, path, rewritten, backup);
 }
 
 } // namespace agt

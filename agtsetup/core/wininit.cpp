@@ -33,7 +33,7 @@ bool AddWininitRename(hvx::FileOps& fs, const std::string& iniPath, std::string_
                       std::string_view source) {
     const std::optional<std::string> old = fs.Read(iniPath);
     if (!old && fs.Exists(iniPath)) return false;
-    return hvx::ReplaceFile(fs, iniPath, WininitWithRename(old, target, source));
+    return hvx::ReplaceWhole(fs, iniPath, WininitWithRename(old, target, source));
 }
 
 }  // namespace agt

@@ -54,7 +54,7 @@ public:
         current.clear();
         return true;
     }
-    bool ReplaceFile(const std::string& from, const std::string& to) override {
+    bool MoveIntoPlace(const std::string& from, const std::string& to) override {
         if (to.size() > kMaxFileName) std::abort();
         files.erase(from);
         files[to] = true;

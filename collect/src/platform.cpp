@@ -175,7 +175,7 @@ bool Win32Platform::CloseOutput() {
 // Windows 95 and 98 cannot rename onto an existing file (MoveFileEx is not
 // there): the old file goes first. When it cannot be deleted (in use,
 // read-only) the move fails and the old file stays as it was.
-bool Win32Platform::ReplaceFile(const std::string& from, const std::string& to) {
+bool Win32Platform::MoveIntoPlace(const std::string& from, const std::string& to) {
     DeleteFileA(to.c_str());
     if (!MoveFileA(from.c_str(), to.c_str())) return false;
     ClearPendingName(from);

@@ -102,7 +102,7 @@ public:
     bool OpenOutput(const std::string& name) override;
     Sink& Output() override { return output_; }
     bool CloseOutput() override;
-    bool ReplaceFile(const std::string& from, const std::string& to) override;
+    bool MoveIntoPlace(const std::string& from, const std::string& to) override;
     void RemoveFile(const std::string& name) override;
 
 private:

@@ -10,8 +10,8 @@ std::string FolderOf(std::string_view path) {
     return folder;
 }
 
-bool ReplaceFile(FileOps& fs, const std::string& path, std::string_view bytes,
-                 std::string_view backup) {
+bool ReplaceWhole(FileOps& fs, const std::string& path, std::string_view bytes,
+                  std::string_view backup) {
     constexpr size_t kChunk = 8192;
     const std::optional<std::string> temp = fs.MakeTempFile(FolderOf(path));
     if (!temp) return false;

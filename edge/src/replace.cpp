@@ -57,7 +57,7 @@ bool Win32FileOps::Move(const std::string& from, const std::string& to) {
 bool ReplaceFileSafely(const char* path, std::string_view bytes, const char* backup) {
     if (!path || !*path) return false;
     Win32FileOps fs;
-    return ReplaceFile(fs, path, bytes, backup ? std::string_view(backup) : std::string_view());
+    return ReplaceWhole(fs, path, bytes, backup ? std::string_view(backup) : std::string_view());
 }
 
 }  // namespace hvx::edge

@@ -224,7 +224,7 @@ bool Driver::FinishFile(bool keep) {
     run_.mif = nullptr;
     bool written = platform_.CloseOutput();
     if (Device()) return written;
-    if (written && keep && platform_.ReplaceFile(TemporaryName(fileName), fileName)) return true;
+    if (written && keep && platform_.MoveIntoPlace(TemporaryName(fileName), fileName)) return true;
     RemoveCurrent();
     return written && !keep;
 }

@@ -139,7 +139,7 @@ public:
         current_.clear();
         return ok;
     }
-    bool ReplaceFile(const std::string& from, const std::string& to) override {
+    bool MoveIntoPlace(const std::string& from, const std::string& to) override {
         renamed.push_back(to);
         files.erase(to);
         if (Fails("rename")) return false;

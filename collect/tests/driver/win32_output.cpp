@@ -46,7 +46,7 @@ TEST_F(Win32Output, WrittenFileReplacesTheOlderOne) {
     EXPECT_TRUE(p.Output().ok());
     EXPECT_TRUE(p.CloseOutput());
     EXPECT_EQ(Read("inv.mif"), "older\r\n");   // untouched until the rename
-    EXPECT_TRUE(p.ReplaceFile(Path("inv.$$$"), Path("inv.mif")));
+    EXPECT_TRUE(p.MoveIntoPlace(Path("inv.$$$"), Path("inv.mif")));
     EXPECT_EQ(Read("inv.mif"), "Start Component\r\n");
     EXPECT_FALSE(Exists("inv.$$$"));
 }
@@ -74,7 +74,7 @@ TEST_F(Win32Output, OlderFileInUse) {
     ASSERT_TRUE(p.OpenOutput(Path("inv.$$$")));
     p.Output().Write("new\n");
     EXPECT_TRUE(p.CloseOutput());
-    EXPECT_FALSE(p.ReplaceFile(Path("inv.$$$"), Path("inv.mif")));
+    EXPECT_FALSE(p.MoveIntoPlace(Path("inv.$$$"), Path("inv.mif")));
     CloseHandle(reader);
     EXPECT_EQ(Read("inv.mif"), "older\r\n");
     EXPECT_TRUE(Exists("inv.$$$"));
@@ -97,7 +97,7 @@ TEST_F(Win32Output, AbandonedRunLeavesNoTemporaryFile) {
     Win32Platform p;
     ASSERT_TRUE(p.OpenOutput(Path("inv.$$$")));
     EXPECT_TRUE(p.CloseOutput());
-    ASSERT_TRUE(p.ReplaceFile(Path("inv.$$$"), Path("inv.mif")));
+    ASSERT_TRUE(p.MoveIntoPlace(Path("inv.$$$"), Path("inv.mif")));
     DiscardPendingOutput();
     EXPECT_TRUE(Exists("inv.mif"));
 }

@@ -48,7 +48,7 @@ std::string FolderOf(std::string_view path);
 // name, an existing old file takes that name and an earlier backup goes;
 // without one the old file goes. False, with every file as it was, when any
 // step fails.
-bool ReplaceFile(FileOps& fs, const std::string& path, std::string_view bytes,
-                 std::string_view backup = {});
+bool ReplaceWhole(FileOps& fs, const std::string& path, std::string_view bytes,
+                  std::string_view backup = {});
 
 }  // namespace hvx

@@ -123,7 +123,7 @@ public:
     virtual bool CloseOutput() = 0;
     // Gives the file `from` the name `to`, deleting a file that has that
     // name first (Windows 95 cannot rename onto a file); false on failure.
-    virtual bool ReplaceFile(const std::string& from, const std::string& to) = 0;
+    virtual bool MoveIntoPlace(const std::string& from, const std::string& to) = 0;
     virtual void RemoveFile(const std::string& name) = 0;   // errors ignored
 };
 
