@@ -55,10 +55,17 @@ rm -f "$prof"/*.profraw
 # llvm-cov report columns: Filename, Regions, Missed, Cover, Functions,
 # Missed, Executed, Lines, Missed, Cover, Branches, Missed, Cover.
 printf '%-40s %7s %8s %9s %10s\n' "decoder source" lines missed branches missed
-"$cov" report -instr-profile "$prof/merged.profdata" "${objects[@]}" "${sources[@]}" |
-    awk -v top="$top/" '
+# (The fuzz targets' own helpers differ between targets: llvm-cov warns
+# that their data mismatch; the decoders are the same objects in all.)
+"$cov" report -instr-profile "$prof/merged.profdata" "${objects[@]}" "${sources[@]}" 2>/dev/null |
+    awk -v top="$top/" -v list="${sources[*]}" '
+        BEGIN { n = split(list, src, " ") }
         NF == 13 && $1 != "Filename" {
-            name = $1; sub("^" top, "", name)
+            # llvm-cov leaves out the directories all rows share.
+            name = $1
+            for (i = 1; i <= n; i++)
+                if (substr(src[i], length(src[i]) - length(name)) == "/" name) name = src[i]
+            sub("^" top, "", name)
             if (name == "TOTAL") name = "all decoders"
             printf "%-40s %7s %8s %9s %10s\n", name, $10, $9, $13, $12
         }'

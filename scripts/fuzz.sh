@@ -65,6 +65,7 @@ status=0
 printf '%-34s %12s %8s %6s %9s\n' target executions crashes hangs findings
 for name in "${names[@]}"; do
     execs=0 crashes=0 hangs=0 findings=0
+    compgen -G "$out/$name.*.log" >/dev/null || continue   # never ran
     for log in "$out/$name".*.log; do
         part=${log%.log}
         rc=$(cat "$part.status" 2>/dev/null || echo 1)
