@@ -21,6 +21,8 @@ profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
 cov=$(command -v llvm-cov-14 || command -v llvm-cov)
 grown=$top/build/fuzz/runs
 prof=$top/build/cover/profile
+exec 9>"$top/build/cover/profile.lock"
+flock 9   # one replay at a time: several fuzz.sh runs may end together
 rm -rf "$prof"
 mkdir -p "$prof"
 

@@ -32,7 +32,7 @@ lines_of() {
     local out=$1; shift
     rm -f "$work"/*.profraw
     LLVM_PROFILE_FILE="$work/%p.profraw" "$coverbin" -runs=0 "$@" >/dev/null 2>&1 || true
-    "$profdata" merge -sparse "$work"/*.profraw -o "$work/p.profdata"
+    "$profdata" merge "$work"/*.profraw -o "$work/p.profdata"
     "$cov" export -format=lcov -instr-profile "$work/p.profdata" "$coverbin" "${sources[@]}" |
         awk -F'[:,]' '/^SF:/ { f = $2 } /^DA:/ && $3 > 0 { print f ":" $2 }' | sort -u >"$out"
 }
@@ -67,7 +67,7 @@ for ((n = 0; n < most; n++)); do
                     END { print f, n }' "$work/functions"
             done | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2, $3 }')
     stem=$(basename "${where%% *}" .cpp)
-    fn=$(echo "${where#* }" | c++filt | sed 's/(.*//; s/\[abi:cxx11\]//g; s/.*:://; s/[^A-Za-z0-9_]//g')
+    fn=$(echo "${where#* }" | c++filt | sed 's/(anonymous namespace):://g; s/(.*//; s/\[abi:cxx11\]//g; s/.*:://; s/[^A-Za-z0-9_]//g')
     first=$(echo "$new" | head -1)
     name=$stem-${fn:-line${first##*:}}
     base=$name i=2

@@ -1,5 +1,5 @@
 // Fuzz target: the probes over BIOS memory of the fuzzer's choosing, on both
-// platform paths, with block reads and, when the input asks, also with one
+// platform paths (and on a platform with none), with block reads and, when the input asks, also with one
 // request per read (the two must agree).
 //
 // Input: byte 0 flags (bit 0 identifier request, bit 1 table request, bits
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = size - 8 < 0x10000 ? size - 8 : 0x10000;
     std::memcpy(f.data() + HVXIMG_HEADER + 0xF0000, data + 8, n);
 
-    for (agt::Platform p : {agt::Platform::kNt, agt::Platform::kWin9x}) {
+    // kOther: a platform without a driver path, where every probe fails.
+    for (agt::Platform p : {agt::Platform::kNt, agt::Platform::kWin9x, agt::Platform::kOther}) {
         bool krv = p == agt::Platform::kWin9x || data[7] == 0xA5;
         Answers bulk = Run(p, f, true, krv);
 
