@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AttributeSource src(m);
 
     std::vector<uint8_t> request(20, 0);
-    std::memcpy(request.data(), rest.data(), rest.size() < 20 ? rest.size() : 20);
+    if (!rest.empty()) std::memcpy(request.data(), rest.data(), rest.size() < 20 ? rest.size() : 20);
     std::vector<uint8_t> out(rest.empty() ? 0 : rest[0], 0);
     uint32_t len = static_cast<uint32_t>(out.size());
     query_scalar(src, path.c_str(), request.data(), mode, out.empty() ? nullptr : out.data(), &len);
