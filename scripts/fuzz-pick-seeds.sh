@@ -3,7 +3,7 @@
 #
 # Proposes seeds for a fuzz target: of the inputs its grown corpus
 # (build/fuzz/runs/<target>.corpus) holds, those that reach decoder lines
-# the seed corpus does not, picked greedily (most new lines first) with the
+# that no target's seed corpus reaches, picked greedily (most new lines first) with the
 # coverage build (scripts/build.sh cover). Each pick is copied to
 # build/cover/picks/<target>/ under the name of the decoder function where
 # it reaches the most new lines, and a line tells what it adds. Review the
@@ -39,7 +39,15 @@ lines_of() {
 # Candidates: the inputs that add libFuzzer features over the seeds.
 cp "$seeds"/* "$work/merged/"
 "$fuzzbin" -merge=1 "$work/merged" "$grown" >/dev/null 2>&1
-lines_of "$work/have" "$seeds"
+# What the seed corpora of all targets reach already.
+HVX_COVER_SEEDS_ONLY=1 bash "$top/scripts/fuzz-coverage.sh" >/dev/null 2>&1 || true
+objects=()
+while read -r _ bin _; do
+    if [ ${#objects[@]} = 0 ]; then objects=("$bin"); else objects+=(-object "$bin"); fi
+done <"$top/build/cover/fuzzers.txt"
+"$cov" export -format=lcov -instr-profile "$top/build/cover/profile/merged.profdata" "${objects[@]}" \
+    "${sources[@]}" 2>/dev/null |
+    awk -F'[:,]' '/^SF:/ { f = $2 } /^DA:/ && $3 > 0 { print f ":" $2 }' | sort -u >"$work/have"
 for f in "$work/merged"/*; do
     [ -e "$seeds/$(basename "$f")" ] && continue
     mkdir -p "$work/one"; rm -f "$work/one"/*; cp "$f" "$work/one/"
