@@ -29,12 +29,15 @@ public:
         }
         int result = data_[at_++];
         if (result != 0) return result;
-        for (int i = 0; i < length; ++i) {
+        for (size_t done = 0, want = static_cast<size_t>(length); done < want;) {
             if (at_ >= size_) {
                 if (!cycle_) break;
                 at_ = 0;
             }
-            out[i] = data_[at_++];
+            size_t n = std::min(want - done, size_ - at_);
+            std::memcpy(out + done, data_ + at_, n);
+            done += n;
+            at_ += n;
         }
         return 0;
     }
