@@ -6,7 +6,8 @@
 # seed corpus and the corpus scripts/fuzz.sh grew (build/fuzz/runs/<target>.corpus),
 # merges the profiles of all targets and prints one row per decoder source
 # file (the union over the targets): lines and branches covered, in percent.
-# HVX_COVER_SEEDS_ONLY=1 replays only the seed corpora of the repository.
+# HVX_COVER_SEEDS_ONLY=1 replays only the seed corpora of the repository;
+# HVX_COVER_PROFILE names another directory for the profiles.
 # The profiles stay in build/cover/profile (merged.profdata) for
 #   llvm-cov-14 show -instr-profile build/cover/profile/merged.profdata \
 #     build/cover/bin/<target> [-object build/cover/bin/<other target>...] <file>
@@ -20,8 +21,9 @@ list=$top/build/cover/fuzzers.txt
 profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
 cov=$(command -v llvm-cov-14 || command -v llvm-cov)
 grown=$top/build/fuzz/runs
-prof=$top/build/cover/profile
-exec 9>"$top/build/cover/profile.lock"
+prof=${HVX_COVER_PROFILE:-$top/build/cover/profile}
+mkdir -p "$prof"
+exec 9>"$prof.lock"
 flock 9   # one replay at a time: several fuzz.sh runs may end together
 rm -rf "$prof"
 mkdir -p "$prof"

@@ -40,12 +40,12 @@ lines_of() {
 cp "$seeds"/* "$work/merged/"
 "$fuzzbin" -merge=1 "$work/merged" "$grown" >/dev/null 2>&1
 # What the seed corpora of all targets reach already.
-HVX_COVER_SEEDS_ONLY=1 bash "$top/scripts/fuzz-coverage.sh" >/dev/null 2>&1 || true
+HVX_COVER_SEEDS_ONLY=1 HVX_COVER_PROFILE="$work/seeds" bash "$top/scripts/fuzz-coverage.sh" >/dev/null 2>&1 || true
 objects=()
 while read -r _ bin _; do
     if [ ${#objects[@]} = 0 ]; then objects=("$bin"); else objects+=(-object "$bin"); fi
 done <"$top/build/cover/fuzzers.txt"
-"$cov" export -format=lcov -instr-profile "$top/build/cover/profile/merged.profdata" "${objects[@]}" \
+"$cov" export -format=lcov -instr-profile "$work/seeds/merged.profdata" "${objects[@]}" \
     "${sources[@]}" 2>/dev/null |
     awk -F'[:,]' '/^SF:/ { f = $2 } /^DA:/ && $3 > 0 { print f ":" $2 }' | sort -u >"$work/have"
 for f in "$work/merged"/*; do
