@@ -191,6 +191,9 @@ function(hvx_fuzzer name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_link_options(${name} PRIVATE ${HVX_FUZZ_LINK})
   set_property(GLOBAL APPEND PROPERTY HVX_FUZZERS "${name} $<TARGET_FILE:${name}> ${A_CORPUS}")
+  if(HVX_COVER)
+    return()   # the coverage build only replays corpora (scripts/fuzz-coverage.sh)
+  endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzzwork-${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
