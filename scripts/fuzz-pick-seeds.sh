@@ -3,8 +3,8 @@
 #
 # Proposes seeds for a fuzz target: of the inputs its grown corpus
 # (build/fuzz/runs/<target>.corpus) holds, those that reach decoder lines
-# that no target's seed corpus reaches, picked greedily (most new lines first) with the
-# coverage build (scripts/build.sh cover). Each pick is copied to
+# no target's seed corpus reaches, picked greedily (most new lines first)
+# with the coverage build (scripts/build.sh cover). Each pick is copied to
 # build/cover/picks/<target>/ under the name of the decoder function where
 # it reaches the most new lines, and a line tells what it adds. Review the
 # picks, rename them for what they show and copy the good ones into the
