@@ -9,9 +9,12 @@
 #   native - host compiler: the platform-free cores and their unit tests,
 #            with -DHVX_SANITIZE=ON for AddressSanitizer and UBSan
 #   fuzz   - clang with -DHVX_FUZZ=ON: the cores and libFuzzer targets
+#   cover  - the fuzz build with -DHVX_COVER=ON: source-based coverage
+#            instead of the sanitizers, for scripts/fuzz-coverage.sh
 
 option(HVX_SANITIZE "Build the native tests with ASan and UBSan" OFF)
 option(HVX_FUZZ "Build libFuzzer targets (clang)" OFF)
+option(HVX_COVER "With HVX_FUZZ: measure source-based coverage, no sanitizers" OFF)
 option(HVX_SHIP_ONLY "Build only the shipped binaries, into dist/" OFF)
 set(HVX_FUZZ_RUNS 20000 CACHE STRING "Executions per fuzz target in the CTest smoke run")
 
@@ -88,7 +91,14 @@ if(HVX_WIN32)
     # The shipped program reads its texts from its own STRINGTABLE only.
     add_compile_definitions(HVX_NO_BUILTIN_MESSAGES)
   endif()
+elseif(HVX_FUZZ AND HVX_COVER)
+  # Coverage build: the fuzz targets replay their corpora once; no
+  # sanitizers, so the counts are those of the plain code.
+  add_compile_options(-fprofile-instr-generate -fcoverage-mapping -g)
+  add_link_options(-fprofile-instr-generate -fcoverage-mapping)
+  set(HVX_FUZZ_LINK -fsanitize=fuzzer)
 elseif(HVX_FUZZ)
+  set(HVX_FUZZ_LINK -fsanitize=fuzzer,address,undefined)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
@@ -244,8 +254,11 @@ function(hvx_fuzzer name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE ${HVX_FUZZ_LINK})
   set_property(GLOBAL APPEND PROPERTY HVX_FUZZERS "${name} $<TARGET_FILE:${name}> ${A_CORPUS}")
+  if(HVX_COVER)
+    return()   # the coverage build only replays corpora (scripts/fuzz-coverage.sh)
+  endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzzwork-${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1

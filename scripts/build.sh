@@ -1,5 +1,5 @@
 #!/bin/bash
-# build.sh [ship] [win32] [native] [fuzz]   (default: all four)
+# build.sh [ship] [win32] [native] [fuzz] [cover]   (default: the first four)
 #
 # Configures and builds the tree under build/<config>:
 #   ship   - the shipped binaries (win32 thread model), stripped into dist/
@@ -7,6 +7,8 @@
 #            stand-ins are copied to dist/standins/
 #   native - the platform-free cores and their tests, ASan and UBSan
 #   fuzz   - clang and libFuzzer targets
+#   cover  - the libFuzzer targets with clang's source-based coverage, for
+#            scripts/fuzz-coverage.sh (not part of the default set)
 # HVX_TEST_DIST chooses the binaries the win32 tests run (default: those of
 # build/win32/dist; scripts/test.sh sets dist/, the shipped ones).
 set -eu
@@ -22,6 +24,7 @@ for c in "${configs[@]}"; do
                   -DHVX_TEST_DIST="${HVX_TEST_DIST:-$top/build/win32/dist}") ;;
     native) args=(-DHVX_SANITIZE=ON) ;;
     fuzz)   args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHVX_FUZZ=ON) ;;
+    cover)  args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHVX_FUZZ=ON -DHVX_COVER=ON) ;;
     *) echo "build.sh: unknown configuration $c" >&2; exit 2 ;;
     esac
     echo "== build $c"

@@ -12,5 +12,5 @@ apt-get install -y -q --no-install-recommends \
     ca-certificates cmake make g++ git \
     wine wine32:i386 wine64 \
     g++-mingw-w64-i686 g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 \
-    googletest clang libfuzzer-14-dev libclang-rt-14-dev \
+    googletest clang libfuzzer-14-dev libclang-rt-14-dev llvm-14 \
     procps util-linux

@@ -1,13 +1,15 @@
 // Fuzz target: the probes over BIOS memory of the fuzzer's choosing, on both
-// platform paths, with block reads and with one request per read (the two
-// must agree).
+// platform paths (and on a platform with none), with block reads and, when the input asks, also with one
+// request per read (the two must agree).
 //
 // Input: byte 0 flags (bit 0 identifier request, bit 1 table request, bits
-// 2-4 carry of the E880/E800/0A00 calls, bit 5 small reads only), bytes 1-2
+// 2-4 carry of the E880/E800/0A00 calls, bit 5 small reads only, bit 6 run
+// the probes with one request per read too and compare), bytes 1-2
 // identifier, bytes 3-4 table offset in the F000 segment, bytes 5-6 call
-// result, byte 7: 0xA5 to compare the NT KRV scan both ways too (65,528
-// requests one way, so only now and then); the rest is the F000 segment
-// from its start.
+// result, byte 7: 0xA5 to run the NT KRV scan too (65,528 requests with one
+// request per read, so only now and then); the rest is the F000 segment
+// from its start. A run with one request per read costs tens of block runs,
+// so only the inputs that ask for it pay for it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +62,11 @@ void PutCall(std::vector<uint8_t>& f, int row, uint16_t fn, uint16_t result, boo
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
-    std::vector<uint8_t> f(HVXIMG_FILE, 0);
+    // One image for every input: the header and the F000 segment are
+    // rewritten each time, the rest of the memory stays zero.
+    static std::vector<uint8_t> f(HVXIMG_FILE, 0);
+    std::memset(f.data(), 0, HVXIMG_HEADER);
+    std::memset(f.data() + HVXIMG_HEADER + 0xF0000, 0, 0x10000);
     std::memcpy(f.data(), "HVXIMG01", 8);
     uint8_t flags = data[0];
     hvx::put_le32(f.data() + 8, flags & 3);
@@ -75,11 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = size - 8 < 0x10000 ? size - 8 : 0x10000;
     std::memcpy(f.data() + HVXIMG_HEADER + 0xF0000, data + 8, n);
 
-    for (agt::Platform p : {agt::Platform::kNt, agt::Platform::kWin9x}) {
+    // kOther: a platform without a driver path, where every probe fails.
+    for (agt::Platform p : {agt::Platform::kNt, agt::Platform::kWin9x, agt::Platform::kOther}) {
         bool krv = p == agt::Platform::kWin9x || data[7] == 0xA5;
         Answers bulk = Run(p, f, true, krv);
-        Answers bytes = Run(p, f, false, krv);
-        if (!(bulk == bytes)) std::abort();
+
+        if (flags & 0x40) {
+            Answers bytes = Run(p, f, false, krv);
+            if (!(bulk == bytes)) std::abort();
+        }
     }
     return 0;
 }

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)agt::ScriptFileAfterSwitch(a);
     (void)agt::ProcessNameMatches(a, b);
     (void)agt::IsPlainGroupName(a);
+    Check(agt::ToLower(a).size() == a.size());
 
     std::string list(a);
     size_t before = list.size();

@@ -1,7 +1,10 @@
-// libFuzzer target of the site INI reader and the defaults made from it.
+// libFuzzer target of the site INI reader and the defaults made from it,
+// and of the network INF date repair: the "InfPath" test over the same
+// bytes and the DriverDate value of a date taken from the first bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "defaults_plan.h"
@@ -23,5 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)agt::ParseHexDword(text);
     (void)agt::IsHvxNetInf(text);
+    if (size >= 3) {
+        std::string date = agt::InfDateText(static_cast<int8_t>(data[0]), static_cast<int8_t>(data[1]),
+                                            1900 + data[2]);
+        if (agt::InfDateValue(date).size() != agt::kDriverDateBytes) abort();
+        if (agt::InfDateValue(text).size() != agt::kDriverDateBytes) abort();
+    }
     return 0;
 }

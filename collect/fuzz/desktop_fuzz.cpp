@@ -3,8 +3,9 @@
 // equipment with the portable parts, IDE, monitor, all three in a row) and,
 // in bit 4, what happens once the input is used up: every request fails
 // (clear) or the answers start again from the beginning (set), so that
-// libraries that answer every instance are covered too. Bytes 1 to 4: the
-// library version word. Then every request takes one byte as its result
+// libraries that answer every instance are covered too; bit 5 set: no
+// library is bound at all (the collectors answer without one). Bytes 1 to
+// 4: the library version word. Then every request takes one byte as its result
 // (0: success, 1 to 255 as given) and, on success, the next bytes as its
 // reply.
 #include <algorithm>
@@ -29,12 +30,15 @@ public:
         }
         int result = data_[at_++];
         if (result != 0) return result;
-        for (int i = 0; i < length; ++i) {
+        for (size_t done = 0, want = static_cast<size_t>(length); done < want;) {
             if (at_ >= size_) {
                 if (!cycle_) break;
                 at_ = 0;
             }
-            out[i] = data_[at_++];
+            size_t n = std::min(want - done, size_ - at_);
+            std::memcpy(out + done, data_ + at_, n);
+            done += n;
+            at_ += n;
         }
         return 0;
     }
@@ -62,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run.console = &console;
     uint32_t version = data[1] | (data[2] << 8) | (data[3] << 16) | (static_cast<uint32_t>(data[4]) << 24);
     StreamHci hci(data + 5, size - 5, (data[0] & 0x10) != 0, version);
-    run.hci = &hci;
+    run.hci = (data[0] & 0x20) ? nullptr : &hci;
     switch ((data[0] >> 2) & 3) {
     case 0: collect::CollectDesktopEquipment(run); break;
     case 1: collect::CollectIde(run); break;

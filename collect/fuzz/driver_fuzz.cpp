@@ -1,6 +1,9 @@
 // The run driver over fuzzed switches, SMS directory and software version
 // records: no crash, no read past a buffer, no file name over 255
-// characters opened, and every numbered file one whole component.
+// characters opened, and every numbered file one whole component. Every
+// input runs on a server with agents and then on the machines of kSetups:
+// a desktop whose HVXHCI answers nothing, a server without agents, a
+// program without its message table, and a disk that takes one file only.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -13,8 +16,33 @@ namespace {
 
 using namespace collect;
 
+// A bound HVXHCI that fails every request.
+class DeadHci final : public Hci {
+public:
+    int Request(int, int, int, const void*, void*) override { return 1; }
+    int GetVersion(uint32_t*) override { return 1; }
+};
+
+struct Setup {
+    const char* program;   // argv[0]
+    bool messages;         // the message table loads
+    bool desktop;          // HVXHCI loads and binds
+    bool agents;           // the agents' keys open
+    int opens;             // output files that open (-1: every one)
+};
+
+constexpr Setup kServer = {"collect", true, false, true, -1};
+constexpr Setup kSetups[] = {
+    {"C:\\HALVEX\\COLLECT.EXE", true, true, true, -1},
+    {"collect.exe", true, false, false, -1},
+    {"co", false, false, true, -1},
+    {"collect", true, false, true, 1},
+};
+
 class FuzzPlatform final : public Platform {
 public:
+    explicit FuzzPlatform(const Setup& setup) : setup_(setup) {}
+    DeadHci hci;
     FixtureAgentTables tables;
     std::string smsDir;
     bool desktopMode = false;
@@ -22,14 +50,16 @@ public:
     std::map<std::string, bool> files;
     std::string current;
 
-    const Messages* LoadMessages(const std::string&) override { return &BuiltinMessages(); }
+    const Messages* LoadMessages(const std::string&) override {
+        return setup_.messages ? &BuiltinMessages() : nullptr;
+    }
     Sink& Console() override { return console; }
     Sink& Stdout() override { return out; }
     std::optional<std::string> AlertAppPath() override { return std::nullopt; }
-    bool LoadHci(const std::string&) override { return false; }
-    Hci* BoundHci() override { return nullptr; }
+    bool LoadHci(const std::string&) override { return setup_.desktop; }
+    Hci* BoundHci() override { return setup_.desktop ? &hci : nullptr; }
     AgentTables* Agents() override { return &tables; }
-    bool KeyOpens(std::string_view) override { return true; }
+    bool KeyOpens(std::string_view) override { return setup_.agents; }
     std::optional<std::string> Env(const char* name) override {
         if (std::string(name) == "windir") return smsDir;
         return std::nullopt;
@@ -47,6 +77,7 @@ public:
         if (name.size() > kMaxFileName + 4) std::abort();
         current = name;
         files[name] = true;
+        if (setup_.opens >= 0 && opened_++ >= setup_.opens) return false;
         return !name.empty() && name.back() != '\\';
     }
     Sink& Output() override { return file; }
@@ -61,6 +92,10 @@ public:
         return true;
     }
     void RemoveFile(const std::string& name) override { files.erase(name); }
+
+private:
+    Setup setup_;
+    int opened_ = 0;
 };
 
 std::vector<std::string> Split(const uint8_t* data, size_t size, char sep) {
@@ -72,13 +107,8 @@ std::vector<std::string> Split(const uint8_t* data, size_t size, char sep) {
     return parts;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Sections separated by NUL: switches (blank separated), the SMS
-    // directory, then software version records.
-    std::vector<std::string> sections = Split(data, size, '\0');
-    FuzzPlatform p;
+void RunOn(const Setup& setup, const std::vector<std::string>& sections) {
+    FuzzPlatform p(setup);
     if (sections.size() > 1) p.smsDir = sections[1];
     std::vector<std::vector<uint8_t>> records;
     for (size_t i = 2; i < sections.size() && i < 40; ++i)
@@ -86,12 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!records.empty())
         p.tables.tables[std::string(DataItemPath(75, false))] = records;
 
-    std::vector<std::string> args{"collect"};
+    std::vector<std::string> args{setup.program};
     for (auto& a : Split(reinterpret_cast<const uint8_t*>(sections[0].data()), sections[0].size(), ' '))
         if (!a.empty() && args.size() < 24) args.push_back(a);
     std::vector<const char*> argv;
     for (auto& a : args) argv.push_back(a.c_str());
     int rc = RunCollect(static_cast<int>(argv.size()), argv.data(), p);
     if (rc != 0 && rc != 1) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Sections separated by NUL: switches (blank separated), the SMS
+    // directory, then software version records.
+    std::vector<std::string> sections = Split(data, size, '\0');
+    RunOn(kServer, sections);
+    for (const Setup& setup : kSetups) RunOn(setup, sections);
     return 0;
 }

@@ -4,6 +4,8 @@
 // the desktop walk over an HVXHCI whose answers come from the input: every
 // request takes one byte as its result (0: present) and, when present, the
 // next bytes as its reply; once the input is used up every request fails.
+// There, bit 5 set binds no library at all and bit 6 set makes it version
+// 3.00, older than the walk needs.
 #include <algorithm>
 #include <cstring>
 
@@ -14,7 +16,8 @@ namespace {
 
 class StreamHci final : public collect::Hci {
 public:
-    StreamHci(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    StreamHci(const uint8_t* data, size_t size, uint32_t version)
+        : data_(data), size_(size), version_(version) {}
     int Request(int, int, int length, const void*, void* buffer) override {
         if (at_ >= size_) return 1;
         int result = data_[at_++];
@@ -26,13 +29,14 @@ public:
         return 0;
     }
     int GetVersion(uint32_t* version) override {
-        *version = 0x00030001;
+        *version = version_;
         return 0;
     }
 
 private:
     const uint8_t* data_;
     size_t size_;
+    uint32_t version_;
     size_t at_ = 0;
 };
 
@@ -45,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run.dialect = static_cast<collect::Dialect>(data[0] % 3);
         run.mif = &mif;
         run.console = &console;
-        StreamHci hci(data + 1, size - 1);
-        run.hci = &hci;
+        StreamHci hci(data + 1, size - 1, (data[0] & 0x40) ? 0x00030000 : 0x00030001);
+        run.hci = (data[0] & 0x20) ? nullptr : &hci;
         collect::CollectDesktopScsi(run);
         return 0;
     }

@@ -20,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t block = test::Arena::kBase + (size > 0 ? (data[0] & 0x0F) * 4u : 0u);
     cp.process(block);
     cp.process(block);  // again, over what the first command wrote
+    cp.process(0);      // no block at all
     return 0;
 }

@@ -1,5 +1,5 @@
 // Monitor record (HVXHCI request 20) of any length and content: the mode
-// table build and every attribute of the component and mode groups.
+// table build and every attribute of the component, mode and event groups.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m.display.push_back({uint32_t{data[i]} << 4 | data[i + 1], uint32_t{data[i + 2]} << 4 | data[i + 3],
                              uint32_t{data[i + 4]}});
     m.result = size > 0 && (data[0] & 0x80) ? 1 : 0;
+    // Bit 6 of byte 0: the DmiEvent settings can be read (from bytes 1-8).
+    if (size >= 9 && (data[0] & 0x40))
+        m.events = EventSettings{hvx::ByteView(data, size).le32(1), hvx::ByteView(data, size).le32(5)};
 
     // The build straight from a view cut to the input's own length.
     test::FakeMachine driver = m;
@@ -36,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (d && d->value && value_size(d->type, d->value) == 0) __builtin_trap();
             src.get_next(3, a, k);
         }
+        for (uint32_t g : {group::kEventGeneration, group::kEventState}) {
+            for (uint32_t k = 0; k <= 2; ++k) {
+                const Descriptor* d = src.get(g, a, k);
+                if (d && d->value && value_size(d->type, d->value) == 0) __builtin_trap();
+                src.get_next(g, a, k);
+            }
+            src.get(g, a, std::nullopt);
+        }
     }
+    // The sizes of the DMI value types, over a value from the input.
+    for (uint32_t type = 0; type <= 12; ++type) (void)value_size(type, size >= 4 ? data : nullptr);
     return 0;
 }

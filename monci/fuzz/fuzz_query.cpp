@@ -13,16 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace monci;
     if (size < 2) return 0;
     const uint32_t mode = data[0] & 3;
+    // Byte 1 picks the path's length: bytes 2 to cut, the rest follows.
     const size_t cut = 1 + (data[1] % (size - 1));
     const std::string path(reinterpret_cast<const char*>(data + 2), cut > 1 ? cut - 1 : 0);
-    std::vector<uint8_t> rest(data + cut, data + size);
+    std::vector<uint8_t> rest(data + cut + 1, data + size);
 
     test::FakeMachine m;
     m.record = test::make_record(test::Edid().established(0xFF, 0xFF, 0x80).checksum());
     AttributeSource src(m);
 
     std::vector<uint8_t> request(20, 0);
-    std::memcpy(request.data(), rest.data(), rest.size() < 20 ? rest.size() : 20);
+    if (!rest.empty()) std::memcpy(request.data(), rest.data(), rest.size() < 20 ? rest.size() : 20);
     std::vector<uint8_t> out(rest.empty() ? 0 : rest[0], 0);
     uint32_t len = static_cast<uint32_t>(out.size());
     query_scalar(src, path.c_str(), request.data(), mode, out.empty() ? nullptr : out.data(), &len);
