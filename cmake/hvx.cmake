@@ -87,6 +87,9 @@ if(HVX_WIN32)
     # empty text; and the code optimised for size before speed.
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/runtime/include/hvx/rt/ship_config.h>)
     set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "" FORCE)
+    # Library templates stay shared between files instead of each file
+    # keeping its own specialised copies, and little is inlined.
+    add_compile_options(-fno-ipa-sra -finline-limit=2)
     set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "" FORCE)
     # The shipped program reads its texts from its own STRINGTABLE only.
     add_compile_definitions(HVX_NO_BUILTIN_MESSAGES)
