@@ -8,6 +8,13 @@
 
 using namespace agt;
 
+namespace agt {
+// services.cpp: CmdInstallServiceAdvanced without its boundary.
+WORD InstallService(const char* service, const char* display, const char* image, const char* dependencies,
+                    DWORD start_type, DWORD service_type, DWORD desired_access, DWORD error_control,
+                    const char* group, DWORD* tag_id, const char* account, const char* password);
+}  // namespace agt
+
 namespace {
 
 // Short folder of the alerter program from its App Paths entry; empty when
@@ -36,11 +43,11 @@ WORD InstallDmiSp(const char* root) {
     SetEnvironmentVariableA("PATH", DmiPathAppend(ReadEnv("PATH"), root).c_str());
 
     ApplyRegPlan(plan.runServices);
+    // Within this boundary: a failed allocation fails the registration.
     for (const DmiService& s : plan.services)
-        CmdInstallServiceAdvanced(s.name.c_str(), s.display.c_str(), s.image.c_str(),
-                                  s.dependencies.c_str(), s.startType, s.serviceType,
-                                  SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr, nullptr,
-                                  nullptr, nullptr);
+        InstallService(s.name.c_str(), s.display.c_str(), s.image.c_str(), s.dependencies.c_str(),
+                       s.startType, s.serviceType, SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr,
+                       nullptr, nullptr, nullptr);
     return kStatusOk;
 }
 

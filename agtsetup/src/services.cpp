@@ -26,10 +26,16 @@ unique_service OpenForControl(const char* service) {
     return unique_service(OpenServiceA(scm, service, SERVICE_ALL_ACCESS));
 }
 
-WORD InstallAdvanced(const char* service, const char* display, const char* image,
-                     const char* dependencies, DWORD start_type, DWORD service_type,
-                     DWORD desired_access, DWORD error_control, const char* group,
-                     DWORD* tag_id, const char* account, const char* password) {
+}  // namespace
+
+namespace agt {
+
+// The work of CmdInstallServiceAdvanced without its boundary: a failed
+// allocation abandons the work of the caller's boundary (InstallIntelDmiSP).
+WORD InstallService(const char* service, const char* display, const char* image,
+                    const char* dependencies, DWORD start_type, DWORD service_type,
+                    DWORD desired_access, DWORD error_control, const char* group,
+                    DWORD* tag_id, const char* account, const char* password) {
     SC_HANDLE scm = State().Scm();
     if (!scm) return kStatusFail;
     std::vector<char> deps = DependencyList(dependencies);
@@ -44,6 +50,10 @@ WORD InstallAdvanced(const char* service, const char* display, const char* image
     // An existing service keeps its configuration.
     return GetLastError() == ERROR_SERVICE_EXISTS ? kStatusOk : kStatusFail;
 }
+
+}  // namespace agt
+
+namespace {
 
 WORD StartNamed(const char* service) {
     unique_service svc = OpenForControl(service);
@@ -110,7 +120,7 @@ WORD WINAPI CmdInstallServiceAdvanced(const char* service, const char* display,
                                       DWORD desired_access, DWORD error_control,
                                       const char* group, DWORD* tag_id,
                                       const char* account, const char* password) {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return InstallAdvanced(service, display, image, dependencies, start_type,
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return InstallService(service, display, image, dependencies, start_type,
                                      service_type, desired_access, error_control, group,
                                      tag_id, account, password); });
 }

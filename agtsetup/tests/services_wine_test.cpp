@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "import_hook.h"
 #include "wine_support.h"
 
+using agtest::ImportHook;
 using agtest::IsWin9xPersonality;
 
 namespace {
@@ -61,26 +63,6 @@ SC_HANDLE WINAPI RecordCreateService(SC_HANDLE, LPCSTR name, LPCSTR display, DWO
     return nullptr;
 }
 
-void** ImportSlot(HMODULE module, const char* dll, const char* function) {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-         imp->Name; ++imp) {
-        if (lstrcmpiA(reinterpret_cast<char*>(base + imp->Name), dll) != 0) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* by_name = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<char*>(by_name->Name), function) == 0)
-                return reinterpret_cast<void**>(&slots->u1.Function);
-        }
-    }
-    return nullptr;
-}
-
 // Stand-ins for the service manager calls of CmdStartService and
 // CmdStopService, and for Sleep, counting what the commands do.
 struct Polls {
@@ -100,23 +82,6 @@ BOOL WINAPI ForeverPending(SC_HANDLE, LPSERVICE_STATUS st) {
     return TRUE;
 }
 void WINAPI RecordSleep(DWORD ms) { g_polls.sleeps.push_back(ms); }
-
-// Replaces one entry of a module's import table for the life of the object.
-struct ImportHook {
-    ImportHook(HMODULE module, const char* dll, const char* function, void* with) {
-        slot = ImportSlot(module, dll, function);
-        if (!slot) return;
-        DWORD old;
-        VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old);
-        saved = *slot;
-        *slot = with;
-    }
-    ~ImportHook() {
-        if (slot) *slot = saved;
-    }
-    void** slot = nullptr;
-    void* saved = nullptr;
-};
 
 class CommandsTest : public ::testing::Test {
 protected:

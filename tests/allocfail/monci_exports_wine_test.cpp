@@ -2,10 +2,12 @@
 // shipped runtime with hvx_fault_arm and HVX_FAIL_ALLOC) under Wine, with
 // the stand-in HVXHCI serving a good monitor record: the library's attach,
 // then each export on a freshly loaded library, once to count its
-// allocations and then with the 1st, the 2nd, ... allocation failing. A
-// failed attach must fail the load; a failed call must return its failure
-// value. (Today's monci makes no heap allocation on these paths: the sweep
-// then reports 0 points and guards against one appearing unchecked.)
+// allocations and then with the 1st, the 2nd, ... allocation failing (every
+// one up to the 40th, then about 20 spread over the rest). A failed attach
+// must fail the load; a failed call must return its failure value, and a
+// command handed to DmiCiInvoke must be answered. (Today's monci makes no
+// heap allocation on these paths: the sweep then reports 0 points and
+// guards against one appearing unchecked.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "edid_fixtures.h"
 #include "provider.h"
 #include "support.h"
+#include "wine_sweep.h"
 
 namespace {
 
@@ -24,6 +27,9 @@ using Arm = void(WINAPI*)(LONG);
 using Count = LONG(WINAPI*)();
 
 constexpr DWORD kQueryBadParameter = 87;
+constexpr DWORD kBadCommand = 0x202;
+// DmiCiInvoke took the command, yet no answer came.
+constexpr DWORD kUnanswered = 0xDEADBEEF;
 
 std::string FaultLibrary() {
     char dir[MAX_PATH];
@@ -65,6 +71,7 @@ struct Call {
     std::string name;
     DWORD failure;
     std::function<DWORD(dmisp::Library&)> run;
+    bool fixed = false;  // the export documents this result for every call
 };
 
 TEST(AllocationFailure, MonciAttachAndExports) {
@@ -78,14 +85,15 @@ TEST(AllocationFailure, MonciAttachAndExports) {
         ASSERT_TRUE(lib.load(path)) << path;
         const LONG total = reinterpret_cast<Count>(GetProcAddress(lib.module, "hvx_fault_count"))();
         lib.unload();
-        for (LONG n = 1; n <= total; ++n) {
+        const std::vector<long> points = allocfail::WinePoints(total);
+        for (long n : points) {
             SetEnvironmentVariableA("HVX_FAIL_ALLOC", std::to_string(n).c_str());
             HMODULE m = LoadLibraryA(path.c_str());
             EXPECT_EQ(m, nullptr) << "attach: allocation " << n << " of " << total << " failed";
             if (m) FreeLibrary(m);
         }
         SetEnvironmentVariableA("HVX_FAIL_ALLOC", nullptr);
-        std::printf("%-52s %6ld allocations, %4ld failure points tried\n", "monci attach", total, total);
+        allocfail::WineReport("monci attach", total, static_cast<int>(points.size()));
     }
 
     std::vector<Call> calls;
@@ -110,6 +118,28 @@ TEST(AllocationFailure, MonciAttachAndExports) {
                          DWORD len = 0;
                          return l.query_table("DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
                      }});
+    // A get command through the command window thread: a failure before it
+    // is queued gives 0x202, and a queued command is always answered.
+    calls.push_back({"DmiCiInvoke", kBadCommand, [](dmisp::Library& l) -> DWORD {
+                         dmisp::Provider sp(l);
+                         dmisp::Command c(0x300, 41);
+                         c.attribute(3, 2, {2});
+                         const dmisp::Outcome o = sp.run(c, 2000);
+                         if (o.invoke_result == 0 && !o.answered) return kUnanswered;
+                         return o.answered && o.confirm.status == 0 ? o.invoke_result : kBadCommand;
+                     }});
+    // The exports with a fixed result.
+    calls.push_back({"DmiCiCancel", 0, [](dmisp::Library& l) -> DWORD { return l.cancel(); }, true});
+    calls.push_back({"CiReserveAttribute1x", 1, [](dmisp::Library& l) -> DWORD {
+                         return l.reserve(1, 1, 1, 0, nullptr, nullptr);
+                     }, true});
+    calls.push_back({"CiReleaseAttribute1x", 1, [](dmisp::Library& l) -> DWORD {
+                         return l.release(1, 1, 1, 0, nullptr, nullptr);
+                     }, true});
+    calls.push_back({"CiSetAttribute1x", 0, [](dmisp::Library& l) -> DWORD {
+                         DWORD value = 1;
+                         return l.set(1, 1, 1, 0, nullptr, &value);
+                     }, true});
 
     for (const Call& c : calls) {
         LONG total = 0;
@@ -119,12 +149,15 @@ TEST(AllocationFailure, MonciAttachAndExports) {
             auto arm = reinterpret_cast<Arm>(GetProcAddress(lib.module, "hvx_fault_arm"));
             auto count = reinterpret_cast<Count>(GetProcAddress(lib.module, "hvx_fault_count"));
             arm(0);
-            c.run(lib);
+            const DWORD unfailed = c.run(lib);
             total = count();
+            if (c.fixed) {
+                EXPECT_EQ(unfailed, c.failure) << c.name << ": no allocation failed";
+            }
             lib.unload();
         }
         int tried = 0;
-        for (LONG n = 1; n <= total; ++n) {
+        for (long n : allocfail::WinePoints(total)) {
             dmisp::Library lib;
             ASSERT_TRUE(lib.load(path));
             auto arm = reinterpret_cast<Arm>(GetProcAddress(lib.module, "hvx_fault_arm"));
@@ -138,7 +171,7 @@ TEST(AllocationFailure, MonciAttachAndExports) {
             ++tried;
             EXPECT_EQ(got, c.failure) << c.name << ": allocation " << n << " of " << total << " failed";
         }
-        std::printf("%-52s %6ld allocations, %4d failure points tried\n", c.name.c_str(), total, tried);
+        allocfail::WineReport(c.name.c_str(), total, tried);
     }
 }
 
