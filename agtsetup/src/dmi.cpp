@@ -8,13 +8,6 @@
 
 using namespace agt;
 
-namespace agt {
-// services.cpp: CmdInstallServiceAdvanced without its boundary.
-WORD InstallService(const char* service, const char* display, const char* image, const char* dependencies,
-                    DWORD start_type, DWORD service_type, DWORD desired_access, DWORD error_control,
-                    const char* group, DWORD* tag_id, const char* account, const char* password);
-}  // namespace agt
-
 namespace {
 
 // Short folder of the alerter program from its App Paths entry; empty when

@@ -30,8 +30,6 @@ unique_service OpenForControl(const char* service) {
 
 namespace agt {
 
-// The work of CmdInstallServiceAdvanced without its boundary: a failed
-// allocation abandons the work of the caller's boundary (InstallIntelDmiSP).
 WORD InstallService(const char* service, const char* display, const char* image,
                     const char* dependencies, DWORD start_type, DWORD service_type,
                     DWORD desired_access, DWORD error_control, const char* group,

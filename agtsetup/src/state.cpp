@@ -77,10 +77,9 @@ void ModuleState::BindSetupDriver() {
     if (have_image) {
         std::strcpy(image, module_dir_);
         std::strcat(image, kDriverFile);
-        if (CmdInstallServiceAdvanced(kDriverService, kDriverDisplay, image, "",
-                                      SERVICE_DEMAND_START, SERVICE_KERNEL_DRIVER,
-                                      SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr,
-                                      nullptr, nullptr, nullptr) == kStatusOk &&
+        if (InstallService(kDriverService, kDriverDisplay, image, "", SERVICE_DEMAND_START,
+                           SERVICE_KERNEL_DRIVER, SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr,
+                           nullptr, nullptr, nullptr) == kStatusOk &&
             CmdStartService(kDriverService) == kStatusOk)
             driver_ = CmdOpenService(kDriverDevice);
     }

@@ -69,6 +69,14 @@ Platform PlatformOf(DWORD platformId);
 // The family this process runs on.
 Platform CurrentPlatform();
 
+// The work of CmdInstallServiceAdvanced without its boundary, for callers
+// inside the library: an allocation that fails abandons the caller's own
+// work (its export, or the library's load) instead of reading as a
+// refused installation.
+WORD InstallService(const char* service, const char* display, const char* image, const char* dependencies,
+                    DWORD start_type, DWORD service_type, DWORD desired_access, DWORD error_control,
+                    const char* group, DWORD* tag_id, const char* account, const char* password);
+
 }  // namespace agt
 
 // Exports of the service family (stdcall, exported under these names), also

@@ -121,6 +121,27 @@ TEST(AllocationFailure, AgtsetupExports) {
     const DWORD processPathLength = GetEnvironmentVariableA("PATH", processPath, sizeof processPath);
     ASSERT_LT(processPathLength, sizeof processPath);
 
+    // The attach (the setup driver bound, on NT its service installed): a
+    // failure there fails LoadLibrary.
+    {
+        agtest::Library* probe = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+        ASSERT_NE(probe, nullptr) << GetLastError();
+        const LONG total = probe->Get<Count>("hvx_fault_count")();
+        agtest::ReleaseServingImage(probe);
+        const std::vector<long> points = allocfail::WinePoints(total);
+        const std::string path = agtest::DistDir() + "\\agtsetup.dll";
+        for (long n : points) {
+            ASSERT_TRUE(agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage("desktop")));
+            SetEnvironmentVariableA("HVX_FAIL_ALLOC", std::to_string(n).c_str());
+            HMODULE m = LoadLibraryA(path.c_str());
+            SetEnvironmentVariableA("HVX_FAIL_ALLOC", nullptr);
+            EXPECT_EQ(m, nullptr) << "attach: allocation " << n << " of " << total << " failed";
+            if (m) FreeLibrary(m);
+        }
+        DeleteFileA(agtest::ImageFile().c_str());
+        allocfail::WineReport("agtsetup attach", total, static_cast<int>(points.size()));
+    }
+
     agtest::Library* lib = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
     ASSERT_NE(lib, nullptr) << GetLastError();
     auto arm = lib->Get<Arm>("hvx_fault_arm");
