@@ -1,15 +1,69 @@
 // libFuzzer target of the wininit.ini line rule (an existing file keeps
-// every byte, the new line comes last and lies in a [rename] section) and
-// of the UTF-16 reading of INI files.
+// every byte, the new line comes last and lies in a [rename] section), of
+// the UTF-16 reading of INI files and the folder-value text rules, and of
+// the two system file rewrites over files in memory where an operation
+// chosen by the input fails: afterwards every file is either as it was or
+// exactly the rewritten text, and no temporary file is left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "autoexec.h"
 #include "ini.h"
+#include "memory_fs.h"
 #include "paths.h"
+#include "text_rules.h"
 #include "wininit.h"
+
+namespace {
+
+using agt::test::File;
+using agt::test::Files;
+using agt::test::MemoryFs;
+
+bool NoTemporaryFile(const Files& files) {
+    for (const auto& entry : files)
+        if (entry.first.find("~hv") != std::string::npos) return false;
+    return true;
+}
+
+void CheckRewrites(const std::string& text, int failAt, bool present) {
+    const std::string ini = "C:\\WINDOWS\\wininit.ini";
+    Files before;
+    if (present) before[ini] = File{text};
+    MemoryFs fs(before);
+    fs.failAt = failAt;
+    const bool ok = agt::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP");
+    if (!NoTemporaryFile(fs.files)) abort();
+    if (ok) {
+        const Files want{{ini, File{agt::WininitWithRename(present ? std::optional<std::string>(text)
+                                                                   : std::nullopt,
+                                                           "NUL", "C:\\A.TMP")}}};
+        if (fs.files != want) abort();
+    } else if (fs.files != before) {
+        abort();
+    }
+
+    const std::string bat = "C:\\AUTOEXEC.BAT", bak = "C:\\AUTOEXEC.BAK";
+    Files start;
+    if (present) start[bat] = File{text};
+    start[bak] = File{"earlier backup"};
+    MemoryFs disk(start);
+    disk.failAt = failAt;
+    agt::RestoreAutoexecFile(disk, bat, bak);
+    if (!NoTemporaryFile(disk.files)) abort();
+    if (disk.files == start) return;
+    if (!present) {
+        if (disk.files.at(bat).bytes != "" || disk.files.at(bak) != start.at(bak)) abort();
+        return;
+    }
+    const Files rewritten{{bat, File{agt::RewriteAutoexec(text)}}, {bak, File{text}}};
+    if (disk.files != rewritten) abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -26,5 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto units = agt::Utf16LeUnits(text)) {
         if (size < 2 || units->size() != (size - 2) / 2) abort();
     }
+
+    // Folder values: the trimmed text is a prefix of the value; the
+    // Windows folder takes the place of a leading %SystemRoot%.
+    const std::string trimmed = agt::TrimFolderValue(text);
+    if (text.compare(0, trimmed.size(), trimmed) != 0) abort();
+    const auto rooted = agt::SubstituteSystemRoot(text, "C:\\WINDOWS");
+    if (!rooted) abort();
+    if (!agt::SubstituteSystemRoot(text, "") && *rooted == text) abort();
+
+    // The rewrites: the first byte picks the failing operation (0: none)
+    // and whether the file is there at all.
+    const int failAt = size > 0 ? data[0] % 32 : 0;
+    CheckRewrites(text, failAt, size == 0 || (data[0] & 0x80) == 0);
     return 0;
 }

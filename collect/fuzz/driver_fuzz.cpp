@@ -29,6 +29,7 @@ struct Setup {
     bool desktop;          // HVXHCI loads and binds
     bool agents;           // the agents' keys open
     int opens;             // output files that open (-1: every one)
+    bool full = false;     // the output fills up after a number of writes the input sets
 };
 
 constexpr Setup kServer = {"collect", true, false, true, -1};
@@ -37,6 +38,26 @@ constexpr Setup kSetups[] = {
     {"collect.exe", true, false, false, -1},
     {"co", false, false, true, -1},
     {"collect", true, false, true, 1},
+    {"collect", true, false, true, -1, true},
+};
+
+// An output on a disk that fills up: the writes after the first `room`
+// fail, and so does every flush after that.
+class FillingSink final : public Sink {
+public:
+    int room = -1;   // -1: never full
+    void Write(std::string_view t) override {
+        if (room == 0) {
+            failed = true;
+            return;
+        }
+        if (room > 0) --room;
+        text.append(t);
+    }
+    bool ok() const override { return !failed; }
+    bool Flush() override { return !failed; }
+    std::string text;
+    bool failed = false;
 };
 
 class FuzzPlatform final : public Platform {
@@ -46,7 +67,8 @@ public:
     FixtureAgentTables tables;
     std::string smsDir;
     bool desktopMode = false;
-    StringSink console, out, file;
+    StringSink console;
+    FillingSink out, file;
     std::map<std::string, bool> files;
     std::string current;
 
@@ -107,8 +129,9 @@ std::vector<std::string> Split(const uint8_t* data, size_t size, char sep) {
     return parts;
 }
 
-void RunOn(const Setup& setup, const std::vector<std::string>& sections) {
+void RunOn(const Setup& setup, const std::vector<std::string>& sections, int room) {
     FuzzPlatform p(setup);
+    if (setup.full) p.out.room = p.file.room = room;
     if (sections.size() > 1) p.smsDir = sections[1];
     std::vector<std::vector<uint8_t>> records;
     for (size_t i = 2; i < sections.size() && i < 40; ++i)
@@ -123,6 +146,8 @@ void RunOn(const Setup& setup, const std::vector<std::string>& sections) {
     for (auto& a : args) argv.push_back(a.c_str());
     int rc = RunCollect(static_cast<int>(argv.size()), argv.data(), p);
     if (rc != 0 && rc != 1) std::abort();
+    // A write that failed never ends in success.
+    if ((p.out.failed || p.file.failed) && rc != 1) std::abort();
 }
 
 }  // namespace
@@ -131,7 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Sections separated by NUL: switches (blank separated), the SMS
     // directory, then software version records.
     std::vector<std::string> sections = Split(data, size, '\0');
-    RunOn(kServer, sections);
-    for (const Setup& setup : kSetups) RunOn(setup, sections);
+    // The output of the filling disk takes as many writes as the input has
+    // bytes, modulo 64.
+    const int room = static_cast<int>(size % 64);
+    RunOn(kServer, sections, room);
+    for (const Setup& setup : kSetups) RunOn(setup, sections, room);
     return 0;
 }
