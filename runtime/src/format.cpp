@@ -45,7 +45,7 @@ struct Spec {
     int precision = -1;   // -1: none given
 };
 
-// Writes prefix (sign, "0x") and body padded to the width of the spec.
+// Writes prefix (sign, "0x") and body padded to the conversion's width.
 // zeros: leading zeros the body needs before it (integer precision).
 void Field(Out& out, const Spec& s, const char* prefix, size_t prefixLen, size_t zeros,
            const char* body, size_t bodyLen, bool zeroPad) {
