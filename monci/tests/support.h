@@ -138,4 +138,17 @@ public:
     void trace(const char* line) override { traced += line; }
 };
 
+// The record as the stand-in HVXHCI's fixture text serving request 20.
+inline std::string fixture_text(const Record& rec) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string text = "record 20";
+    for (size_t i = 0; i < rec.size(); ++i) {
+        text += i % 16 ? " " : "\n    ";
+        text += kHex[rec[i] >> 4];
+        text += kHex[rec[i] & 15];
+    }
+    text += "\n";
+    return text;
+}
+
 }  // namespace monci::test

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -44,13 +43,7 @@ std::string FaultLibrary() {
 // The stand-in HVXHCI reads this fixture when it is loaded.
 void Serve() {
     const monci::test::Record rec = monci::test::make_record(monci::test::good_edid());
-    std::string text = "record 20";
-    for (size_t i = 0; i < rec.size(); ++i) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%s%02x", i % 16 ? " " : "\n    ", rec[i]);
-        text += hex;
-    }
-    text += "\n";
+    const std::string text = monci::test::fixture_text(rec);
     char dir[MAX_PATH];
     GetTempPathA(sizeof dir, dir);
     const std::string path = std::string(dir) + "monci-allocfail.fix";

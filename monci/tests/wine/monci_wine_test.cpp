@@ -32,13 +32,7 @@ std::string temp_file(const char* name) {
 // Writes an HVXHCI fixture serving rec as request 20 and points the
 // stand-in library at it (it reads the fixture when it is loaded).
 void serve(const Record& rec, const char* extra = "") {
-    std::string text = "record 20";
-    for (size_t i = 0; i < rec.size(); ++i) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%s%02x", i % 16 ? " " : "\n    ", rec[i]);
-        text += hex;
-    }
-    text += "\n";
+    std::string text = monci::test::fixture_text(rec);
     text += extra;
     const std::string path = temp_file("monci-test.fix");
     FILE* f = std::fopen(path.c_str(), "wb");
