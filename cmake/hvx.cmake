@@ -175,7 +175,9 @@ function(hvx_script_test name)
   _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${A_LABELS}")
 endfunction()
 
-# hvx_ship(<target>): a shipped binary, stripped into HVX_DIST.
+# hvx_ship(<target> DESCRIPTION <text>): a shipped binary, stripped into
+# HVX_DIST, with its version resource (hvx/versioninfo.rc: the product's
+# version of hvx/version.h, its own file name, the description given).
 #
 # In the ship build the binary runs on the runtime of runtime/ instead of
 # the toolchain's start-up objects, msvcrt and libstdc++: no TLS directory,
@@ -184,6 +186,8 @@ endfunction()
 # into dist/): its runtime fails a chosen allocation, for the sweeps of
 # tests/allocfail.
 function(hvx_ship target)
+  cmake_parse_arguments(A "" "DESCRIPTION" "" ${ARGN})
+  _hvx_version_resource(${target} "${A_DESCRIPTION}")
   if(HVX_SHIP_ONLY)
     get_target_property(type ${target} TYPE)
     set(twin ${target}_fault)
@@ -214,6 +218,38 @@ function(hvx_ship target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}
     COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
     VERBATIM)
+endfunction()
+
+# Adds the version resource of a shipped binary to its sources.
+function(_hvx_version_resource target description)
+  if(NOT description)
+    message(FATAL_ERROR "hvx_ship(${target}): DESCRIPTION missing")
+  endif()
+  get_target_property(type ${target} TYPE)
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    set(file ${name}.exe)
+    set(filetype VFT_APP)
+  else()
+    set(file ${name}.dll)
+    set(filetype VFT_DLL)
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/generated/${target}_version.rc)
+  file(CONFIGURE OUTPUT ${rc} CONTENT
+"// Generated: the version resource of ${file}.
+#define HVX_VI_FILENAME \"${file}\"
+#define HVX_VI_INTERNAL \"${name}\"
+#define HVX_VI_DESCRIPTION \"${description}\"
+#define HVX_VI_FILETYPE ${filetype}
+#include \"hvx/versioninfo.rc\"
+")
+  target_sources(${target} PRIVATE ${rc})
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS
+    ${PROJECT_SOURCE_DIR}/core/include/hvx/version.h
+    ${PROJECT_SOURCE_DIR}/core/include/hvx/versioninfo.rc)
 endfunction()
 
 # The runtime of runtime/ (objects <variant>) as the whole start-up and
