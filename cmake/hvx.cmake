@@ -68,6 +68,12 @@ if(HVX_WIN32)
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0
     -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
     -Wl,--enable-stdcall-fixup)
+  # The same sources give the same bytes: no time stamp in the PE header or
+  # the export directory, and no build path in any text the compiler makes
+  # (__FILE__ and the like).
+  add_link_options(-Wl,--no-insert-timestamp)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>)
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections)
   if(HVX_SHIP_ONLY)
@@ -175,6 +181,10 @@ function(hvx_script_test name)
   _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${A_LABELS}")
 endfunction()
 
+# strip writes the time of its run into a PE header unless SOURCE_DATE_EPOCH
+# names one: 0, as the linker leaves it (--no-insert-timestamp).
+set(HVX_STRIP ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP})
+
 # hvx_ship(<target> DESCRIPTION <text>): a shipped binary, stripped into
 # HVX_DIST, with its version resource (hvx/versioninfo.rc: the product's
 # version of hvx/version.h, its own file name, the description given).
@@ -216,7 +226,7 @@ function(hvx_ship target)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}
-    COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
+    COMMAND ${HVX_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
 
@@ -276,7 +286,7 @@ endfunction()
 function(hvx_standin target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}/standins
-    COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/standins/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
+    COMMAND ${HVX_STRIP} -o ${HVX_DIST}/standins/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
 
