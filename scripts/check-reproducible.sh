@@ -59,7 +59,7 @@ for b in "${binaries[@]}"; do
 done
 
 echo "-- release archive, twice"
-zip1=$(TZ=UTC bash "$top/scripts/package.sh" "$work/pkg1" | head -n 1)
+zip1=$(env TZ=UTC SOURCE_DATE_EPOCH=$commit bash "$top/scripts/package.sh" "$work/pkg1" | head -n 1)
 zip2=$( (umask 077; env TZ=America/St_Johns SOURCE_DATE_EPOCH=$commit \
          bash "$two/scripts/package.sh" "$work/pkg2") | head -n 1)
 cmp -s "$zip1" "$zip2" || fail "$(basename "$zip1") differs between two runs"
