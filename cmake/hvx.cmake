@@ -68,6 +68,12 @@ if(HVX_WIN32)
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0
     -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
     -Wl,--enable-stdcall-fixup)
+  # The same sources give the same bytes: no time stamp in the PE header or
+  # the export directory, and no build path in any text the compiler makes
+  # (__FILE__ and the like).
+  add_link_options(-Wl,--no-insert-timestamp)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>)
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections)
   if(HVX_SHIP_ONLY)
@@ -175,7 +181,13 @@ function(hvx_script_test name)
   _hvx_test_props(${name} "${A_OS}" "${A_LOCK}" "${A_LABELS}")
 endfunction()
 
-# hvx_ship(<target>): a shipped binary, stripped into HVX_DIST.
+# strip writes the time of its run into a PE header unless SOURCE_DATE_EPOCH
+# names one: 0, as the linker leaves it (--no-insert-timestamp).
+set(HVX_STRIP ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP})
+
+# hvx_ship(<target> DESCRIPTION <text>): a shipped binary, stripped into
+# HVX_DIST, with its version resource (hvx/versioninfo.rc: the product's
+# version of hvx/version.h, its own file name, the description given).
 #
 # In the ship build the binary runs on the runtime of runtime/ instead of
 # the toolchain's start-up objects, msvcrt and libstdc++: no TLS directory,
@@ -184,6 +196,8 @@ endfunction()
 # into dist/): its runtime fails a chosen allocation, for the sweeps of
 # tests/allocfail.
 function(hvx_ship target)
+  cmake_parse_arguments(A "" "DESCRIPTION" "" ${ARGN})
+  _hvx_version_resource(${target} "${A_DESCRIPTION}")
   if(HVX_SHIP_ONLY)
     get_target_property(type ${target} TYPE)
     set(twin ${target}_fault)
@@ -212,8 +226,40 @@ function(hvx_ship target)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}
-    COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
+    COMMAND ${HVX_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
     VERBATIM)
+endfunction()
+
+# Adds the version resource of a shipped binary to its sources.
+function(_hvx_version_resource target description)
+  if(NOT description)
+    message(FATAL_ERROR "hvx_ship(${target}): DESCRIPTION missing")
+  endif()
+  get_target_property(type ${target} TYPE)
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    set(file ${name}.exe)
+    set(filetype VFT_APP)
+  else()
+    set(file ${name}.dll)
+    set(filetype VFT_DLL)
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/generated/${target}_version.rc)
+  file(CONFIGURE OUTPUT ${rc} CONTENT
+"// Generated: the version resource of ${file}.
+#define HVX_VI_FILENAME \"${file}\"
+#define HVX_VI_INTERNAL \"${name}\"
+#define HVX_VI_DESCRIPTION \"${description}\"
+#define HVX_VI_FILETYPE ${filetype}
+#include \"hvx/versioninfo.rc\"
+")
+  target_sources(${target} PRIVATE ${rc})
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS
+    ${PROJECT_SOURCE_DIR}/core/include/hvx/version.h
+    ${PROJECT_SOURCE_DIR}/core/include/hvx/versioninfo.rc)
 endfunction()
 
 # The runtime of runtime/ (objects <variant>) as the whole start-up and
@@ -240,7 +286,7 @@ endfunction()
 function(hvx_standin target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}/standins
-    COMMAND ${CMAKE_STRIP} -o ${HVX_DIST}/standins/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
+    COMMAND ${HVX_STRIP} -o ${HVX_DIST}/standins/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Second command of the README: install, build all three configurations and
 # run the whole test suite (native unit tests under ASan/UBSan, the Win32
-# tests under Wine, the fuzz smoke runs, the loadability check).
+# tests under Wine, the fuzz smoke runs, the loadability check, the
+# reproducibility of the ship build and of the release archive).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ "${HVX_SKIP_INSTALL:-}" = 1 ] || "$top/scripts/install-deps.sh"
@@ -28,4 +29,8 @@ echo "== loadability of the shipped binaries"
 grep -hE '^(collect\.exe|monci\.dll|agtsetup\.dll) +OS ' "${logs[@]}" 2>/dev/null || true
 echo "== allocation-failure sweeps (allocations of each call, failure points tried)"
 grep -h 'failure points tried' "${logs[@]}" 2>/dev/null || true
+# Two more ship builds of this tree, elsewhere and later, and two release
+# archives: all the same bytes as dist/.
+echo "== reproducible ship build and release archive"
+"$top/scripts/check-reproducible.sh" --dist || status=1
 exit $status
