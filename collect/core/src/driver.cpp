@@ -360,11 +360,11 @@ bool OpenFirstOutput(Driver& driver, Run& run) {
 }
 
 // The early-agent flag, from the software version table, before the first
-// collector reads it.
-void SettleEarlyAgents(Run& run) {
-    RecordTable versions;
-    if (QueryAgentTable(run, kSoftwareVersionTable, versions) == kStatusOk)
-        run.earlyAgent = EarlyAgents(versions);
+// collector reads it. The read is kept for the software version step.
+void SettleEarlyAgents(Run& run, TableRead& versions) {
+    versions.status = QueryAgentTable(run, kSoftwareVersionTable, versions.table);
+    if (versions.status == kStatusOk) run.earlyAgent = EarlyAgents(versions.table);
+    run.softwareVersions = &versions;
 }
 
 // The ten steps in table order; stops at the first that fails.
@@ -413,7 +413,8 @@ int RunCollect(int argc, const char* const* argv, Platform& platform) {
     Driver driver(run, platform);
     driver.fileName = FirstOutputName(sw, mask, run, platform);
     if (!OpenFirstOutput(driver, run)) return kExitFailure;
-    SettleEarlyAgents(run);
+    TableRead versions;
+    SettleEarlyAgents(run, versions);
 
     if (RunSteps(driver, mask, desktop) != kStepOk) return kExitFailure;
     return FinishRun(driver, run, platform) == kStepOk ? kExitOk : kExitFailure;
