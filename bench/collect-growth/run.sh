@@ -20,17 +20,10 @@
 # HVX_BENCH_ROUNDS sets the rounds per side (default 3).
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${HVX_BUILD:-$top/build/win32}
-collect=${HVX_COLLECT:-$top/dist/collect.exe}
-agentfix=$top/dist/standins/agentfix.exe
-[ -f "$agentfix" ] || agentfix=$build/bin/agentfix.exe
-walk=$build/bin/bare_walk.exe
-for f in "$collect" "$agentfix" "$walk"; do
-    [ -f "$f" ] || { echo "run.sh: $f is missing: build first (scripts/build.sh ship win32)" >&2; exit 1; }
-done
+. "$top/bench/lib/winetime.sh"
+bench_programs
 rounds=${HVX_BENCH_ROUNDS:-3}
 
-. "$top/bench/lib/winetime.sh"
 bench_prefix
 cp "$collect" "$work/run/collect.exe"
 cp "$walk" "$work/run/bare_walk.exe"

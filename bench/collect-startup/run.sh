@@ -17,19 +17,13 @@
 # (default 30), HVX_BENCH_ROUNDS the rounds per side (default 3).
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${HVX_BUILD:-$top/build/win32}
-collect=${HVX_COLLECT:-$top/dist/collect.exe}
-agentfix=$top/dist/standins/agentfix.exe
-[ -f "$agentfix" ] || agentfix=$build/bin/agentfix.exe
-walk=$build/bin/bare_walk.exe
+. "$top/bench/lib/winetime.sh"
+bench_programs
 empty=$build/bin/bare_empty.exe
-for f in "$collect" "$agentfix" "$walk" "$empty"; do
-    [ -f "$f" ] || { echo "run.sh: $f is missing: build first (scripts/build.sh ship win32)" >&2; exit 1; }
-done
+[ -f "$empty" ] || { echo "run.sh: $empty is missing: build first (scripts/build.sh ship win32)" >&2; exit 1; }
 loop=${HVX_BENCH_LOOP:-30}
 rounds=${HVX_BENCH_ROUNDS:-3}
 
-. "$top/bench/lib/winetime.sh"
 bench_prefix
 
 cat "$top"/samples/large-server/*.fix >"$work/large.fix"

@@ -1,5 +1,10 @@
 # Sourced by the Wine benchmarks of collect: a Wine prefix of the
 # benchmark's own and the time of a program run many times over. Needs $top.
+#   bench_programs     sets build ($HVX_BUILD, default build/win32),
+#                      collect ($HVX_COLLECT, default dist/collect.exe),
+#                      agentfix (dist/standins/, else the build's) and walk
+#                      (the build's bare_walk.exe); ends the benchmark when
+#                      one is missing
 #   bench_prefix       makes $work (removed at exit) with the folder
 #                      $work/run ($dir: its Windows name) for the programs
 #                      to time, and boots the prefix ($HVX_BENCH_PREFIX, or
@@ -11,6 +16,18 @@
 #   median             the median of the numbers on standard input
 #   ms <ns> <n>        milliseconds per run of a round of n runs
 win() { echo "Z:${1//\//\\}"; }
+
+bench_programs() {
+    build=${HVX_BUILD:-$top/build/win32}
+    collect=${HVX_COLLECT:-$top/dist/collect.exe}
+    agentfix=$top/dist/standins/agentfix.exe
+    [ -f "$agentfix" ] || agentfix=$build/bin/agentfix.exe
+    walk=$build/bin/bare_walk.exe
+    local f
+    for f in "$collect" "$agentfix" "$walk"; do
+        [ -f "$f" ] || { echo "run.sh: $f is missing: build first (scripts/build.sh ship win32)" >&2; exit 1; }
+    done
+}
 
 bench_prefix() {
     work=$(mktemp -d)
