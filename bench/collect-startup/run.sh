@@ -17,63 +17,36 @@
 # (default 30), HVX_BENCH_ROUNDS the rounds per side (default 3).
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${HVX_BUILD:-$top/build/win32}
-collect=${HVX_COLLECT:-$top/dist/collect.exe}
-agentfix=$top/dist/standins/agentfix.exe
-[ -f "$agentfix" ] || agentfix=$build/bin/agentfix.exe
-walk=$build/bin/bare_walk.exe
+. "$top/bench/lib/winetime.sh"
+bench_programs
 empty=$build/bin/bare_empty.exe
-for f in "$collect" "$agentfix" "$walk" "$empty"; do
-    [ -f "$f" ] || { echo "run.sh: $f is missing: build first (scripts/build.sh ship win32)" >&2; exit 1; }
-done
+[ -f "$empty" ] || { echo "run.sh: $empty is missing: build first (scripts/build.sh ship win32)" >&2; exit 1; }
 loop=${HVX_BENCH_LOOP:-30}
 rounds=${HVX_BENCH_ROUNDS:-3}
 
-work=$(mktemp -d)
-prefix=${HVX_BENCH_PREFIX:-$work/wineprefix}
-export HVX_WINEPREFIX=$prefix WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
-cleanup() {
-    "$top/tools/wine-prefix" stop "$prefix" >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-"$top/tools/wine-prefix" boot "$prefix" >/dev/null 2>&1 </dev/null
-win() { echo "Z:${1//\//\\}"; }
+bench_prefix
 
 cat "$top"/samples/large-server/*.fix >"$work/large.fix"
 "$top/tools/wine-run" "$agentfix" "$(win "$work/large.fix")" >/dev/null
-mkdir -p "$work/run"
 cp "$collect" "$work/run/collect.exe"
 cp "$walk" "$work/run/bare_walk.exe"
 cp "$empty" "$work/run/bare_empty.exe"
-dir=$(win "$work/run")
-
-# nanoseconds for one cmd process that runs the command $loop times
-round() {
-    local t0 t1
-    t0=$(date +%s%N)
-    (cd "$work/run" && wine cmd /c "for /L %i in (1,1,$loop) do @$dir\\$1" </dev/null >/dev/null 2>&1) || true
-    t1=$(date +%s%N)
-    echo $((t1 - t0))
-}
-median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms() { awk -v n="$1" -v l="$loop" 'BEGIN { printf "%.2f", n / l / 1e6 }'; }
 
 # A against B, rounds in turn; prints the per-run times and sets $ratio.
 compare() {   # label-A command-A label-B command-B
     local a=() b=() i
-    round "$2" >/dev/null   # warm-up of both sides
-    round "$4" >/dev/null
+    round "$2" "$loop" >/dev/null   # warm-up of both sides
+    round "$4" "$loop" >/dev/null
     for ((i = 0; i < rounds; i++)); do
-        a+=("$(round "$2")")
-        b+=("$(round "$4")")
+        a+=("$(round "$2" "$loop")")
+        b+=("$(round "$4" "$loop")")
     done
     local ratios=()
     for ((i = 0; i < rounds; i++)); do
         ratios+=("$(awk -v a="${a[i]}" -v b="${b[i]}" 'BEGIN { printf "%.4f", a / b }')")
     done
-    printf '%-24s' "$1"; for t in "${a[@]}"; do printf ' %8s' "$(ms "$t")"; done; printf '  ms per run\n'
-    printf '%-24s' "$3"; for t in "${b[@]}"; do printf ' %8s' "$(ms "$t")"; done; printf '  ms per run\n'
+    printf '%-24s' "$1"; for t in "${a[@]}"; do printf ' %8s' "$(ms "$t" "$loop")"; done; printf '  ms per run\n'
+    printf '%-24s' "$3"; for t in "${b[@]}"; do printf ' %8s' "$(ms "$t" "$loop")"; done; printf '  ms per run\n'
     printf '%-24s' "ratio"; for r in "${ratios[@]}"; do printf ' %8.2f' "$r"; done; printf '\n'
     ratio=$(echo "${ratios[*]}" | median)
     ratio=$(awk -v r="$ratio" 'BEGIN { printf "%.2f", r }')

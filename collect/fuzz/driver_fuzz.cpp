@@ -75,6 +75,7 @@ public:
     const Messages* LoadMessages(const std::string&) override {
         return setup_.messages ? &BuiltinMessages() : nullptr;
     }
+    const Messages* LoadOwnMessages() override { return nullptr; }
     Sink& Console() override { return console; }
     Sink& Stdout() override { return out; }
     std::optional<std::string> AlertAppPath() override { return std::nullopt; }

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "collect/access.h"
 #include "collect/collectors.h"
@@ -210,33 +212,95 @@ std::string SlotText(int32_t slot, int& systemBoards) {
     return Format("%d", static_cast<int>(slot));
 }
 
+// The caches of each processor number, indexed in one pass over the cache
+// table: the records of level 2 and level 3 (of several of one level the
+// last in table order counts), by processor number.
+class CacheIndex {
+public:
+    explicit CacheIndex(const RecordTable& caches) : rows_(3 * size_t{caches.count}) {
+        // (CPU number, record) of each level 2 and 3 record, grouped by CPU
+        // number with a stable radix sort (four passes of one byte: linear
+        // whatever the numbers), so each group keeps table order.
+        std::vector<uint32_t> pairs(4 * size_t{caches.count});
+        uint32_t* from = pairs.data();
+        uint32_t* to = from + 2 * size_t{caches.count};
+        size_t n = 0;
+        for (uint32_t k = 0; k < caches.count; ++k) {
+            uint8_t level = caches.Record(k).u8(kCacheLevelAt);
+            if (level != 2 && level != 3) continue;
+            from[2 * n] = static_cast<uint32_t>(caches.Record(k).i32(kCacheCpuAt));
+            from[2 * n++ + 1] = k;
+        }
+        for (int shift = 0; shift < 32; shift += 8) {
+            size_t start[257] = {};
+            for (size_t i = 0; i < n; ++i) ++start[((from[2 * i] >> shift) & 0xFF) + 1];
+            for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+            for (size_t i = 0; i < n; ++i) {
+                size_t at = 2 * start[(from[2 * i] >> shift) & 0xFF]++;
+                to[at] = from[2 * i];
+                to[at + 1] = from[2 * i + 1];
+            }
+            std::swap(from, to);
+        }
+        // One row per CPU number: the number, its L2 record, its L3 record.
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t cpu = from[2 * i], k = from[2 * i + 1];
+            if (used_ == 0 || rows_[3 * (used_ - 1)] != cpu) {
+                rows_[3 * used_] = cpu;
+                rows_[3 * used_ + 1] = rows_[3 * used_ + 2] = kNone;
+                ++used_;
+            }
+            rows_[3 * (used_ - 1) + (caches.Record(k).u8(kCacheLevelAt) == 2 ? 1 : 2)] = k;
+        }
+    }
+    // The "%d KB" text of the processor's cache of a level (2 or 3), or none.
+    std::string Size(const RecordTable& caches, int32_t cpu, int level, std::string_view none) const {
+        const uint32_t key = static_cast<uint32_t>(cpu);
+        size_t lo = 0, hi = used_;
+        while (lo < hi) {
+            size_t mid = lo + (hi - lo) / 2;
+            if (rows_[3 * mid] < key) lo = mid + 1;
+            else hi = mid;
+        }
+        uint32_t k = lo == used_ || rows_[3 * lo] != key ? kNone : rows_[3 * lo + level - 1];
+        if (k == kNone) return std::string(none);
+        return Format("%d KB", static_cast<int>(caches.Record(k).i32(kCacheSizeAt)));
+    }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> rows_;   // sorted by CPU number; the first used_ rows of three
+    size_t used_ = 0;
+};
+
 void WriteCpus(Run& run, Component& component, const RecordTable& cpus, const RecordTable& caches) {
     component.Start();
     run.MifRow(kRowStdEquipComment);
     run.MifRow(kRowCpuComment);
+    const CacheIndex index(caches);
     for (uint32_t i = 0; i < cpus.count; ++i) {
         hvx::ByteView cpu = cpus.Record(i);
         int32_t number = cpu.i32(kCpuNumberAt);
-        std::string l2(run.Msg(kRowCacheNone)), l3 = l2;
-        for (uint32_t k = 0; k < caches.count; ++k) {
-            hvx::ByteView cache = caches.Record(k);
-            if (cache.i32(kCacheCpuAt) != number) continue;
-            uint8_t level = cache.u8(kCacheLevelAt);
-            std::string size = Format("%d KB", static_cast<int>(cache.i32(kCacheSizeAt)));
-            if (level == 2) l2 = size;
-            else if (level == 3) l3 = size;
-        }
         Group g(run, kCpuGroup);
         g.Integer(kCpuNumber, number);
         g.String(kCpuType, cpu.text_view(kCpuTypeAt, kCpuTypeMax));
         g.Integer(kCpuSpeed, cpu.i32(kCpuSpeedAt));
-        g.String(kL2Cache, l2);
-        g.String(kL3Cache, l3);
+        g.String(kL2Cache, index.Size(caches, number, 2, run.Msg(kRowCacheNone)));
+        g.String(kL3Cache, index.Size(caches, number, 3, run.Msg(kRowCacheNone)));
     }
 }
 
 void WriteEisaSlots(Run& run, const RecordTable& slots, int revStatus, const RecordTable& revs,
                     int& systemBoards) {
+    // The revision record of each slot number (a byte): the first one with
+    // that number, indexed in one pass over the revision table.
+    constexpr uint32_t kNoRevision = UINT32_MAX;
+    std::array<uint32_t, 256> revisionOf;
+    revisionOf.fill(kNoRevision);
+    for (uint32_t k = revs.count; k-- > 0;) {
+        int32_t number = revs.Record(k).i32(kRevSlotAt);
+        if (number >= 0 && number < 256) revisionOf[static_cast<size_t>(number)] = k;
+    }
     for (uint32_t i = 0; i < slots.count; ++i) {
         hvx::ByteView slot = slots.Record(i);
         std::string_view id = slot.text_view(kEisaIdAt, kEisaIdMax);
@@ -246,14 +310,8 @@ void WriteEisaSlots(Run& run, const RecordTable& slots, int revStatus, const Rec
         g.String(kSlotNumber, SlotText(number, systemBoards));
         g.String(kBoardId, id);
         g.String(kBoardName, slot.text_view(kEisaNameAt));
-        if (revStatus != kStatusOk) continue;
-        // The revision record of this slot: the first one with its number.
-        for (uint32_t k = 0; k < revs.count; ++k) {
-            hvx::ByteView rev = revs.Record(k);
-            if (rev.i32(kRevSlotAt) != number) continue;
-            g.String(kBoardRevAttr, BoardRevisionText(rev.u8(kRevCodeAt)));
-            break;
-        }
+        if (revStatus != kStatusOk || revisionOf[number] == kNoRevision) continue;
+        g.String(kBoardRevAttr, BoardRevisionText(revs.Record(revisionOf[number]).u8(kRevCodeAt)));
     }
 }
 

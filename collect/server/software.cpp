@@ -59,8 +59,15 @@ bool IsEarlyAgentRecord(hvx::ByteView rec) {
 }
 
 int CollectSoftwareVersions(Run& run) {
-    RecordTable versions;
-    int status = QueryAgentTable(run, kSoftwareVersionTable, versions);
+    // The start-up's read when there was one.
+    TableRead read;
+    const TableRead* kept = run.softwareVersions;
+    if (!kept) {
+        read.status = QueryAgentTable(run, kSoftwareVersionTable, read.table);
+        kept = &read;
+    }
+    const RecordTable& versions = kept->table;
+    const int status = kept->status;
     if (status != kStatusOk) {
         run.MifText("\n// Software Version Information Not Available //\n");
         run.ConsoleText("no Software Versions found...");

@@ -70,6 +70,15 @@ const Messages* Win32Platform::LoadMessages(const std::string& path) {
     return messages_.get();
 }
 
+// The program's own image, already mapped: it holds the table when it has
+// the STRINGTABLE block of row 1.
+const Messages* Win32Platform::LoadOwnMessages() {
+    HMODULE self = GetModuleHandleA(nullptr);
+    if (!self || !FindResourceA(self, MAKEINTRESOURCEA(1), RT_STRING)) return nullptr;
+    messages_ = std::make_unique<ResourceMessages>(self);
+    return messages_.get();
+}
+
 std::optional<std::string> Win32Platform::AlertAppPath() {
     unique_hkey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,

@@ -11,15 +11,6 @@ static_assert(kStatusNoMemory == ERROR_NOT_ENOUGH_MEMORY);
 static_assert(kStatusMoreData == ERROR_MORE_DATA);
 static_assert(kStatusNoRecords == ERROR_NO_MORE_ITEMS);
 
-namespace {
-// Bounds of one table as the registry describes it. Beyond them the table
-// counts as too large for memory (that table's failure, not the run's);
-// within them an allocation that fails is the run's failure like any other.
-constexpr DWORD kMaxRecords = 65536;
-constexpr DWORD kMaxRecordBytes = 1u << 20;
-constexpr size_t kMaxTableBytes = size_t{16} << 20;
-}  // namespace
-
 int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) {
     // One open of the whole path ("" names SYSTEM itself).
     std::string full = "SYSTEM";
@@ -40,22 +31,20 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
     std::vector<char> name;
     std::vector<uint8_t> data;
     // Sizes come from the registry: a table beyond the bounds is this
-    // table's failure, not the run's.
-    if (count > kMaxRecords || longestData > kMaxRecordBytes || longestName > kMaxRecordBytes)
-        return kStatusNoMemory;
+    // table's failure, not the run's, and is refused before any value is
+    // read.
+    if (!TableWithinBounds(count, longestName, longestData)) return kStatusNoMemory;
     read.reserve(count);
     name.resize(static_cast<size_t>(longestName) + 1);
     data.resize(longestData ? longestData : 1);
-    size_t total = 0;
     for (DWORD i = 0; i < count; ++i) {
         DWORD nameLen = static_cast<DWORD>(name.size());
         DWORD dataLen = longestData;
         DWORD type = 0;
         err = RegEnumValueA(key.get(), i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
         if (err != ERROR_SUCCESS) return static_cast<int>(err);
+        // A value that grew since the size query would break the bound.
         if (dataLen > longestData) return kStatusMoreData;
-        total += dataLen;
-        if (total > kMaxTableBytes) return kStatusNoMemory;
         read.emplace_back(data.begin(), data.begin() + dataLen);
     }
     values = std::move(read);

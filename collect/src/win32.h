@@ -88,6 +88,7 @@ public:
     Win32Platform();
     ~Win32Platform() override;
     const Messages* LoadMessages(const std::string& path) override;
+    const Messages* LoadOwnMessages() override;
     Sink& Console() override { return console_; }
     Sink& Stdout() override { return stdout_; }
     std::optional<std::string> AlertAppPath() override;

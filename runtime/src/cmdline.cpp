@@ -23,19 +23,33 @@ struct Out {
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
+// A double-byte character at p (a lead byte and a trail byte that is not
+// the end of the line): copies both and steps past them. A trail byte is
+// never a backslash, a quote or a blank of the line.
+bool DoubleByte(const char*& p, Out& out, LeadBytePredicate isLead) {
+    if (!isLead || !isLead(static_cast<unsigned char>(*p)) || p[1] == '\0') return false;
+    out.Put(*p++);
+    out.Put(*p++);
+    return true;
+}
+
 }  // namespace
 
-void SplitCommandLine(const char* line, char** argv, char* text, int* argc, size_t* chars) {
+void SplitCommandLine(const char* line, char** argv, char* text, int* argc, size_t* chars,
+                      LeadBytePredicate isLead) {
     Out out{argv, text};
     const char* p = line ? line : "";
 
     // The program name.
     out.Begin();
     if (*p == '"') {
-        while (*++p != '"' && *p != '\0') out.Put(*p);
+        ++p;
+        while (*p != '"' && *p != '\0')
+            if (!DoubleByte(p, out, isLead)) out.Put(*p++);
         if (*p == '"') ++p;
     } else {
-        while (*p != '\0' && !Blank(*p)) out.Put(*p++);
+        while (*p != '\0' && !Blank(*p))
+            if (!DoubleByte(p, out, isLead)) out.Put(*p++);
     }
     out.Put('\0');
 
@@ -64,6 +78,7 @@ void SplitCommandLine(const char* line, char** argv, char* text, int* argc, size
             }
             while (slashes--) out.Put('\\');
             if (*p == '\0' || (!quoted && Blank(*p))) break;
+            if (DoubleByte(p, out, isLead)) continue;
             if (copy) out.Put(*p);
             ++p;
         }

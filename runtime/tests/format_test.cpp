@@ -88,15 +88,15 @@ TEST(Format, TruncationAndLength) {
     EXPECT_EQ(b[0], '\0');
 }
 
-std::vector<std::string> Split(const char* line) {
+std::vector<std::string> Split(const char* line, hvx::rt::LeadBytePredicate isLead = nullptr) {
     int argc = 0;
     size_t chars = 0;
-    hvx::rt::SplitCommandLine(line, nullptr, nullptr, &argc, &chars);
+    hvx::rt::SplitCommandLine(line, nullptr, nullptr, &argc, &chars, isLead);
     std::vector<char*> argv(static_cast<size_t>(argc) + 1);
     std::vector<char> text(chars);
     int argc2 = 0;
     size_t chars2 = 0;
-    hvx::rt::SplitCommandLine(line, argv.data(), text.data(), &argc2, &chars2);
+    hvx::rt::SplitCommandLine(line, argv.data(), text.data(), &argc2, &chars2, isLead);
     EXPECT_EQ(argc, argc2);
     EXPECT_EQ(chars, chars2);
     EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr);
@@ -128,6 +128,41 @@ TEST(CommandLine, MicrosoftCRules) {
         {"p \\\"", {"p", "\""}},
     };
     for (const Row& r : rows) EXPECT_EQ(Split(r.line), r.args) << r.line;
+}
+
+// Code page 932: lead bytes 0x81-0x9F and 0xE0-0xFC; a trail byte can be
+// 0x5C. "\x95\x5C" is one character (as in the word for "table").
+bool Lead932(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+TEST(CommandLine, DoubleByteTrailIsNoBackslash) {
+    // columns: command line, arguments with the code page 932 lead bytes,
+    // arguments with a single-byte code page
+    struct Row {
+        const char* line;
+        std::vector<std::string> dbcs, sbcs;
+    };
+    const Row rows[] = {
+        // a trail 0x5C before the closing quote: the quote still closes
+        {"p \"\x95\x5C\" x", {"p", "\x95\x5C", "x"}, {"p", "\x95\" x"}},
+        {"p \x95\x5C\"a b\"", {"p", "\x95\x5C" "a b"}, {"p", "\x95\"a", "b"}},
+        // two trail bytes 0x5C and a real backslash before a quote
+        {"p \"\x95\x5C\x95\x5C\\\"\"", {"p", "\x95\x5C\x95\x5C\""}, {"p", "\x95\\\x95\\\""}},
+        // a backslash before a lead byte stays
+        {"p a\\\x95\x5C", {"p", "a\\\x95\x5C"}, {"p", "a\\\x95\x5C"}},
+        // in the program name
+        {"\"C:\\\x95\x5C\\c.exe\" /SE", {"C:\\\x95\x5C\\c.exe", "/SE"}, {"C:\\\x95\x5C\\c.exe", "/SE"}},
+        {"C:\\\x95\x5C.exe /SE", {"C:\\\x95\x5C.exe", "/SE"}, {"C:\\\x95\x5C.exe", "/SE"}},
+        // a lead byte at the end of the line is a character of its own
+        {"p \x95", {"p", "\x95"}, {"p", "\x95"}},
+        {"\x95", {"\x95"}, {"\x95"}},
+        {"p \"\x95", {"p", "\x95"}, {"p", "\x95"}},
+        // single-byte katakana (0xA1-0xDF) are no lead bytes
+        {"p \"\xB1\\\" x\"", {"p", "\xB1\" x"}, {"p", "\xB1\" x"}},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Split(r.line, Lead932), r.dbcs) << r.line;
+        EXPECT_EQ(Split(r.line), r.sbcs) << r.line;
+    }
 }
 
 }  // namespace

@@ -95,13 +95,13 @@ constexpr Step kDesktopSteps[kSteps] = {
 
 }  // namespace
 
-Switches ParseSwitches(int argc, const char* const* argv, const Messages& messages) {
+Switches ParseSwitches(int argc, const char* const* argv, const Messages& messages, int first) {
     Switches sw;
-    if (argc <= 1) {
+    if (argc <= first) {
         sw.mask = kMaskDefault;
         return sw;
     }
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         std::string_view arg = argv[i] ? argv[i] : "";
         const SwitchRow* hit = nullptr;
         for (const SwitchRow& s : kSwitches) {
@@ -280,12 +280,19 @@ int Driver::RunCategory(uint32_t mask, int step, const Step& s) {
 namespace {
 
 // Start-up: the message table, which lives in the program file itself (the
-// program path with ".EXE" when it lacks it). Null when it cannot be loaded.
-const Messages* LoadMessageTable(int argc, const char* const* argv, Platform& platform) {
+// program path with ".EXE" when it lacks it). A launcher may start the
+// program with a command line of arguments only, so that the first
+// argument stands where the program path should: when that names no module,
+// the table comes from the running program's own module and argv[0] counts
+// as an argument (argv0IsArgument). Null when neither holds the table.
+const Messages* LoadMessageTable(int argc, const char* const* argv, Platform& platform,
+                                 bool& argv0IsArgument) {
     std::string module = argc > 0 && argv[0] ? argv[0] : "";
     if (module.size() < 4 || CompareNoCase(module.substr(module.size() - 4), ".EXE", 4) != 0)
         module += ".EXE";
     const Messages* messages = platform.LoadMessages(module);
+    argv0IsArgument = !messages;
+    if (!messages) messages = platform.LoadOwnMessages();
     if (!messages)
         platform.Console().Write(
             Format("COLLECTD: Critical ERROR: Failed to load resource module [%s]\n", module.c_str()));
@@ -360,11 +367,11 @@ bool OpenFirstOutput(Driver& driver, Run& run) {
 }
 
 // The early-agent flag, from the software version table, before the first
-// collector reads it.
-void SettleEarlyAgents(Run& run) {
-    RecordTable versions;
-    if (QueryAgentTable(run, kSoftwareVersionTable, versions) == kStatusOk)
-        run.earlyAgent = EarlyAgents(versions);
+// collector reads it. The read is kept for the software version step.
+void SettleEarlyAgents(Run& run, TableRead& versions) {
+    versions.status = QueryAgentTable(run, kSoftwareVersionTable, versions.table);
+    if (versions.status == kStatusOk) run.earlyAgent = EarlyAgents(versions.table);
+    run.softwareVersions = &versions;
 }
 
 // The ten steps in table order; stops at the first that fails.
@@ -391,7 +398,8 @@ int FinishRun(Driver& driver, Run& run, Platform& platform) {
 }  // namespace
 
 int RunCollect(int argc, const char* const* argv, Platform& platform) {
-    const Messages* messages = LoadMessageTable(argc, argv, platform);
+    bool argv0IsArgument = false;
+    const Messages* messages = LoadMessageTable(argc, argv, platform, argv0IsArgument);
     if (!messages) return kExitFailure;
 
     Run run;
@@ -401,7 +409,7 @@ int RunCollect(int argc, const char* const* argv, Platform& platform) {
     PrintBanner(run);
     bool desktop = BindHci(run, platform);
 
-    Switches sw = ParseSwitches(argc, argv, *messages);
+    Switches sw = ParseSwitches(argc, argv, *messages, argv0IsArgument ? 0 : 1);
     if (sw.usage) return ShowUsage(run, platform, desktop);
     uint32_t mask = ApplySwitches(sw, desktop, run);
     if (!AgentsPresent(desktop, platform)) {
@@ -413,7 +421,8 @@ int RunCollect(int argc, const char* const* argv, Platform& platform) {
     Driver driver(run, platform);
     driver.fileName = FirstOutputName(sw, mask, run, platform);
     if (!OpenFirstOutput(driver, run)) return kExitFailure;
-    SettleEarlyAgents(run);
+    TableRead versions;
+    SettleEarlyAgents(run, versions);
 
     if (RunSteps(driver, mask, desktop) != kStepOk) return kExitFailure;
     return FinishRun(driver, run, platform) == kStepOk ? kExitOk : kExitFailure;

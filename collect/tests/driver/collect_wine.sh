@@ -2,7 +2,8 @@
 # collect.exe end to end under Wine: usage screens of both modes, "No Agents
 # Loaded!", a named file, numbered files, the SMS directories (SMS.INI
 # present, missing, without its key; SMS 2.0), exit codes, an over-long file
-# name, a missing resource module. Stages agent tables with agentfix, the
+# name, the resource module of a renamed copy and of a program started by a
+# launcher with a command line of arguments only. Stages agent tables with agentfix, the
 # HVXHCI stand-in through the App Paths key, SMS.INI and the SMS
 # directories, and removes them again.
 set -u
@@ -171,12 +172,36 @@ tr -d '\r' <"$work/err" | tail -1 | grep -q '^ERROR: Unable to open output file.
 [ -f "$work/cwd/HALVEX0.MIF" ] && ok "/M: files so far stay" || bad "/M: HALVEX0.MIF gone"
 rm -rf "$work/cwd"/*
 
-# The resource module is the program file with ".EXE" appended.
+# The resource module is the program file with ".EXE" appended; a copy
+# without that extension takes the table from its own module.
 cp "$collect" "$work/cwd/collect.bin"
 rc=0
-(cd "$work/cwd" && "$run" ./collect.bin /SE >"$work/out" 2>"$work/err") || rc=$?
-expect_rc "resource module missing" 1 $rc
-tr -d '\r' <"$work/err" | grep -q '^COLLECTD: Critical ERROR: Failed to load resource module \[.*collect.bin.EXE\]$' &&
-    ok "resource module missing: message" || bad "resource module missing: $(cat "$work/err")"
+(cd "$work/cwd" && "$run" ./collect.bin /? >"$work/out" 2>"$work/err") || rc=$?
+expect_rc "copy without .EXE" 0 $rc
+same "copy without .EXE: usage" "$server_usage" "$work/out"
+same "copy without .EXE: console" "$banner" "$work/err"
+rm -f "$work/cwd/collect.bin"
+
+# A launcher that passes the program as the application name and a command
+# line of arguments only: argv[0] is then the first argument.
+cp "$collect" "$work/cwd/collect.exe"
+for line in "/?" "/HELP /SE" "/F"; do
+    rc=0
+    (cd "$work/cwd" && "$run" "$bin/launch.exe" "$(win "$work/cwd/collect.exe")" "$line" \
+        "$(win "$work/out")" "$(win "$work/err")" >/dev/null 2>&1) || rc=$?
+    expect_rc "launched with '$line'" 0 $rc
+    same "launched with '$line': usage" "$server_usage" "$work/out"
+    same "launched with '$line': console" "$banner" "$work/err"
+done
+"$run" "$bin/agentfix.exe" "$(win "$src/samples/server/equipment.fix")" >/dev/null 2>&1
+rc=0
+(cd "$work/cwd" && "$run" "$bin/launch.exe" "$(win "$work/cwd/collect.exe")" "/SE /F inv.mif" \
+    "$(win "$work/out")" "$(win "$work/err")" >/dev/null 2>&1) || rc=$?
+expect_rc "launched with '/SE /F inv.mif'" 0 $rc
+same "launched with '/SE /F inv.mif': console" "$banner"$'Output file=inv.mif\nCollecting Standard Equipment data...done.\n' "$work/err"
+grep -q 'HALVEX CPU' "$work/cwd/inv.mif" 2>/dev/null && ok "launched with '/SE /F inv.mif': MIF written" ||
+    bad "launched with '/SE /F inv.mif': no CPU group in inv.mif"
+"$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1
+rm -rf "$work/cwd"/*
 
 exit $fail

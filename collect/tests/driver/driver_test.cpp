@@ -155,14 +155,79 @@ TEST(EarlyAgents, ManagementAgentUpTo340) {
     }
 }
 
+// The start-up's read of the software version table (for the early-agent
+// flag) serves the software version step too, failed or not.
+TEST(RunCollect, SoftwareVersionTableIsReadOnce) {
+    // columns: table 75 of the fixture, text the step writes
+    struct Row {
+        const char* table;
+        const char* mif;
+    };
+    const Row rows[] = {
+        {"table 75\nrecord\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.40\"\n", "VALUE = \"HVXMGMT.EXE\""},
+        {"fail 75 5\n", "\n// Software Version Information Not Available //\n"},
+    };
+    for (const Row& r : rows) {
+        FakePlatform p;
+        p.Agents(std::string("service HvMgHost\n") + r.table);
+        EXPECT_EQ(p.Run({"/SW"}), 0);
+        EXPECT_EQ(p.tables.reads, 1) << r.table;
+        EXPECT_NE(p.out.text.find(r.mif), std::string::npos) << p.out.text;
+    }
+}
+
 TEST(RunCollect, ResourceModuleMissing) {
     FakePlatform p;
     p.messagesLoad = false;
+    p.ownMessages = false;
     EXPECT_EQ(p.Run({"/SE"}), 1);
     EXPECT_EQ(p.loadedModule, "C:\\HVX\\collect.EXE");
+    EXPECT_EQ(p.ownModuleLoads, 1);
     EXPECT_EQ(p.console.text,
               "COLLECTD: Critical ERROR: Failed to load resource module [C:\\HVX\\collect.EXE]\n");
     EXPECT_EQ(p.out.text, "");
+}
+
+// A launcher that passes the arguments alone makes the first of them
+// argv[0]: when that names no module, the table comes from the program's
+// own module and argv[0] is an argument like the others.
+TEST(RunCollect, ArgumentsOnlyCommandLine) {
+    // columns: argv, exit code, standard output
+    struct Row {
+        std::vector<const char*> argv;
+        int exit;
+        std::string out;
+    };
+    const Row rows[] = {
+        {{"/?"}, 0, kServerUsage},
+        {{"/HELP", "/SE"}, 0, kServerUsage},
+        {{"/F"}, 0, kServerUsage},
+        {{"/SE", "/F", "x.mif"}, 0, ""},
+    };
+    for (const Row& r : rows) {
+        FakePlatform p;
+        p.Agents("service HvMgHost\ntable 4\nrecord\nu32 0 3\n");
+        p.messagesLoad = false;
+        EXPECT_EQ(RunCollect(static_cast<int>(r.argv.size()), r.argv.data(), p), r.exit) << r.argv[0];
+        EXPECT_EQ(p.loadedModule, std::string(r.argv[0]) + ".EXE");
+        EXPECT_EQ(p.ownModuleLoads, 1) << r.argv[0];
+        EXPECT_EQ(p.out.text, r.out) << r.argv[0];
+    }
+    // /SE alone: that step and no other.
+    FakePlatform p;
+    p.Agents("service HvMgHost\ntable 4\nrecord\nu32 0 3\n");
+    p.messagesLoad = false;
+    const char* argv[] = {"/SE", "/F", "x.mif"};
+    ASSERT_EQ(RunCollect(3, argv, p), 0);
+    EXPECT_EQ(p.console.text, std::string(kBanner) + "Output file=x.mif\n"
+                                  "Collecting Standard Equipment data...done.\n");
+    EXPECT_EQ(p.files.count("x.mif"), 1u);
+
+    // The module argv[0] names is the one taken when it loads.
+    FakePlatform q;
+    q.Agents("service HvMgHost\ntable 4\n");
+    EXPECT_EQ(q.Run({"/SE"}), 0);
+    EXPECT_EQ(q.ownModuleLoads, 0);
 }
 
 TEST(RunCollect, ModuleNameKeepsAnExeExtension) {

@@ -20,7 +20,8 @@ namespace collect::testkit {
 class FakePlatform final : public Platform {
 public:
     // Inputs.
-    bool messagesLoad = true;
+    bool messagesLoad = true;         // the module argv[0] names holds the table
+    bool ownMessages = true;          // the running program's own module holds it
     std::optional<std::string> appPath;
     std::set<std::string> loadableHci;   // library names that load
     bool hciHasRequest = true;
@@ -40,6 +41,7 @@ public:
 
     // Observed.
     std::string loadedModule;
+    int ownModuleLoads = 0;
     std::vector<std::string> hciLoads;
     StringSink console;
     int operations = 0;                        // output operations so far
@@ -91,6 +93,10 @@ public:
     const Messages* LoadMessages(const std::string& path) override {
         loadedModule = path;
         return messagesLoad ? &BuiltinMessages() : nullptr;
+    }
+    const Messages* LoadOwnMessages() override {
+        ++ownModuleLoads;
+        return ownMessages ? &BuiltinMessages() : nullptr;
     }
     Sink& Console() override { return console; }
     Sink& Stdout() override { return out; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "collect/collectors.h"
 #include "kit/mifcheck.h"
@@ -98,6 +99,70 @@ TEST(ServerEquipment, BoardRevisionIsLookedUpBySlotNumber) {
     size_t slot9 = t.mif.text.find("VALUE = \"Halvex Serial Communications Board\"");
     ASSERT_NE(slot9, std::string::npos);
     EXPECT_LT(t.mif.text.find("\tEnd Group\n", slot9), t.mif.text.find("Board Rev", slot9));
+}
+
+// The VALUE texts of every attribute of that name, in output order.
+std::vector<std::string> Values(const std::string& mif, const std::string& name) {
+    std::vector<std::string> values;
+    const std::string key = "NAME = \"" + name + "\"";
+    for (size_t at = mif.find(key); at != std::string::npos; at = mif.find(key, at + 1)) {
+        size_t v = mif.find("VALUE = ", at);
+        if (v == std::string::npos) break;
+        v += 8;
+        values.push_back(mif.substr(v, mif.find('\n', v) - v));
+    }
+    return values;
+}
+
+// Fixture text of one table: a record per row, the row's values in the
+// fields named ("i32 0", "u8 4", ...), a fixed text field after them.
+std::string TableText(int table, std::vector<const char*> fields, std::vector<std::vector<int>> rows,
+                      const char* text = "") {
+    std::string fx = "table " + std::to_string(table) + "\n";
+    for (const auto& row : rows) {
+        fx += "record\n";
+        for (size_t f = 0; f < fields.size() && f < row.size(); ++f)
+            fx += std::string(fields[f]) + " " + std::to_string(row[f]) + "\n";
+        fx += text;
+    }
+    return fx;
+}
+
+// Caches belong to the processor with their CPU number wherever they stand
+// in the table; of two of one level the later counts; levels other than 2
+// and 3 count for nothing; processors of one number share its caches.
+TEST(ServerEquipment, CachesAreMatchedByProcessorNumber) {
+    testkit::TestRun t;
+    t.Agents(TableText(4, {"i32 0"}, {{7}, {-1}, {3}, {7}, {1000000}}) +
+             // columns of a cache: CPU number, level, size in KB
+             TableText(11, {"i32 0", "u8 4", "u32 5"},
+                       {{3, 3, 4096}, {7, 2, 256}, {3, 2, 512}, {7, 1, 16},
+                        {9, 2, 64},   // no such processor
+                        {7, 2, 1024},  // the later L2 of processor 7 counts
+                        {-1, 3, 8}, {3, 4, 99}, {1000000, 2, 2}}));
+    CollectServerEquipment(t.run);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Values(t.mif.text, "CPU Number"), (V{"7", "-1", "3", "7", "1000000"}));
+    EXPECT_EQ(Values(t.mif.text, "L2 Cache"),
+              (V{"\"1024 KB\"", "\"None\"", "\"512 KB\"", "\"1024 KB\"", "\"2 KB\""}));
+    EXPECT_EQ(Values(t.mif.text, "L3 Cache"),
+              (V{"\"None\"", "\"8 KB\"", "\"4096 KB\"", "\"None\"", "\"None\""}));
+}
+
+// Of the revision records of one slot number the first counts; numbers no
+// EISA slot can have (a slot number is a byte) match no slot.
+TEST(ServerEquipment, BoardRevisionIsTheFirstOfItsSlotNumber) {
+    testkit::TestRun t;
+    t.Agents(TableText(9, {"u8 0"}, {{1}, {2}, {255}, {4}, {1}}, "text 13 \"HVX0001\"\n") +
+             // columns of a revision: slot number, revision code
+             TableText(51, {"i32 0", "u8 24"},
+                       {{257, 0x05}, {-255, 0x06}, {2, 0x02}, {1, 0x01}, {2, 0x03}, {255, 0x14}, {1, 0x04}}));
+    CollectServerEquipment(t.run);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Values(t.mif.text, "Slot Number"), (V{"\"1\"", "\"2\"", "\"255\"", "\"4\"", "\"1\""}));
+    // slot 4 has none: its group has no Board Rev
+    EXPECT_EQ(Values(t.mif.text, "Board Rev"),
+              (V{"\"A ver 1\"", "\"B ver 1\"", "\"Z ver 1\"", "\"A ver 1\""}));
 }
 
 TEST(ServerEquipment, BoardRevisionReadFailedLeavesOutOnlyBoardRev) {

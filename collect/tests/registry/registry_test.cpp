@@ -106,6 +106,19 @@ TEST_F(AgentRegistry, ValuesOfMixedLengthEachAtItsOwnPlace) {
     EXPECT_EQ(t.Record(2).u8(9), 0);
 }
 
+// One record of 1 MiB and sixteen short ones: their records would take
+// 17 MiB (count x longest), beyond the bound of one table, so the table is
+// refused as too large for memory and the out values stay.
+TEST_F(AgentRegistry, TableBeyondTheBoundIsRefused) {
+    const std::string path = "HalvexServer\\Std_Equip\\Component\\Cpu";
+    Value(path, "0000", std::vector<uint8_t>(1u << 20, 0x41));
+    for (int i = 1; i <= 16; ++i) Value(path, ("000" + std::to_string(i)).c_str(), {1});
+    RecordTable t = Sentinel();
+    EXPECT_EQ(Query(4, false, t), kStatusNoMemory);
+    EXPECT_EQ(t.count, 0xdeadbeefu);
+    EXPECT_EQ(t.bytes, (std::vector<uint8_t>{0xde, 0xad, 0xbe, 0xef}));
+}
+
 TEST_F(AgentRegistry, OlderAgentFlagChoosesThePathTable) {
     Value("HalvexServer\\Std_Equip\\Component\\Memory", "0000", {0xAA});
     Value("Halvex\\Std_Equip\\Component\\Memory", "0000", {0xBB, 0xBB});

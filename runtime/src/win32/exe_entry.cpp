@@ -8,6 +8,10 @@ int main(int argc, char** argv);
 
 namespace {
 bool g_started = false;
+
+// Lead bytes of the system's ANSI code page (double-byte in 932, 936, 949
+// and 950), as the C runtime skips them when it splits the command line.
+bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
 }  // namespace
 
 // The compiler calls __main first thing in main; the constructors have run.
@@ -26,12 +30,12 @@ extern "C" void WINAPI hvx_rt_exe_entry() {
         const char* line = GetCommandLineA();
         int argc = 0;
         size_t chars = 0;
-        hvx::rt::SplitCommandLine(line, nullptr, nullptr, &argc, &chars);
+        hvx::rt::SplitCommandLine(line, nullptr, nullptr, &argc, &chars, IsLeadByte);
         const size_t table = (static_cast<size_t>(argc) + 1) * sizeof(char*);
         auto* block = static_cast<char*>(HeapAlloc(hvx::rt::g_heap, 0, table + chars));
         if (block) {
             auto** argv = reinterpret_cast<char**>(block);
-            hvx::rt::SplitCommandLine(line, argv, block + table, &argc, &chars);
+            hvx::rt::SplitCommandLine(line, argv, block + table, &argc, &chars, IsLeadByte);
             code = main(argc, argv);
         }
     }

@@ -36,9 +36,29 @@ struct RecordTable {
     }
 };
 
+// One read of a data item: the reader's status and, when it is 0, the
+// records.
+struct TableRead {
+    int status = kStatusNotFound;
+    RecordTable table;
+};
+
 // Packs value images (in the order the registry enumerates them) into a
 // RecordTable.
 RecordTable PackRecords(const std::vector<std::vector<uint8_t>>& values);
+
+// Bounds of one table as the registry describes it (value count, longest
+// value name, longest value data). Beyond them the table counts as too
+// large for memory: that table's failure (kStatusNoMemory), not the run's;
+// within them an allocation that fails is the run's failure like any other.
+// The records of a table take count * longest data bytes.
+constexpr uint32_t kMaxRecords = 65536;
+constexpr uint32_t kMaxRecordBytes = 1u << 20;
+constexpr uint64_t kMaxTableBytes = uint64_t{16} << 20;
+constexpr bool TableWithinBounds(uint32_t count, uint32_t longestName, uint32_t longestData) {
+    return count <= kMaxRecords && longestData <= kMaxRecordBytes && longestName <= kMaxRecordBytes &&
+           uint64_t{count} * longestData <= kMaxTableBytes;
+}
 
 // Reads the values of one key below HKEY_LOCAL_MACHINE\SYSTEM. Returns a
 // Win32 status (2 for a missing key); on success fills values in

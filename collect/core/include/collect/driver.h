@@ -69,11 +69,12 @@ struct Switches {
     bool usage = false;       // /?, /HELP or a /F without a usable name
 };
 
-// Parses argv[1..argc-1] (argv[0] is the program). Switch names come from
+// Parses argv[first..argc-1] (argv[0] is the program, unless a launcher
+// passed the arguments alone: then first is 0). Switch names come from
 // the message table; an argument matches a switch it begins with, in any
 // case, and of two switches where one begins with the other the longer is
 // tried first.
-Switches ParseSwitches(int argc, const char* const* argv, const Messages& messages);
+Switches ParseSwitches(int argc, const char* const* argv, const Messages& messages, int first = 1);
 
 // The usage screen of one mode, as printed on standard output.
 std::string UsageText(const Messages& messages, bool desktop);
@@ -94,6 +95,9 @@ public:
     virtual ~Platform() = default;
     // The message table of the resource module at path; null on failure.
     virtual const Messages* LoadMessages(const std::string& path) = 0;
+    // The message table of the running program's own module; null when
+    // that module holds none.
+    virtual const Messages* LoadOwnMessages() = 0;
     virtual Sink& Console() = 0;      // standard error
     virtual Sink& Stdout() = 0;       // standard output
     // The "Path" value of the alert program's App Paths key.

@@ -12,6 +12,7 @@ namespace collect {
 
 class AgentTables;
 class Hci;
+struct TableRead;
 
 // Naming dialect of the MIF text (switches /TPEM and /TPEM2).
 enum Dialect : int { kPlain = 0, kTpem = 1, kTpem2 = 2 };
@@ -68,6 +69,10 @@ struct Run {
     // only confirms the flag, and the two steps that read it (drive array,
     // SCSI) run before it either way.
     bool earlyAgent = false;
+    // The software version table as the start-up read it, kept for the
+    // software version step so that the table is read once per run (null:
+    // not read; the step reads it itself).
+    const TableRead* softwareVersions = nullptr;
 
     // Group ID counter: the next group header takes this ID.
     int groupId = 1;

@@ -13,9 +13,15 @@ namespace hvx::rt {
 //   opens or closes a quoted part; 2n+1 backslashes before it give n
 //   backslashes and a literal quote; inside a quoted part "" is a literal
 //   quote; other backslashes are literal.
+// - in a double-byte code page (isLead answers which bytes lead a
+//   character: 932, 936, 949, 950) a lead byte and the byte after it are
+//   one character, copied as they are: a trail byte 0x5C is no backslash.
+//   A lead byte at the end of the line is a character of its own.
 // With argv and text null, only counts: *argc, and *chars for the text of
 // all arguments with their terminating zeros. Otherwise fills argv[0..argc)
 // (and argv[argc] = nullptr) with pointers into text.
-void SplitCommandLine(const char* line, char** argv, char* text, int* argc, size_t* chars);
+using LeadBytePredicate = bool (*)(unsigned char);
+void SplitCommandLine(const char* line, char** argv, char* text, int* argc, size_t* chars,
+                      LeadBytePredicate isLead = nullptr);
 
 }  // namespace hvx::rt
