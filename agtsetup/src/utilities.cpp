@@ -97,6 +97,21 @@ void DeleteRegistryTree(HKEY root, const char* subkey) {
     RegDeleteKeyA(root, subkey);
 }
 
+void DeleteSingleKey(HKEY root, const char* subkey) {
+    if (!subkey || !*subkey) return;
+    {
+        hvx::edge::unique_hkey key = OpenKey(root, subkey, KEY_ENUMERATE_SUB_KEYS);
+        if (!key) return;
+        char name[256];
+        DWORD len = sizeof name;
+        // Any answer but "no more items" (a subkey, one whose name does not
+        // fit, a failed enumeration) keeps the key.
+        if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_NO_MORE_ITEMS)
+            return;
+    }
+    RegDeleteKeyA(root, subkey);
+}
+
 DWORD GetSharedDllCount(const char* path) {
     hvx::edge::unique_hkey key = OpenKey(HKEY_LOCAL_MACHINE, kSharedDlls, KEY_QUERY_VALUE);
     if (!key) return 1;

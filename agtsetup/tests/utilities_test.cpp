@@ -225,6 +225,47 @@ TEST_F(Utilities, RegistryTreeAndSharedCounts) {
     stage::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, path.c_str());
 }
 
+// A single-key delete leaves a key that has subkeys, in both personalities:
+// Wine's RegDeleteKeyA takes the subkeys along under win98, as Windows
+// 95/98 do, and refuses under nt40, as NT does.
+TEST_F(Utilities, SingleKeyDeletesKeepKeysWithSubkeys) {
+    const std::string halvex = "SOFTWARE\\HALVEX", hcm = halvex + "\\HVXHCM.DLL";
+    ASSERT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm)) << "in use in this prefix";
+    const bool hadHalvex = stage::KeyThere(HKEY_LOCAL_MACHINE, halvex);
+    // The step deletes the two poll keys, then 1.00, then HVXHCM.DLL, each
+    // as one key: a subkey of someone else's below 1.00 keeps both.
+    for (bool userData : {false, true}) {
+        const char* what = userData ? "with UserData" : "without UserData";
+        stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\CPUThermalPollFreq");
+        stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\IDEDFPPollFreq");
+        if (userData) stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\UserData\\Deep");
+        RunStep(agt::Step::kRemoveHwComponentManager);
+        EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\CPUThermalPollFreq")) << what;
+        EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\IDEDFPPollFreq")) << what;
+        EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\UserData\\Deep"), userData) << what;
+        EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00"), userData) << what;
+        EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm), userData) << what;
+        stage::DeleteTree(HKEY_LOCAL_MACHINE, hcm);
+    }
+    if (!hadHalvex) stage::DeleteTree(HKEY_LOCAL_MACHINE, halvex);
+
+    // The primitive: a leaf goes, a parent stays, the root is never named.
+    const std::string base = "SOFTWARE\\HvxUtilTest";
+    stage::MakeKey(HKEY_LOCAL_MACHINE, base + "\\parent\\child");
+    DeleteSingleKey(HKEY_LOCAL_MACHINE, (base + "\\parent").c_str());
+    EXPECT_TRUE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\parent\\child"));
+    DeleteSingleKey(HKEY_LOCAL_MACHINE, (base + "\\parent\\child").c_str());
+    EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\parent\\child"));
+    EXPECT_TRUE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\parent"));
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (base + "\\parent").c_str(), 0, KEY_ALL_ACCESS, &k), 0);
+    DeleteSingleKey(k, "");
+    DeleteSingleKey(k, nullptr);
+    RegCloseKey(k);
+    EXPECT_TRUE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\parent"));
+    stage::DeleteTree(HKEY_LOCAL_MACHINE, base);
+}
+
 TEST_F(Utilities, RunProgramWaitsAndReportsStartErrors) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
