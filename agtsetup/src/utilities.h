@@ -68,6 +68,8 @@ void DeleteFolderOrSchedule(const char* path);
 // --- programs and processes --------------------------------------------
 
 // 0 when the program started (and, with `wait`, ended); else the error.
+// The wait has no time limit and dispatches the calling thread's messages
+// meanwhile (a WM_QUIT it meets is posted again after the wait).
 DWORD RunProgram(const char* commandLine, bool wait);
 // Where the process walk finds Toolhelp: looked up by name in KERNEL32.DLL,
 // or taken as absent, as on Windows NT 4.0.

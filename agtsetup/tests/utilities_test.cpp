@@ -280,6 +280,47 @@ TEST_F(Utilities, RunProgramWaitsAndReportsStartErrors) {
     EXPECT_EQ(RunProgram((kRoot + "\\prog\\absent.exe").c_str(), true), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+int g_sentWhileWaiting = 0;
+LRESULT CALLBACK CountingWindow(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP + 1) {
+        ++g_sentWhileWaiting;
+        return static_cast<LRESULT>(wp + 1);
+    }
+    return DefWindowProcA(window, msg, wp, lp);
+}
+
+// While RunProgram waits, the program sends a message to a window of the
+// waiting thread and ends only after the reply: the wait dispatches it. A
+// quit posted to the thread before is still there after the wait.
+TEST_F(Utilities, RunProgramDispatchesMessagesWhileItWaits) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = CountingWindow;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HvxRunProgramTest";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string log = std::string(temp) + "agtclean-ran.log";
+    DeleteFileA(log.c_str());
+    std::string exe = kRoot + "\\prog\\sender.exe";
+    stage::MakeDirs(kRoot + "\\prog");
+    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), exe.c_str(), FALSE));
+
+    g_sentWhileWaiting = 0;
+    PostQuitMessage(7);
+    std::string command = exe + " -SEND " + std::to_string(reinterpret_cast<uintptr_t>(window));
+    EXPECT_EQ(RunProgram(command.c_str(), true), 0u);
+    EXPECT_EQ(g_sentWhileWaiting, 1);
+    EXPECT_NE(stage::ReadFile(log).find("reply=42"), std::string::npos) << stage::ReadFile(log);
+    MSG msg = {};
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is lost";
+    EXPECT_EQ(msg.wParam, 7u);
+    DestroyWindow(window);
+    DeleteFileA(log.c_str());
+}
+
 TEST_F(Utilities, ProcessesAreFoundByTheEndOfTheirPath) {
     HANDLE p = stage::StartSleeper(kRoot + "\\procs\\xsnmp.exe");
     ASSERT_NE(p, nullptr);
