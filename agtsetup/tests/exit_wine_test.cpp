@@ -6,6 +6,7 @@
 // code. (How long the end takes is measured by bench/agtexit.)
 #include <string>
 
+#include "cleanup_stage.h"
 #include "wine_support.h"
 
 using agtest::IsWin9xPersonality;
@@ -14,28 +15,6 @@ namespace {
 
 constexpr char kChild[] = "agtsetup_exit_child.exe";
 constexpr char kDriverService[] = "HVXSETUP.SYS";
-
-bool ServiceThere(const char* name) {
-    SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    SC_HANDLE s = scm ? OpenServiceA(scm, name, SERVICE_QUERY_STATUS) : nullptr;
-    if (s) CloseServiceHandle(s);
-    if (scm) CloseServiceHandle(scm);
-    return s != nullptr;
-}
-
-// Stops and deletes the service and waits until it is gone.
-void DropService(const char* name) {
-    SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (!scm) return;
-    if (SC_HANDLE s = OpenServiceA(scm, name, SERVICE_ALL_ACCESS)) {
-        SERVICE_STATUS st;
-        ControlService(s, SERVICE_CONTROL_STOP, &st);
-        DeleteService(s);
-        CloseServiceHandle(s);
-    }
-    CloseServiceHandle(scm);
-    for (int i = 0; i < 100 && ServiceThere(name); ++i) Sleep(100);
-}
 
 // Runs the child with this test's personality; its exit code.
 DWORD RunChild(const std::string& args) {
@@ -68,7 +47,7 @@ TEST(ProcessEnd, NoServiceWorkWhenTheProcessEnds) {
     ASSERT_TRUE(lib.Stage());
     const std::string dll = "\"" + lib.folder() + "\\agtsetup.dll\"";
     const bool nt = !IsWin9xPersonality();
-    if (nt) DropService(kDriverService);
+    if (nt) stage::DropService(kDriverService);
     // mode, the driver's service registered afterwards (NT)
     struct Row {
         const char* mode;
@@ -81,9 +60,11 @@ TEST(ProcessEnd, NoServiceWorkWhenTheProcessEnds) {
     for (const Row& r : rows) {
         std::string args = std::string(r.mode) + (std::string(r.mode) == "bare" ? "" : " " + dll);
         EXPECT_EQ(RunChild(args), 7u) << r.mode;
-        if (nt) EXPECT_EQ(ServiceThere(kDriverService), r.registered) << r.mode;
+        if (nt) {
+            EXPECT_EQ(stage::ServiceThere(kDriverService), r.registered) << r.mode;
+        }
     }
-    if (nt) DropService(kDriverService);
+    if (nt) stage::DropService(kDriverService);
 }
 
 }  // namespace

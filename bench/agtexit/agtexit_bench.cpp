@@ -15,43 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "cleanup_stage.h"
+
 namespace {
 
-std::string ExeDir() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\'));
-}
-
-std::string DistDir() {
-    const char* dist = getenv("HVX_DIST");
-    if (!dist || !*dist) return ExeDir();
-    std::string s = dist;
-    if (s[0] == '/') s = "Z:" + s;
-    for (char& c : s)
-        if (c == '/') c = '\\';
-    return s;
-}
-
-bool IsNt() {
-    OSVERSIONINFOA os = {};
-    os.dwOSVersionInfoSize = sizeof os;
-    GetVersionExA(&os);
-    return os.dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
-
-void DropDriverService() {
-    SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (!scm) return;
-    if (SC_HANDLE s = OpenServiceA(scm, "HVXSETUP.SYS", SERVICE_ALL_ACCESS)) {
-        SERVICE_STATUS st;
-        ControlService(s, SERVICE_CONTROL_STOP, &st);
-        DeleteService(s);
-        CloseServiceHandle(s);
-    }
-    CloseServiceHandle(scm);
-}
+using stage::DistDir;
+using stage::ExeDir;
 
 double Ms(LONGLONG ticks) {
     LARGE_INTEGER f;
@@ -96,7 +65,7 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    const bool nt = IsNt();
+    const bool nt = stage::IsNt();
     const char* os = nt ? "nt40" : "win98";
 
     // The library with the driver stand-in in a folder of its own.
@@ -134,7 +103,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 2; ++i) unloaded.push_back(TimeEnd(child, "free " + lib));
     RegDeleteKeyA(HKEY_CURRENT_USER, key);
-    if (nt) DropDriverService();
+    if (nt) stage::DropService("HVXSETUP.SYS");
     DeleteFileA(dll.c_str());
     DeleteFileA((stage + "\\HVXSETUP.SYS").c_str());
     RemoveDirectoryA(stage.c_str());
