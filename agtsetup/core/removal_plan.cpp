@@ -26,6 +26,16 @@ std::string Below(std::string_view parent, std::string_view child) {
 bool Is9x(const MachineView& m) { return m.Family() == Platform::kWin9x; }
 bool IsNt(const MachineView& m) { return m.Family() == Platform::kNt; }
 
+// FNV-1a over the kind and the names an action acts on: two equal actions
+// hash alike (the few that differ only in other fields are told apart by
+// the full comparison).
+uint32_t HashOf(const Action& a) {
+    uint32_t h = 2166136261u ^ static_cast<uint32_t>(a.kind);
+    for (const std::string* s : {&a.key, &a.name, &a.path})
+        for (char c : *s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 // Builds one step's plan; every helper adds an action only when there is
 // something for it to act on.
 class Planner {
@@ -34,13 +44,22 @@ public:
 
     RemovalPlan Take() {
         // The same change twice (two start-menu values naming one folder,
-        // the DMI root that is C:\DMI) is planned once.
+        // the DMI root that is C:\DMI) is planned once, where it first
+        // comes. The kept changes are found through an open-addressed table
+        // of their indexes (0: empty, else index + 1), so a plan of tens of
+        // thousands of subkeys costs one pass.
         RemovalPlan out;
+        size_t mask = 15;
+        while (mask < 2 * plan_.size()) mask = 2 * mask + 1;
+        std::vector<uint32_t> kept(mask + 1, 0);
         for (Action& a : plan_) {
-            bool repeat = false;
-            if (ChangesMachine(a))
-                for (const Action& b : out) repeat = repeat || b == a;
-            if (!repeat) out.push_back(std::move(a));
+            if (ChangesMachine(a)) {
+                size_t slot = HashOf(a) & mask;
+                while (kept[slot] != 0 && !(out[kept[slot] - 1] == a)) slot = (slot + 1) & mask;
+                if (kept[slot] != 0) continue;
+                kept[slot] = static_cast<uint32_t>(out.size() + 1);
+            }
+            out.push_back(std::move(a));
         }
         return out;
     }

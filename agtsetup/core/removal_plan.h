@@ -78,7 +78,7 @@ struct Action {
         kStopRightsWatch,  // the rights-watch program's close handshake
         kSleep,            // ms
         kDeleteTree,       // root, key: the key with all its subkeys
-        kDeleteKey,        // root, key: one key delete
+        kDeleteKey,        // root, key: one key, only when it has no subkeys
         kDeleteValue,      // root, key, name
         kWriteValue,       // root, key, name, data; create: the key is created when absent
         kDeleteFile,       // path: folder; name: file below it (empty: the path itself)

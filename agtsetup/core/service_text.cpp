@@ -27,4 +27,11 @@ bool HasSilentSwitch(const char* command_line) {
     return std::strstr(command_line, "-s ") || std::strstr(command_line, "-S ");
 }
 
+bool IsDeviceName(const char* path) {
+    if (!path || std::strncmp(path, "\\\\.\\", 4) != 0 || !path[4]) return false;
+    for (const char* c = path + 4; *c; ++c)
+        if (*c == '\\' || *c == '/' || *c == ':') return false;
+    return true;
+}
+
 }  // namespace agt

@@ -19,6 +19,12 @@ std::string JoinDllPath(const char* directory, const char* file);
 // The installer's silent switch: "-s " or "-S " anywhere in the command line.
 bool HasSilentSwitch(const char* command_line);
 
+// A device name as CmdOpenService opens it on Windows 95/98: "\\.\" and a
+// non-empty name with no further "\", "/" or ":". There the open carries
+// the delete-on-close flag that loads a dynamic VxD, and that flag would
+// delete any file that another path names.
+bool IsDeviceName(const char* path);
+
 // Null or empty text passes as null to CreateServiceA.
 inline const char* NullIfEmpty(const char* text) {
     return text && *text ? text : nullptr;

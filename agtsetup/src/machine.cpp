@@ -141,7 +141,7 @@ void Apply(const Action& a) {
     case K::kStopRightsWatch: StopRightsWatch(); break;
     case K::kSleep: Sleep(a.ms); break;
     case K::kDeleteTree: DeleteRegistryTree(RootKey(a.root), a.key.c_str()); break;
-    case K::kDeleteKey: RegDeleteKeyA(RootKey(a.root), a.key.c_str()); break;
+    case K::kDeleteKey: DeleteSingleKey(RootKey(a.root), a.key.c_str()); break;
     case K::kDeleteValue: DeleteValue(RootKey(a.root), a.key.c_str(), a.name.c_str()); break;
     case K::kWriteValue: WriteValue(a); break;
     case K::kDeleteFile: DeleteFileOrSchedule(a.path.c_str(), a.name.empty() ? nullptr : a.name.c_str()); break;

@@ -85,11 +85,17 @@ WORD DeleteNamed(const char* service) {
 
 HANDLE OpenDevice(const char* path) {
     if (!path) return INVALID_HANDLE_VALUE;
-    if (State().IsWin9x())
+    if (State().IsWin9x()) {
         // The flag makes Windows 95/98 load a dynamic VxD for the lifetime
-        // of the handle.
+        // of the handle; on a file it would delete the file at the close.
+        // Only a device name is opened so.
+        if (!IsDeviceName(path)) {
+            SetLastError(ERROR_INVALID_NAME);
+            return INVALID_HANDLE_VALUE;
+        }
         return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    }
     if (State().IsNt())
         return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -97,6 +97,21 @@ void DeleteRegistryTree(HKEY root, const char* subkey) {
     RegDeleteKeyA(root, subkey);
 }
 
+void DeleteSingleKey(HKEY root, const char* subkey) {
+    if (!subkey || !*subkey) return;
+    {
+        hvx::edge::unique_hkey key = OpenKey(root, subkey, KEY_ENUMERATE_SUB_KEYS);
+        if (!key) return;
+        char name[256];
+        DWORD len = sizeof name;
+        // Any answer but "no more items" (a subkey, one whose name does not
+        // fit, a failed enumeration) keeps the key.
+        if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_NO_MORE_ITEMS)
+            return;
+    }
+    RegDeleteKeyA(root, subkey);
+}
+
 DWORD GetSharedDllCount(const char* path) {
     hvx::edge::unique_hkey key = OpenKey(HKEY_LOCAL_MACHINE, kSharedDlls, KEY_QUERY_VALUE);
     if (!key) return 1;
@@ -185,6 +200,34 @@ void DeleteFolderOrSchedule(const char* path) {
     DeleteFileOrSchedule(parent.c_str(), last.c_str());
 }
 
+namespace {
+
+// Waits without a time limit for a process to end while the calling
+// thread's messages are dispatched: a program that sends a message to the
+// installer's windows (a 16-bit setup program does) waits for the reply,
+// and on Windows 95 a thread that owns windows and waits without
+// dispatching can hang the system.
+void WaitDispatching(HANDLE process) {
+    bool quit = false;
+    WPARAM quitCode = 0;
+    while (MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                quitCode = msg.wParam;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    // A quit meant for the caller's own message loop is posted again.
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+}
+
+}  // namespace
+
 DWORD RunProgram(const char* commandLine, bool wait) {
     if (!commandLine) return ERROR_INVALID_PARAMETER;
     std::vector<char> cmd(commandLine, commandLine + std::strlen(commandLine) + 1);
@@ -196,7 +239,7 @@ DWORD RunProgram(const char* commandLine, bool wait) {
                         CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP | CREATE_NEW_CONSOLE,
                         nullptr, nullptr, &si, &pi))
         return GetLastError();
-    if (wait) WaitForSingleObject(pi.hProcess, INFINITE);
+    if (wait) WaitDispatching(pi.hProcess);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return 0;

@@ -41,6 +41,10 @@ std::vector<std::string> SubkeyNames(HKEY root, const char* path);
 // Deletes root\subkey with all its subkeys; nothing when it is absent. An
 // empty subkey path is refused (it would name the root itself).
 void DeleteRegistryTree(HKEY root, const char* subkey);
+// Deletes the one key root\subkey only when it has no subkeys, as Windows NT
+// does; Windows 95/98 would take its subkeys with it. Nothing when it is
+// absent; an empty subkey path is refused.
+void DeleteSingleKey(HKEY root, const char* subkey);
 
 // SharedDLLs count of a full file path: 0 when there is no value, 1 when
 // the key cannot be opened.
@@ -64,6 +68,8 @@ void DeleteFolderOrSchedule(const char* path);
 // --- programs and processes --------------------------------------------
 
 // 0 when the program started (and, with `wait`, ended); else the error.
+// The wait has no time limit and dispatches the calling thread's messages
+// meanwhile (a WM_QUIT it meets is posted again after the wait).
 DWORD RunProgram(const char* commandLine, bool wait);
 // Where the process walk finds Toolhelp: looked up by name in KERNEL32.DLL,
 // or taken as absent, as on Windows NT 4.0.

@@ -252,14 +252,19 @@ inline bool ServiceThere(const std::string& name) {
     CloseServiceHandle(scm);
     return there;
 }
+// Stops the service when it runs, deletes it and waits (at most 10 s) until
+// it is gone.
 inline void DropService(const std::string& name) {
     SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
     if (!scm) return;
     if (SC_HANDLE s = OpenServiceA(scm, name.c_str(), SERVICE_ALL_ACCESS)) {
+        SERVICE_STATUS st;
+        ControlService(s, SERVICE_CONTROL_STOP, &st);
         DeleteService(s);
         CloseServiceHandle(s);
     }
     CloseServiceHandle(scm);
+    for (int i = 0; i < 100 && ServiceThere(name); ++i) Sleep(100);
 }
 
 // Starts a copy of the sleeper program under `exePath`; the process handle

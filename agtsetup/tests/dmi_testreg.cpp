@@ -267,9 +267,19 @@ static std::string LibraryPath() {
     return s + "\\agtsetup.dll";
 }
 
+// Loaded on first use and unloaded when the test program returns from
+// main, before its process ends: the unload removes the setup driver's
+// service, which the end of a process leaves registered.
+struct LoadedLibrary {
+    HMODULE dll = LoadLibraryA(LibraryPath().c_str());
+    ~LoadedLibrary() {
+        if (dll) FreeLibrary(dll);
+    }
+};
+
 FARPROC Export(const char* name) {
-    static HMODULE dll = LoadLibraryA(LibraryPath().c_str());
-    return dll ? GetProcAddress(dll, name) : nullptr;
+    static LoadedLibrary lib;
+    return lib.dll ? GetProcAddress(lib.dll, name) : nullptr;
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& text) {

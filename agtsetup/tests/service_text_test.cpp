@@ -23,6 +23,33 @@ TEST(ServiceText, DependencyList) {
     }
 }
 
+TEST(ServiceText, DeviceNames) {
+    struct {
+        const char* path;
+        bool device;
+    } rows[] = {
+        {"\\\\.\\HVXSETUP.VXD", true},
+        {"\\\\.\\HVXINT15.VXD", true},
+        {"\\\\.\\HVXSETUP.SYS", true},
+        {"\\\\.\\X", true},
+        {"C:\\some\\file.txt", false},
+        {"C:\\WINDOWS\\x.ini", false},
+        {"\\\\.\\C:\\some\\file.txt", false},
+        {"\\\\.\\C:", false},
+        {"\\\\.\\VXD\\..\\file.txt", false},
+        {"\\\\.\\dir/file.txt", false},
+        {"//./HVXSETUP.VXD", false},
+        {"\\\\?\\C:\\file.txt", false},
+        {"\\\\server\\share\\file.txt", false},
+        {"HVXSETUP.VXD", false},
+        {"\\\\.\\", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(agt::IsDeviceName(r.path), r.device) << (r.path ? r.path : "(null)");
+}
+
 TEST(ServiceText, JoinDllPath) {
     struct {
         const char* dir;

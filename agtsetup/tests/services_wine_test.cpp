@@ -318,6 +318,38 @@ TEST_F(CommandsTest, OpenAndCloseDevices) {
     EXPECT_EQ(open("\\\\.\\HVXNOSUCHDEVICE"), INVALID_HANDLE_VALUE);
 }
 
+// Opening and closing a path that is not a device name leaves the file: on
+// Windows 95/98 the open (with the delete-on-close flag that loads a VxD)
+// is refused, on NT the file is opened and closed as it is.
+TEST_F(CommandsTest, OpenAndCloseLeaveFiles) {
+    auto open = lib_->Get<OpenFn>("CmdOpenService");
+    auto close = lib_->Get<CloseFn>("CmdCloseService");
+    char win[MAX_PATH] = {};
+    GetWindowsDirectoryA(win, MAX_PATH);
+    const std::string dir = "C:\\HvxOpenTest\\some";
+    CreateDirectoryA("C:\\HvxOpenTest", nullptr);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    struct {
+        std::string file;  // the file staged
+        std::string path;  // what CmdOpenService is given
+    } rows[] = {
+        {dir + "\\file.txt", dir + "\\file.txt"},
+        {std::string(win) + "\\hvxopen.ini", std::string(win) + "\\hvxopen.ini"},
+        {dir + "\\dev.txt", "\\\\.\\" + dir + "\\dev.txt"},
+        {"C:\\HvxOpenTest\\x.vxd", "\\\\.\\C:\\HvxOpenTest\\x.vxd"},
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(agtest::WriteFileBytes(r.file, {'x'})) << r.file;
+        HANDLE h = open(r.path.c_str());
+        if (IsWin9xPersonality()) EXPECT_EQ(h, INVALID_HANDLE_VALUE) << r.path;
+        EXPECT_EQ(close(h), INVALID_HANDLE_VALUE) << r.path;
+        EXPECT_NE(GetFileAttributesA(r.file.c_str()), INVALID_FILE_ATTRIBUTES) << r.path << ": file deleted";
+        DeleteFileA(r.file.c_str());
+    }
+    RemoveDirectoryA(dir.c_str());
+    RemoveDirectoryA("C:\\HvxOpenTest");
+}
+
 TEST_F(CommandsTest, SelfRegistration) {
     auto reg = lib_->Get<RegisterFn>("CmdDllRegisterServer");
     auto unreg = lib_->Get<RegisterFn>("CmdDllUnregisterServer");

@@ -225,6 +225,47 @@ TEST_F(Utilities, RegistryTreeAndSharedCounts) {
     stage::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, path.c_str());
 }
 
+// A single-key delete leaves a key that has subkeys, in both personalities:
+// Wine's RegDeleteKeyA takes the subkeys along under win98, as Windows
+// 95/98 do, and refuses under nt40, as NT does.
+TEST_F(Utilities, SingleKeyDeletesKeepKeysWithSubkeys) {
+    const std::string halvex = "SOFTWARE\\HALVEX", hcm = halvex + "\\HVXHCM.DLL";
+    ASSERT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm)) << "in use in this prefix";
+    const bool hadHalvex = stage::KeyThere(HKEY_LOCAL_MACHINE, halvex);
+    // The step deletes the two poll keys, then 1.00, then HVXHCM.DLL, each
+    // as one key: a subkey of someone else's below 1.00 keeps both.
+    for (bool userData : {false, true}) {
+        const char* what = userData ? "with UserData" : "without UserData";
+        stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\CPUThermalPollFreq");
+        stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\IDEDFPPollFreq");
+        if (userData) stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\UserData\\Deep");
+        RunStep(agt::Step::kRemoveHwComponentManager);
+        EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\CPUThermalPollFreq")) << what;
+        EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\IDEDFPPollFreq")) << what;
+        EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\UserData\\Deep"), userData) << what;
+        EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00"), userData) << what;
+        EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm), userData) << what;
+        stage::DeleteTree(HKEY_LOCAL_MACHINE, hcm);
+    }
+    if (!hadHalvex) stage::DeleteTree(HKEY_LOCAL_MACHINE, halvex);
+
+    // The primitive: a leaf goes, a parent stays, the root is never named.
+    const std::string base = "SOFTWARE\\HvxUtilTest";
+    stage::MakeKey(HKEY_LOCAL_MACHINE, base + "\\parent\\child");
+    DeleteSingleKey(HKEY_LOCAL_MACHINE, (base + "\\parent").c_str());
+    EXPECT_TRUE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\parent\\child"));
+    DeleteSingleKey(HKEY_LOCAL_MACHINE, (base + "\\parent\\child").c_str());
+    EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\parent\\child"));
+    EXPECT_TRUE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\parent"));
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (base + "\\parent").c_str(), 0, KEY_ALL_ACCESS, &k), 0);
+    DeleteSingleKey(k, "");
+    DeleteSingleKey(k, nullptr);
+    RegCloseKey(k);
+    EXPECT_TRUE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\parent"));
+    stage::DeleteTree(HKEY_LOCAL_MACHINE, base);
+}
+
 TEST_F(Utilities, RunProgramWaitsAndReportsStartErrors) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
@@ -237,6 +278,47 @@ TEST_F(Utilities, RunProgramWaitsAndReportsStartErrors) {
     EXPECT_NE(stage::ReadFile(log).find("-CLOSE"), std::string::npos) << "the wait ends when the program ends";
     DeleteFileA(log.c_str());
     EXPECT_EQ(RunProgram((kRoot + "\\prog\\absent.exe").c_str(), true), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+int g_sentWhileWaiting = 0;
+LRESULT CALLBACK CountingWindow(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP + 1) {
+        ++g_sentWhileWaiting;
+        return static_cast<LRESULT>(wp + 1);
+    }
+    return DefWindowProcA(window, msg, wp, lp);
+}
+
+// While RunProgram waits, the program sends a message to a window of the
+// waiting thread and ends only after the reply: the wait dispatches it. A
+// quit posted to the thread before is still there after the wait.
+TEST_F(Utilities, RunProgramDispatchesMessagesWhileItWaits) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = CountingWindow;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HvxRunProgramTest";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string log = std::string(temp) + "agtclean-ran.log";
+    DeleteFileA(log.c_str());
+    std::string exe = kRoot + "\\prog\\sender.exe";
+    stage::MakeDirs(kRoot + "\\prog");
+    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), exe.c_str(), FALSE));
+
+    g_sentWhileWaiting = 0;
+    PostQuitMessage(7);
+    std::string command = exe + " -SEND " + std::to_string(reinterpret_cast<uintptr_t>(window));
+    EXPECT_EQ(RunProgram(command.c_str(), true), 0u);
+    EXPECT_EQ(g_sentWhileWaiting, 1);
+    EXPECT_NE(stage::ReadFile(log).find("reply=42"), std::string::npos) << stage::ReadFile(log);
+    MSG msg = {};
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is lost";
+    EXPECT_EQ(msg.wParam, 7u);
+    DestroyWindow(window);
+    DeleteFileA(log.c_str());
 }
 
 TEST_F(Utilities, ProcessesAreFoundByTheEndOfTheirPath) {

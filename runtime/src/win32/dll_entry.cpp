@@ -1,5 +1,5 @@
 // Entry point of the libraries: start-up before DllMain at process attach,
-// every reason passed on, the exit functions after DllMain at detach.
+// every reason passed on, the exit functions after DllMain at an unload.
 #include "runtime.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
@@ -35,7 +35,11 @@ extern "C" BOOL WINAPI hvx_rt_dll_entry(HINSTANCE instance, DWORD reason, LPVOID
     case DLL_PROCESS_DETACH: {
         if (!g_attached) return TRUE;
         const BOOL ok = DllMain(instance, reason, reserved);
-        hvx::rt::Finish();
+        // A reserved argument means the process is ending: the exit
+        // functions and static destructors are left out. The other threads
+        // are gone, perhaps holding the heap's lock that freeing takes, and
+        // the system takes the memory back.
+        if (!reserved) hvx::rt::Finish();
         g_attached = false;
         return ok;
     }
