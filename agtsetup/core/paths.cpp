@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include <algorithm>
+
 namespace agt {
 
 namespace {
@@ -147,27 +149,114 @@ bool IsDriveRoot(std::string_view raw) {
     return !root.empty() && parts.empty();
 }
 
-bool IsSameOrAncestor(std::string_view a, std::string_view b) {
-    std::string na = NormalizeFolder(a), nb = NormalizeFolder(b);
-    std::string_view ra, rb;
-    std::vector<std::string_view> pa = Components(na, ra), pb = Components(nb, rb);
-    if (!EqualNoCase(ra, rb) || pa.size() > pb.size()) return false;
-    for (size_t i = 0; i < pa.size(); ++i)
-        if (!EqualNoCase(pa[i], pb[i])) return false;
-    return true;
+std::string CanonicalPath(std::string_view raw) {
+    std::string path(raw);
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    // The Win32 file namespace prefix names the same file.
+    if (path.size() >= 4 && path.compare(0, 4, "\\\\?\\") == 0) {
+        if (path.size() >= 8 && EqualNoCase(std::string_view(path).substr(4, 4), "UNC\\"))
+            path = "\\\\" + path.substr(8);
+        else
+            path = path.substr(4);
+    }
+    std::string out;
+    std::string_view rest;
+    if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
+        if (path.size() > 2 && path[2] != '\\') return std::string();  // "X:name" is relative
+        out = {Lower(path[0]), ':'};
+        rest = std::string_view(path).substr(2);
+    } else if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        std::string_view unc = std::string_view(path).substr(2);
+        // Server and share, both present; "\\.\" and "\\?\" lead to devices.
+        size_t server = unc.find('\\');
+        if (server == 0 || server == std::string_view::npos) return std::string();
+        if (unc.substr(0, server) == "." || unc.substr(0, server) == "?") return std::string();
+        size_t share = unc.find('\\', server + 1);
+        if (share == std::string_view::npos) share = unc.size();
+        if (share == server + 1) return std::string();
+        out = "\\\\" + ToLower(unc.substr(0, share));
+        rest = unc.substr(share);
+    } else {
+        return std::string();
+    }
+    const size_t rootSize = out.size();
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        size_t end = rest.find('\\', pos);
+        if (end == std::string_view::npos) end = rest.size();
+        std::string_view part = rest.substr(pos, end - pos);
+        pos = end + 1;
+        if (part == "..") {
+            size_t cut = out.rfind('\\');
+            if (out.size() > rootSize && cut != std::string::npos && cut >= rootSize) out.resize(cut);
+            continue;
+        }
+        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+        if (part.empty()) continue;  // ".", "...", a blank, or an empty component
+        out += '\\';
+        out += ToLower(part);
+    }
+    return out;
 }
 
-bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders) {
+namespace {
+
+// Canonical `a` is canonical `b` or a folder above it.
+bool AtOrAbove(const std::string& a, const std::string& b) {
+    return !a.empty() && b.size() >= a.size() && b.compare(0, a.size(), a) == 0 &&
+           (b.size() == a.size() || b[a.size()] == '\\');
+}
+
+// A canonical path that names a drive or share root ("c:", "\\srv\share").
+bool IsCanonicalRoot(const std::string& canonical) {
+    if (canonical.size() == 2 && canonical[1] == ':') return true;
+    return canonical.size() > 2 && canonical[0] == '\\' &&
+           std::count(canonical.begin() + 2, canonical.end(), '\\') == 1;
+}
+
+}  // namespace
+
+bool LiesInside(std::string_view path, std::string_view folder) {
+    std::string p = CanonicalPath(path), f = CanonicalPath(folder);
+    return p.size() > f.size() && AtOrAbove(f, p);
+}
+
+bool IsSameOrAncestor(std::string_view a, std::string_view b) {
+    std::string cb = CanonicalPath(b);
+    return !cb.empty() && AtOrAbove(CanonicalPath(a), cb);
+}
+
+bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders,
+                     std::string_view resolved) {
     if (path.empty() || !IsAbsoluteFolderPath(path) || IsDriveRoot(path)) return true;
-    for (const std::string& guarded : protectedFolders)
-        if (!guarded.empty() && IsSameOrAncestor(path, guarded)) return true;
+    std::vector<std::string> guarded;
+    guarded.reserve(protectedFolders.size());
+    for (const std::string& g : protectedFolders) {
+        std::string c = CanonicalPath(g);
+        if (!c.empty()) guarded.push_back(std::move(c));
+    }
+    std::string forms[2] = {CanonicalPath(path), resolved.empty() ? std::string() : CanonicalPath(resolved)};
+    if (forms[0].empty() || (!resolved.empty() && forms[1].empty())) return true;
+    for (const std::string& form : forms) {
+        if (form.empty()) continue;
+        if (IsCanonicalRoot(form)) return true;
+        for (const std::string& g : guarded)
+            if (AtOrAbove(form, g)) return true;
+    }
     return false;
 }
 
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
 bool IsPlainGroupName(std::string_view name) {
-    if (name.empty()) return false;
-    if (name.find_first_of("\\/:") != std::string_view::npos) return false;
-    return name.find("..") == std::string_view::npos;
+    return IsPlainName(name) && name.find("..") == std::string_view::npos;
 }
 
 bool RemoveListEntries(std::string& text, size_t listStart, std::string_view value) {

@@ -110,11 +110,12 @@ public:
         Write(key, name, std::move(d));
     }
 
-    // `name` empty: `folder` is the file itself.
+    // `name` empty: `folder` is the file itself. A file delete takes files
+    // only: a folder of that name stays.
     void File(const std::string& folder, const std::string& name = std::string()) {
         if (folder.empty()) return;
         std::string path = name.empty() ? folder : folder + "\\" + name;
-        if (m_.Path(path) == PathKind::kNone) return;
+        if (m_.Path(path) != PathKind::kFile) return;
         Action a;
         a.kind = Action::Kind::kDeleteFile;
         a.path = folder;
@@ -126,7 +127,7 @@ public:
     }
     void Folder(const std::string& path) {
         if (path.empty() || m_.Path(path) != PathKind::kFolder) return;
-        if (IsRefusedFolder(path, Protected())) return;
+        if (Refused(path)) return;
         Action a;
         a.kind = Action::Kind::kDeleteFolder;
         a.path = path;
@@ -138,6 +139,11 @@ public:
         a.path = kAutoexecPath;
         a.text = kAutoexecBackup;
         plan_.push_back(std::move(a));
+    }
+
+    // The guard, on the path as written and as the system resolves it.
+    bool Refused(const std::string& folder) {
+        return IsRefusedFolder(folder, Protected(), m_.FullPath(folder));
     }
 
     std::string FolderOf(agt::Folder folder, const std::string& dmiPath = std::string()) const {
@@ -449,8 +455,10 @@ void RemoveIbmSva(Planner& p) {
     const std::string params = "SOFTWARE\\IBM\\SVA\\Parameters";
     std::string dmiPath = NormalizeFolder(p.Text(params, "DMIPATH").value_or(""));
     std::string netview = p.Text(params, "NETVIEW_PATH").value_or("");
-    // A relative DMIPATH would name folders below the installer's own.
-    if (!dmiPath.empty() && IsAbsoluteFolderPath(dmiPath)) {
+    // A DMIPATH that the guard refuses names no folder of SVA's, and nothing
+    // below it goes either: a relative one would name folders below the
+    // installer's own, a system folder or a root is not SVA's.
+    if (!dmiPath.empty() && !p.Refused(dmiPath)) {
         p.Files(kSvaDmiFiles, dmiPath);
         for (const char* sub : {"\\mifs", "\\db", "\\backup"}) p.Folder(dmiPath + sub);
         for (const std::string& folder : SvaFolderWalk(dmiPath, netview)) p.Folder(folder);
@@ -647,10 +655,20 @@ void RemoveProgramFolder(Planner& p, RegRoot root, const char* key, const char* 
     }
     std::string group = p.Text(kHalvex, "HIC").value_or("");
     // The value names one folder; anything that would climb out of the
-    // start menu is not a group name.
+    // start menu ("..", ".", a name Windows would shorten) is not a group
+    // name.
     if (!IsPlainGroupName(group)) group = "Halvex Information Center";
     std::string folder = base + "\\" + group;
-    if (!item.empty()) p.File(folder, std::string(item));
+    // A start-menu value that leads to a protected folder (or above one)
+    // leaves that folder and everything in it alone.
+    if (p.Refused(folder)) return;
+    // The item is one name inside the group folder, and stays there as the
+    // system resolves it.
+    if (IsPlainName(item)) {
+        std::string path = folder + "\\" + std::string(item);
+        if (LiesInside(path, folder) && LiesInside(p.m().FullPath(path), p.m().FullPath(folder)))
+            p.File(folder, std::string(item));
+    }
     p.Folder(folder);
 }
 
