@@ -639,20 +639,29 @@ void RemoveDmiPathAndClientDriver(Planner& p) {
     }
 }
 
-void RemoveProgramFolder(Planner& p, RegRoot root, const char* key, const char* value, std::string_view item) {
+// The start-menu folder of one value; empty when there is none.
+std::string ProgramFolderBase(Planner& p, RegRoot root, const char* key, const char* value) {
     std::string win = p.m().WindowsDir();
     auto stored = p.m().Value(root, key, value);
     std::string base = TextOf(p.m(), root, key, value).value_or("");
     if (base.empty()) {
-        if (win.empty()) return;
-        base = win + (IsNt(p.m()) ? "\\Profiles\\All Users\\Start Menu\\Programs" : "\\Start Menu\\Programs");
-    } else {
-        std::optional<std::string> rooted = SubstituteSystemRoot(base, win);
-        if (!rooted) return;
-        base = *rooted;
-        // Other variables of an expandable value (%ProgramData%, ...).
-        if (stored && stored->type == kRegExpandSz) base = p.m().Expand(base);
+        if (win.empty()) return base;
+        return win + (IsNt(p.m()) ? "\\Profiles\\All Users\\Start Menu\\Programs" : "\\Start Menu\\Programs");
     }
+    std::optional<std::string> rooted = SubstituteSystemRoot(base, win);
+    if (!rooted) return std::string();
+    base = *rooted;
+    // Other variables of an expandable value (%ProgramData%, ...).
+    if (stored && stored->type == kRegExpandSz) base = p.m().Expand(base);
+    return base;
+}
+
+// `menus`: both start-menu folders of the family, which no group name may
+// reach (a group "Programs" below the Start Menu folder would be the
+// Programs folder with every other program's shortcuts).
+void RemoveProgramFolder(Planner& p, const std::string& base, const std::vector<std::string>& menus,
+                         std::string_view item) {
+    if (base.empty()) return;
     std::string group = p.Text(kHalvex, "HIC").value_or("");
     // The value names one folder; anything that would climb out of the
     // start menu ("..", ".", a name Windows would shorten) is not a group
@@ -662,6 +671,8 @@ void RemoveProgramFolder(Planner& p, RegRoot root, const char* key, const char* 
     // A start-menu value that leads to a protected folder (or above one)
     // leaves that folder and everything in it alone.
     if (p.Refused(folder)) return;
+    for (const std::string& menu : menus)
+        if (IsSameOrAncestor(folder, menu) || IsSameOrAncestor(p.m().FullPath(folder), p.m().FullPath(menu))) return;
     // The item is one name inside the group folder, and stays there as the
     // system resolves it.
     if (IsPlainName(item)) {
@@ -796,13 +807,15 @@ std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const Machine
 
 RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item) {
     Planner p(machine);
+    std::vector<std::string> menus;
     if (Is9x(machine)) {
-        RemoveProgramFolder(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Programs", item);
-        RemoveProgramFolder(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Start Menu", item);
+        menus = {ProgramFolderBase(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Programs"),
+                 ProgramFolderBase(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Start Menu")};
     } else if (IsNt(machine) && machine.MajorVersion() == 4) {
-        RemoveProgramFolder(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Programs", item);
-        RemoveProgramFolder(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Start Menu", item);
+        menus = {ProgramFolderBase(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Programs"),
+                 ProgramFolderBase(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Start Menu")};
     }
+    for (const std::string& base : menus) RemoveProgramFolder(p, base, menus, item);
     return p.Take();
 }
 

@@ -568,6 +568,7 @@ TEST(RemovalPlan, HostileItemsAndValuesRemoveNothingOutside) {
         {"group name '..'", text("SOFTWARE\\Halvex", "HIC", ".."), std::nullopt, "Other Program.lnk"},
         {"group name '. .'", text("SOFTWARE\\Halvex", "HIC", ". ."), std::nullopt, "Other Program.lnk"},
         {"group name that is the parent with dots", text("SOFTWARE\\Halvex", "HIC", "...."), std::nullopt, "win.ini"},
+        {"group name naming the Programs folder", text("SOFTWARE\\Halvex", "HIC", "Programs"), std::nullopt, "Other Program.lnk"},
         {"start menu at the Windows folder", [](FakeMachine& m) {
              m.Text(".Default\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs", "C:\\", 1, RegRoot::kUsers);
              m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Common Programs", "C:\\");
