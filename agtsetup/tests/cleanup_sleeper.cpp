@@ -1,6 +1,9 @@
 // Stand-in program for the clean-up tests: runs until it is killed or, with
 // an argument, for a short while; a run that ends by itself appends its
 // command line to %TEMP%\agtclean-ran.log.
+// agtclean_sleeper -hold <path> <event>: holds the file or folder open
+// without delete sharing (as another program that uses it does), sets the
+// named event, and runs until it is killed.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,6 +11,14 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
+        for (;;) Sleep(1000);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "-hold") == 0) {
+        HANDLE held = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held == INVALID_HANDLE_VALUE) return 2;
+        HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[3]);
+        if (ready) SetEvent(ready);
         for (;;) Sleep(1000);
     }
     Sleep(300);
