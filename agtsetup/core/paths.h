@@ -70,8 +70,8 @@ bool IsSameOrAncestor(std::string_view a, std::string_view b);
 // "\\.\") or wildcards, a drive root, and any path whose canonical form is
 // one of `protectedFolders` (the Windows, system, Program Files and Common
 // Files folders, in long and short forms) or lies above one of them.
-// `resolved` is the same path as the system resolves it (full path, long
-// names: the edge's lookup), compared the same way when it is not empty.
+// `resolved` is the same path as the system resolves it (the edge's full
+// path in short form), compared the same way when it is not empty.
 bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders,
                      std::string_view resolved = {});
 

@@ -141,6 +141,11 @@ public:
         plan_.push_back(std::move(a));
     }
 
+    // One more folder the guard keeps.
+    void Protect(const std::string& folder) {
+        Protected();
+        protected_.push_back(folder);
+    }
     // The guard, on the path as written and as the system resolves it.
     bool Refused(const std::string& folder) {
         return IsRefusedFolder(folder, Protected(), m_.FullPath(folder));
@@ -656,11 +661,7 @@ std::string ProgramFolderBase(Planner& p, RegRoot root, const char* key, const c
     return base;
 }
 
-// `menus`: both start-menu folders of the family, which no group name may
-// reach (a group "Programs" below the Start Menu folder would be the
-// Programs folder with every other program's shortcuts).
-void RemoveProgramFolder(Planner& p, const std::string& base, const std::vector<std::string>& menus,
-                         std::string_view item) {
+void RemoveProgramFolder(Planner& p, const std::string& base, std::string_view item) {
     if (base.empty()) return;
     std::string group = p.Text(kHalvex, "HIC").value_or("");
     // The value names one folder; anything that would climb out of the
@@ -671,15 +672,9 @@ void RemoveProgramFolder(Planner& p, const std::string& base, const std::vector<
     // A start-menu value that leads to a protected folder (or above one)
     // leaves that folder and everything in it alone.
     if (p.Refused(folder)) return;
-    for (const std::string& menu : menus)
-        if (IsSameOrAncestor(folder, menu) || IsSameOrAncestor(p.m().FullPath(folder), p.m().FullPath(menu))) return;
-    // The item is one name inside the group folder, and stays there as the
-    // system resolves it.
-    if (IsPlainName(item)) {
-        std::string path = folder + "\\" + std::string(item);
-        if (LiesInside(path, folder) && LiesInside(p.m().FullPath(path), p.m().FullPath(folder)))
-            p.File(folder, std::string(item));
-    }
+    // The item is one name inside the group folder (the file delete checks
+    // that it stays there as the system resolves it).
+    if (IsPlainName(item)) p.File(folder, std::string(item));
     p.Folder(folder);
 }
 
@@ -807,15 +802,19 @@ std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const Machine
 
 RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item) {
     Planner p(machine);
-    std::vector<std::string> menus;
+    std::string menus[2];
     if (Is9x(machine)) {
-        menus = {ProgramFolderBase(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Programs"),
-                 ProgramFolderBase(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Start Menu")};
+        menus[0] = ProgramFolderBase(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Programs");
+        menus[1] = ProgramFolderBase(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Start Menu");
     } else if (IsNt(machine) && machine.MajorVersion() == 4) {
-        menus = {ProgramFolderBase(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Programs"),
-                 ProgramFolderBase(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Start Menu")};
+        menus[0] = ProgramFolderBase(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Programs");
+        menus[1] = ProgramFolderBase(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Start Menu");
     }
-    for (const std::string& base : menus) RemoveProgramFolder(p, base, menus, item);
+    // No group name may reach the start-menu folders themselves (a group
+    // "Programs" below the Start Menu folder would be the Programs folder
+    // with every other program's shortcuts).
+    for (const std::string& menu : menus) p.Protect(menu);
+    for (const std::string& base : menus) RemoveProgramFolder(p, base, item);
     return p.Take();
 }
 

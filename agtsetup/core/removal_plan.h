@@ -59,8 +59,9 @@ public:
     virtual PathKind Path(const std::string& path) const = 0;
     // The short form of an existing path; the path itself otherwise.
     virtual std::string ShortPath(const std::string& path) const = 0;
-    // The path as the system resolves it (full path, long names), for the
-    // guard's comparisons; the path itself when it cannot be resolved.
+    // The path as the system resolves it (the full path, in one form for
+    // every mix of long and short names), for the guard's comparisons; the
+    // path itself when it cannot be resolved.
     virtual std::string FullPath(const std::string& path) const { return path; }
     // Environment variables of a text expanded (the text itself on failure).
     virtual std::string Expand(const std::string& text) const = 0;

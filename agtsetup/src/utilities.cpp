@@ -26,8 +26,6 @@ void AddGuarded(std::vector<std::string>& out, const std::string& path) {
     char buf[MAX_PATH];
     DWORD n = GetShortPathNameA(path.c_str(), buf, sizeof buf);
     if (n > 0 && n < sizeof buf) out.emplace_back(buf, n);
-    std::string resolved = ResolvedPath(path);
-    if (resolved != path) out.push_back(std::move(resolved));
 }
 
 }  // namespace
@@ -51,40 +49,13 @@ std::vector<std::string> GuardedFolders() {
 }
 
 std::string ResolvedPath(const std::string& path) {
-    if (path.empty()) return path;
-    char full[MAX_PATH];
-    char* filePart = nullptr;
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, &filePart);
+    char full[MAX_PATH], brief[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
     if (n == 0 || n >= sizeof full) return path;
-    std::string out(full, n);
-    // The long names start after the root: "X:\" or "\\server\share\". A
-    // device path ("\\.\NUL" for a reserved name) stays as it is.
-    size_t pos = std::string::npos;
-    if (out.size() >= 3 && out[1] == ':' && out[2] == '\\') {
-        pos = 3;
-    } else if (out.size() >= 3 && out[0] == '\\' && out[1] == '\\' && out[2] != '.' && out[2] != '?') {
-        size_t server = out.find('\\', 2);
-        size_t share = server == std::string::npos ? server : out.find('\\', server + 1);
-        if (share != std::string::npos) pos = share + 1;
-    }
-    if (pos == std::string::npos) return out;
-    std::string done = out.substr(0, pos);
-    while (pos < out.size()) {
-        size_t end = out.find('\\', pos);
-        if (end == std::string::npos) end = out.size();
-        std::string part = out.substr(pos, end - pos);
-        WIN32_FIND_DATAA fd;
-        hvx::edge::unique_find find;
-        // A wildcard would match other names; a missing component ends the
-        // lookup and the rest stays as written.
-        if (!part.empty() && part.find_first_of("*?") == std::string::npos)
-            find.reset(FindFirstFileA((done + part).c_str(), &fd));
-        if (!find) return done + out.substr(pos);
-        done += fd.cFileName;
-        if (end < out.size()) done += '\\';
-        pos = end + 1;
-    }
-    return done;
+    // Every mix of long and short names of an existing path has one short
+    // form (Windows 95 and NT 4.0 have no long-name lookup).
+    DWORD m = GetShortPathNameA(full, brief, sizeof brief);
+    return (m > 0 && m < sizeof brief) ? std::string(brief, m) : std::string(full, n);
 }
 
 bool IsGuardedFolder(const std::string& path) {
@@ -165,11 +136,12 @@ void ScheduleRestartDelete(const std::string& path) {
 
 enum class Restart { kRenamed, kInPlace };
 
-// `path` cannot go now: it moves to a "~De" temporary name in `folder` and
-// that name goes at the restart. Where the rename fails (a file held open
-// without delete sharing; on Windows 95/98 any open file, running program
-// or loaded DLL), the path itself goes at the restart.
-Restart ScheduleForRestart(const std::string& path, std::string folder) {
+// `path` cannot go now: it moves to a "~De" temporary name in its own
+// folder and that name goes at the restart. Where the rename fails (a file
+// held open without delete sharing; on Windows 95/98 any open file,
+// running program or loaded DLL), the path itself goes at the restart.
+Restart ScheduleForRestart(const std::string& path) {
+    std::string folder = CutAtLastBackslash(path);
     if (folder.size() == 2 && folder[1] == ':') folder += '\\';
     char temp[MAX_PATH];
     if (!folder.empty() && GetTempFileNameA(folder.c_str(), "~De", 0, temp)) {
@@ -185,12 +157,12 @@ Restart ScheduleForRestart(const std::string& path, std::string folder) {
 
 // Deletes one file now or at the restart; nothing for a folder or a path
 // that is not there. True when it was scheduled under its own name.
-bool DeleteOneFile(const std::string& path, const std::string& folder) {
+bool DeleteOneFile(const std::string& path) {
     DWORD attrs = GetFileAttributesA(path.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (DeleteFileA(path.c_str())) return false;
-    return ScheduleForRestart(path, folder) == Restart::kInPlace;
+    return ScheduleForRestart(path) == Restart::kInPlace;
 }
 
 }  // namespace
@@ -198,10 +170,9 @@ bool DeleteOneFile(const std::string& path, const std::string& folder) {
 void DeleteFileOrSchedule(const char* directory, const char* name) {
     if (!directory || !*directory) return;
     std::string path = Join(directory, name);
-    // A name stays inside its folder, as written and as resolved.
-    if (name && !(LiesInside(path, directory) && LiesInside(ResolvedPath(path), ResolvedPath(directory))))
-        return;
-    DeleteOneFile(path, name ? std::string(directory) : CutAtLastBackslash(path));
+    // A name stays inside its folder, as the system resolves both.
+    if (name && !LiesInside(ResolvedPath(path), ResolvedPath(directory))) return;
+    DeleteOneFile(path);
 }
 
 bool ScheduleWininitRename(const char* target, const char* source) {
@@ -234,7 +205,7 @@ int DeleteFolderTreeUnguarded(const std::string& folder, bool& pinned) {
                 if (DeleteFolderTreeUnguarded(child, inner) == 0 && inner) ScheduleRestartDelete(child);
                 pinned = pinned || inner;
             }
-        } else if (DeleteOneFile(child, folder)) {
+        } else if (DeleteOneFile(child)) {
             pinned = true;
         }
     } while (FindNextFileA(find.get(), &fd));
@@ -253,14 +224,14 @@ int DeleteFolderTree(const char* folder) {
 
 void DeleteFolderOrSchedule(const char* path) {
     if (!path || IsGuardedFolder(path)) return;
+    // Past the guard the path is absolute: it has a parent folder.
     std::string folder = NormalizeFolder(path);
-    if (folder.find('\\') == std::string::npos) return;
     bool pinned = false;
     if (DeleteFolderTreeUnguarded(folder, pinned) != 0) return;
     if (pinned)
         ScheduleRestartDelete(folder);
     else
-        ScheduleForRestart(folder, CutAtLastBackslash(folder));
+        ScheduleForRestart(folder);
 }
 
 DWORD RunProgram(const char* commandLine, bool wait) {

@@ -23,12 +23,12 @@ using hvx::edge::WindowsDir;
 
 // --- folders of the machine --------------------------------------------
 
-// The Windows, system, Program Files and Common Files directories in long,
-// short and resolved forms: the folders no folder delete may reach.
+// The Windows, system, Program Files and Common Files directories in long
+// and short forms: the folders no folder delete may reach.
 std::vector<std::string> GuardedFolders();
-// A path as the system resolves it: the full path (GetFullPathNameA), then
-// each existing component in its long form. The path itself when it cannot
-// be resolved.
+// A path as the system resolves it: the full path (GetFullPathNameA) in
+// its short form when it exists, so that every mix of long and short names
+// of one path resolves alike. The path itself when it cannot be resolved.
 std::string ResolvedPath(const std::string& path);
 // True when `path` must not be deleted as a folder: the one guard
 // (IsRefusedFolder) on the path as written and as resolved.

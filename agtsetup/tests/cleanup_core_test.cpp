@@ -139,8 +139,8 @@ TEST(FolderGuard, EverySpellingOfAProtectedFolderIsRefused) {
         {{"WINDOWS", "SYSTEM"}, {"WINDOWS", "SYSTEM"}, true},
         {{"Program Files", "Common Files"}, {"Program Files", "Common Files"}, true},
         {{"PROGRA~1", "COMMON~1"}, {"Program Files", "Common Files"}, true},
-        // A short name mixed into a long path: only the edge's lookup of long
-        // names turns it into a protected folder.
+        // A short name mixed into a long path: only the edge's resolution to
+        // one form of the path turns it into a protected folder.
         {{"Program Files", "COMMON~1"}, {"Program Files", "Common Files"}, false},
     };
     int tried = 0;
