@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include <cstring>
+
 namespace agt {
 
 namespace {
@@ -9,34 +11,6 @@ char Lower(char c) {
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// Components of a normalised absolute path after its root ("X:" or
-// "\\server\share"); the root itself is returned through `root`.
-std::vector<std::string_view> Components(std::string_view path, std::string_view& root) {
-    std::vector<std::string_view> parts;
-    size_t pos = 0;
-    if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
-        root = path.substr(0, 2);
-        pos = 2;
-    } else if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-        // "\\server\share" is the root of a UNC path.
-        size_t server = path.find('\\', 2);
-        size_t share = server == std::string_view::npos ? std::string_view::npos
-                                                         : path.find('\\', server + 1);
-        root = path.substr(0, share == std::string_view::npos ? path.size() : share);
-        pos = root.size();
-    } else {
-        root = {};
-    }
-    while (pos < path.size()) {
-        while (pos < path.size() && path[pos] == '\\') ++pos;
-        size_t end = path.find('\\', pos);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > pos) parts.push_back(path.substr(pos, end - pos));
-        pos = end;
-    }
-    return parts;
-}
 
 } // namespace
 
@@ -112,62 +86,135 @@ std::string NormalizeFolder(std::string_view path) {
     return out;
 }
 
-bool IsAbsoluteFolderPath(std::string_view raw) {
-    std::string path = NormalizeFolder(raw);
-    if (path.size() >= 4 && path[0] == '\\' && path[1] == '\\' &&
-        (path[2] == '?' || path[2] == '.') && path[3] == '\\')
-        return false;
-    std::string_view root;
-    std::vector<std::string_view> parts = Components(path, root);
-    if (root.empty()) return false;
-    if (root.size() == 2 && root[1] == ':') {
-        // "X:" alone names the current folder of drive X; "X:name" is relative.
-        if (path.size() > 2 && path[2] != '\\') return false;
-    } else {
-        // UNC: both server and share must be present.
-        size_t server = root.find('\\', 2);
-        if (server == std::string_view::npos || server == 2 || server + 1 >= root.size())
-            return false;
+namespace {
+
+// The canonical form of an absolute path into `out` (see CanonicalPath),
+// built in place: the form is never longer than the text it comes from.
+// `strict`: "." and ".." components, components of dots and blanks only, a
+// wildcard or ":" in a component and a "\\?\" prefix make it no path, as
+// the guard refuses such spellings outright.
+// The result is the length of the root ("c:", "\\\\srv\\share"), 0 for no path.
+size_t Canonical(std::string_view raw, bool strict, std::string& out) {
+    out.assign(raw.data(), raw.size());
+    char* s = out.data();
+    const size_t n = out.size();
+    for (size_t i = 0; i < n; ++i) s[i] = s[i] == '/' ? '\\' : Lower(s[i]);
+    size_t r = 0, w = 0;
+    // The Win32 file namespace prefix names the same file.
+    if (n >= 4 && std::memcmp(s, "\\\\?\\", 4) == 0) {
+        if (strict) return 0;
+        r = 4;
+        if (n >= 8 && std::memcmp(s + 4, "unc\\", 4) == 0) {
+            r = 6;
+            s[6] = '\\';
+        }
     }
-    for (std::string_view part : parts) {
-        std::string_view t = part;
-        while (!t.empty() && (t.back() == ' ' || t.back() == '.')) t.remove_suffix(1);
+    // `out` ends in a NUL, so s[r + 1] and s[r + 2] can be read.
+    if (IsLetter(s[r]) && s[r + 1] == ':') {
+        if (s[r + 2] != '\\' && s[r + 2] != 0) return 0;  // "X:name" is relative
+        w = 2;
+    } else if (s[r] == '\\' && s[r + 1] == '\\') {
+        // Server and share, both present; "\\.\" and "\\?\" lead to devices.
+        size_t q = r + 2;
+        while (q < n && s[q] != '\\') ++q;
+        if (q == r + 2 || q == n || (q == r + 3 && (s[r + 2] == '.' || s[r + 2] == '?'))) return 0;
+        size_t share = ++q;
+        while (q < n && s[q] != '\\') ++q;
+        if (q == share) return 0;
+        w = q - r;
+    } else {
+        return 0;
+    }
+    std::memmove(s, s + r, w);
+    r += w;
+    const size_t root = w;
+    while (r < n) {
+        size_t b = ++r;  // s[r] was a "\"
+        while (r < n && s[r] != '\\') ++r;
+        size_t e = r;
+        if (e == b) continue;  // repeated "\"
+        if (strict)
+            for (size_t i = b; i < e; ++i)
+                if (std::memchr("*?\"<>|:", s[i], 8)) return 0;
+        bool up = e - b == 2 && s[b] == '.' && s[b + 1] == '.';
         // Windows drops trailing dots and blanks, so "..." or ". " reach the
         // parent or the folder itself as well.
-        if (t.empty()) return false;
-        if (part.find_first_of("*?\"<>|:") != std::string_view::npos) return false;
+        while (e > b && (s[e - 1] == '.' || s[e - 1] == ' ')) --e;
+        if (e == b) {
+            if (strict) return 0;
+            while (up && w > root && s[--w] != '\\') {
+            }
+            continue;
+        }
+        s[w++] = '\\';
+        std::memmove(s + w, s + b, e - b);
+        w += e - b;
     }
-    return true;
+    out.resize(w);
+    return root;
+}
+
+// Canonical `a` is canonical `b` or a folder above it.
+bool AtOrAbove(const std::string& a, const std::string& b) {
+    return !a.empty() && b.size() >= a.size() && b.compare(0, a.size(), a) == 0 &&
+           (b.size() == a.size() || b[a.size()] == '\\');
+}
+
+}  // namespace
+
+bool IsAbsoluteFolderPath(std::string_view raw) {
+    std::string out;
+    return Canonical(raw, true, out);
 }
 
 bool IsDriveRoot(std::string_view raw) {
-    std::string path = NormalizeFolder(raw);
-    std::string_view root;
-    std::vector<std::string_view> parts = Components(path, root);
-    return !root.empty() && parts.empty();
+    std::string out;
+    size_t root = Canonical(raw, false, out);
+    return root && out.size() == root;
+}
+
+std::string CanonicalPath(std::string_view raw) {
+    std::string out;
+    if (!Canonical(raw, false, out)) out.clear();
+    return out;
+}
+
+bool LiesInside(std::string_view path, std::string_view folder) {
+    return IsSameOrAncestor(folder, path) && !IsSameOrAncestor(path, folder);
 }
 
 bool IsSameOrAncestor(std::string_view a, std::string_view b) {
-    std::string na = NormalizeFolder(a), nb = NormalizeFolder(b);
-    std::string_view ra, rb;
-    std::vector<std::string_view> pa = Components(na, ra), pb = Components(nb, rb);
-    if (!EqualNoCase(ra, rb) || pa.size() > pb.size()) return false;
-    for (size_t i = 0; i < pa.size(); ++i)
-        if (!EqualNoCase(pa[i], pb[i])) return false;
-    return true;
+    std::string cb = CanonicalPath(b);
+    return !cb.empty() && AtOrAbove(CanonicalPath(a), cb);
 }
 
-bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders) {
-    if (path.empty() || !IsAbsoluteFolderPath(path) || IsDriveRoot(path)) return true;
-    for (const std::string& guarded : protectedFolders)
-        if (!guarded.empty() && IsSameOrAncestor(path, guarded)) return true;
+bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders,
+                     std::string_view resolved) {
+    // The path as written, then as resolved; a root in either is refused.
+    std::string forms[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1 && resolved.empty()) break;
+        size_t root = Canonical(i ? resolved : path, i == 0, forms[i]);
+        if (!root || forms[i].size() == root) return true;
+    }
+    for (const std::string& guarded : protectedFolders) {
+        std::string g = CanonicalPath(guarded);
+        for (const std::string& form : forms)
+            if (!g.empty() && AtOrAbove(form, g)) return true;
+    }
     return false;
 }
 
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
 bool IsPlainGroupName(std::string_view name) {
-    if (name.empty()) return false;
-    if (name.find_first_of("\\/:") != std::string_view::npos) return false;
-    return name.find("..") == std::string_view::npos;
+    return IsPlainName(name) && name.find("..") == std::string_view::npos;
 }
 
 bool RemoveListEntries(std::string& text, size_t listStart, std::string_view value) {

@@ -42,24 +42,47 @@ std::string DmiRootFromAppPath(std::string_view value);
 // removed (except after "X:"), nothing else changed.
 std::string NormalizeFolder(std::string_view path);
 
+// Canonical form of an absolute path, as Windows resolves a name: "/" read
+// as "\", a "\\?\" prefix ("\\?\UNC\" for a UNC path) dropped, repeated
+// "\" read as one, the trailing dots and blanks of each component dropped
+// ("Common Files." and "Common Files " name "Common Files"), "." components
+// dropped and ".." components taking back the one before (never the root),
+// no trailing "\", ASCII letters in lower case. Empty for a path that is not
+// absolute ("X:\..." or "\\server\share..."), and for a "\\.\" device path.
+std::string CanonicalPath(std::string_view path);
+
+// True when `path` lies below `folder` (strictly), both compared in
+// canonical form; false when either is not absolute.
+bool LiesInside(std::string_view path, std::string_view folder);
+
 // True when `path` is an absolute local ("X:\...") or UNC ("\\server\share")
 // path without "." or ".." components and without a "\\?\" or "\\.\"
 // device prefix.
 bool IsAbsoluteFolderPath(std::string_view path);
 // True for "X:", "X:\" and "\\server\share" (with or without "\").
 bool IsDriveRoot(std::string_view path);
-// True when `a` equals `b` or is a folder above it (component-wise,
-// case-insensitive).
+// True when `a` equals `b` or is a folder above it, compared in canonical
+// form; false when either is not absolute.
 bool IsSameOrAncestor(std::string_view a, std::string_view b);
 
-// The guard of every folder tree delete: refuses (true) an empty or relative
-// path, a drive root, and any folder that is one of `protectedFolders` (the
-// Windows, system and Program Files directories, in long and short forms)
-// or lies above one of them.
-bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders);
+// The one guard of every folder delete. Refuses (true) an empty or relative
+// path, one written with "." or ".." components, a device prefix ("\\?\",
+// "\\.\") or wildcards, a drive root, and any path whose canonical form is
+// one of `protectedFolders` (the Windows, system, Program Files and Common
+// Files folders, in long and short forms) or lies above one of them.
+// `resolved` is the same path as the system resolves it (the edge's full
+// path in short form), compared the same way when it is not empty.
+bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders,
+                     std::string_view resolved = {});
 
+// One name inside a folder, as an item of the program folder is: not empty,
+// no "\", "/" or ":", no wildcard or other character Windows refuses in a
+// name ("*?\"<>|", control characters), and not ending in a dot or a blank
+// (so neither "." nor "..": Windows would drop the ending and reach
+// another name).
+bool IsPlainName(std::string_view name);
 // A program group name read from the registry is used as one folder name:
-// empty, or containing "\", "/", ":" or "..", it is not one.
+// a plain name without "..".
 bool IsPlainGroupName(std::string_view name);
 
 // Removes every entry equal to `value` (or to `value` + "\") from a ";"

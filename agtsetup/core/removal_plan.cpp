@@ -129,11 +129,12 @@ public:
         Write(key, name, std::move(d));
     }
 
-    // `name` empty: `folder` is the file itself.
+    // `name` empty: `folder` is the file itself. A file delete takes files
+    // only: a folder of that name stays.
     void File(const std::string& folder, const std::string& name = std::string()) {
         if (folder.empty()) return;
         std::string path = name.empty() ? folder : folder + "\\" + name;
-        if (m_.Path(path) == PathKind::kNone) return;
+        if (m_.Path(path) != PathKind::kFile) return;
         Action a;
         a.kind = Action::Kind::kDeleteFile;
         a.path = folder;
@@ -145,7 +146,7 @@ public:
     }
     void Folder(const std::string& path) {
         if (path.empty() || m_.Path(path) != PathKind::kFolder) return;
-        if (IsRefusedFolder(path, Protected())) return;
+        if (Refused(path)) return;
         Action a;
         a.kind = Action::Kind::kDeleteFolder;
         a.path = path;
@@ -157,6 +158,16 @@ public:
         a.path = kAutoexecPath;
         a.text = kAutoexecBackup;
         plan_.push_back(std::move(a));
+    }
+
+    // One more folder the guard keeps.
+    void Protect(const std::string& folder) {
+        Protected();
+        protected_.push_back(folder);
+    }
+    // The guard, on the path as written and as the system resolves it.
+    bool Refused(const std::string& folder) {
+        return IsRefusedFolder(folder, Protected(), m_.FullPath(folder));
     }
 
     std::string FolderOf(agt::Folder folder, const std::string& dmiPath = std::string()) const {
@@ -468,8 +479,10 @@ void RemoveIbmSva(Planner& p) {
     const std::string params = "SOFTWARE\\IBM\\SVA\\Parameters";
     std::string dmiPath = NormalizeFolder(p.Text(params, "DMIPATH").value_or(""));
     std::string netview = p.Text(params, "NETVIEW_PATH").value_or("");
-    // A relative DMIPATH would name folders below the installer's own.
-    if (!dmiPath.empty() && IsAbsoluteFolderPath(dmiPath)) {
+    // A DMIPATH that the guard refuses names no folder of SVA's, and nothing
+    // below it goes either: a relative one would name folders below the
+    // installer's own, a system folder or a root is not SVA's.
+    if (!dmiPath.empty() && !p.Refused(dmiPath)) {
         p.Files(kSvaDmiFiles, dmiPath);
         for (const char* sub : {"\\mifs", "\\db", "\\backup"}) p.Folder(dmiPath + sub);
         for (const std::string& folder : SvaFolderWalk(dmiPath, netview)) p.Folder(folder);
@@ -650,26 +663,37 @@ void RemoveDmiPathAndClientDriver(Planner& p) {
     }
 }
 
-void RemoveProgramFolder(Planner& p, RegRoot root, const char* key, const char* value, std::string_view item) {
+// The start-menu folder of one value; empty when there is none.
+std::string ProgramFolderBase(Planner& p, RegRoot root, const char* key, const char* value) {
     std::string win = p.m().WindowsDir();
     auto stored = p.m().Value(root, key, value);
     std::string base = TextOf(p.m(), root, key, value).value_or("");
     if (base.empty()) {
-        if (win.empty()) return;
-        base = win + (IsNt(p.m()) ? "\\Profiles\\All Users\\Start Menu\\Programs" : "\\Start Menu\\Programs");
-    } else {
-        std::optional<std::string> rooted = SubstituteSystemRoot(base, win);
-        if (!rooted) return;
-        base = *rooted;
-        // Other variables of an expandable value (%ProgramData%, ...).
-        if (stored && stored->type == kRegExpandSz) base = p.m().Expand(base);
+        if (win.empty()) return base;
+        return win + (IsNt(p.m()) ? "\\Profiles\\All Users\\Start Menu\\Programs" : "\\Start Menu\\Programs");
     }
+    std::optional<std::string> rooted = SubstituteSystemRoot(base, win);
+    if (!rooted) return std::string();
+    base = *rooted;
+    // Other variables of an expandable value (%ProgramData%, ...).
+    if (stored && stored->type == kRegExpandSz) base = p.m().Expand(base);
+    return base;
+}
+
+void RemoveProgramFolder(Planner& p, const std::string& base, std::string_view item) {
+    if (base.empty()) return;
     std::string group = p.Text(kHalvex, "HIC").value_or("");
     // The value names one folder; anything that would climb out of the
-    // start menu is not a group name.
+    // start menu ("..", ".", a name Windows would shorten) is not a group
+    // name.
     if (!IsPlainGroupName(group)) group = "Halvex Information Center";
     std::string folder = base + "\\" + group;
-    if (!item.empty()) p.File(folder, std::string(item));
+    // A start-menu value that leads to a protected folder (or above one)
+    // leaves that folder and everything in it alone.
+    if (p.Refused(folder)) return;
+    // The item is one name inside the group folder (the file delete checks
+    // that it stays there as the system resolves it).
+    if (IsPlainName(item)) p.File(folder, std::string(item));
     p.Folder(folder);
 }
 
@@ -797,13 +821,19 @@ std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const Machine
 
 RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item) {
     Planner p(machine);
+    std::string menus[2];
     if (Is9x(machine)) {
-        RemoveProgramFolder(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Programs", item);
-        RemoveProgramFolder(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Start Menu", item);
+        menus[0] = ProgramFolderBase(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Programs");
+        menus[1] = ProgramFolderBase(p, RegRoot::kUsers, keys::kDefaultShellFolders, "Start Menu");
     } else if (IsNt(machine) && machine.MajorVersion() == 4) {
-        RemoveProgramFolder(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Programs", item);
-        RemoveProgramFolder(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Start Menu", item);
+        menus[0] = ProgramFolderBase(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Programs");
+        menus[1] = ProgramFolderBase(p, RegRoot::kLocalMachine, keys::kUserShellFolders, "Common Start Menu");
     }
+    // No group name may reach the start-menu folders themselves (a group
+    // "Programs" below the Start Menu folder would be the Programs folder
+    // with every other program's shortcuts).
+    for (const std::string& menu : menus) p.Protect(menu);
+    for (const std::string& base : menus) RemoveProgramFolder(p, base, item);
     return p.Take();
 }
 

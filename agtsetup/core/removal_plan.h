@@ -59,6 +59,10 @@ public:
     virtual PathKind Path(const std::string& path) const = 0;
     // The short form of an existing path; the path itself otherwise.
     virtual std::string ShortPath(const std::string& path) const = 0;
+    // The path as the system resolves it (the full path, in one form for
+    // every mix of long and short names), for the guard's comparisons; the
+    // path itself when it cannot be resolved.
+    virtual std::string FullPath(const std::string& path) const { return path; }
     // Environment variables of a text expanded (the text itself on failure).
     virtual std::string Expand(const std::string& text) const = 0;
 
@@ -160,6 +164,8 @@ std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const Machine
 
 // CmdDeleteProgramFolder: `item` inside the program group folder and then
 // the folder, below the programs and the start-menu folder of the family.
+// Only a plain name (IsPlainName) is an item; a group folder that the guard
+// refuses is left whole.
 RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item);
 
 // Text of a registry value as the steps read it: REG_SZ, REG_EXPAND_SZ

@@ -1,6 +1,8 @@
 // Fuzz target of the clean-up text rules. The input is an AUTOEXEC.BAT
 // image; its first two lines also serve as a pair of registry values (a
-// folder and its bound, an App Paths value, an uninstall command line).
+// folder and its bound, an App Paths value, an uninstall command line), as
+// a path and the form the system resolves it to, and as an item name and
+// its folder.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,6 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& g : guarded)
             if (!g.empty()) Check(!agt::IsSameOrAncestor(a, g));
     }
+    // The canonical form is its own canonical form and never longer; what
+    // the guard lets through is, in either form, no protected folder nor
+    // above one; a plain name joined to a folder lies inside it.
+    std::string canonical = agt::CanonicalPath(a);
+    if (!canonical.empty()) {
+        Check(agt::CanonicalPath(canonical) == canonical);
+        Check(canonical.size() <= a.size());
+    }
+    if (!agt::IsRefusedFolder(a, guarded, b))
+        for (const std::string& g : guarded)
+            if (!g.empty()) Check(!agt::IsSameOrAncestor(a, g) && !agt::IsSameOrAncestor(b, g));
+    if (agt::LiesInside(a, b)) Check(agt::IsSameOrAncestor(b, a) && !agt::IsSameOrAncestor(a, b));
+    if (agt::IsPlainName(a) && !agt::CanonicalPath(b).empty())
+        Check(agt::LiesInside(std::string(b) + "\\" + std::string(a), b));
     for (const std::string& folder : agt::SvaFolderWalk(a, b)) {
         Check(agt::IsSameOrAncestor(b, folder));
         Check(!agt::IsSameOrAncestor(folder, b));
@@ -50,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)agt::ImageFolder(a);
     (void)agt::ScriptFileAfterSwitch(a);
     (void)agt::ProcessNameMatches(a, b);
-    (void)agt::IsPlainGroupName(a);
+    if (agt::IsPlainGroupName(a)) Check(agt::IsPlainName(a));
     Check(agt::ToLower(a).size() == a.size());
 
     std::string list(a);

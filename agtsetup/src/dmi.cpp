@@ -5,6 +5,7 @@
 #include <hvx/edge/handles.h>
 #include <hvx/edge/registry.h>
 #include "state.h"
+#include "utilities.h"
 
 using namespace agt;
 
@@ -18,7 +19,10 @@ std::string AlerterFolder() {
 }
 
 WORD InstallDmiSp(const char* root) {
-    if (!root) return kStatusFail;
+    // The root is deleted again by the removal steps: one the folder guard
+    // refuses (a system or program files folder in any spelling, a drive
+    // root, a relative path) is never registered.
+    if (!root || clean::IsGuardedFolder(root)) return kStatusFail;
     // Rights test: without full access to SOFTWARE nothing is written.
     hvx::edge::unique_hkey software = hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE", KEY_ALL_ACCESS);
     if (!software) return kStatusFail;

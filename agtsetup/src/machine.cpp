@@ -105,6 +105,8 @@ std::string LiveMachine::ShortPath(const std::string& path) const {
     return (n > 0 && n < sizeof buf) ? std::string(buf, n) : path;
 }
 
+std::string LiveMachine::FullPath(const std::string& path) const { return ResolvedPath(path); }
+
 std::string LiveMachine::Expand(const std::string& text) const { return ExpandText(text); }
 
 bool LiveMachine::ServiceExists(const std::string& name) const { return static_cast<bool>(OpenNamedService(name)); }

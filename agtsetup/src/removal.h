@@ -27,6 +27,7 @@ public:
     std::optional<RegData> Value(RegRoot root, const std::string& key, const std::string& name) const override;
     PathKind Path(const std::string& path) const override;
     std::string ShortPath(const std::string& path) const override;
+    std::string FullPath(const std::string& path) const override;
     std::string Expand(const std::string& text) const override;
     bool ServiceExists(const std::string& name) const override;
     bool ServiceRunning(const std::string& name) const override;

@@ -20,7 +20,7 @@ std::string Join(const std::string& dir, const char* name) {
     return out;
 }
 
-void AddWithShortForm(std::vector<std::string>& out, const std::string& path) {
+void AddGuarded(std::vector<std::string>& out, const std::string& path) {
     if (path.empty()) return;
     out.push_back(path);
     char buf[MAX_PATH];
@@ -33,23 +33,33 @@ void AddWithShortForm(std::vector<std::string>& out, const std::string& path) {
 std::vector<std::string> GuardedFolders() {
     std::vector<std::string> out;
     std::string win = WindowsDir();
-    AddWithShortForm(out, win);
-    AddWithShortForm(out, SystemDir());
+    AddGuarded(out, win);
+    AddGuarded(out, SystemDir());
     if (!win.empty()) {
-        AddWithShortForm(out, win + "\\SYSTEM");
-        AddWithShortForm(out, win + "\\SYSTEM32");
+        AddGuarded(out, win + "\\SYSTEM");
+        AddGuarded(out, win + "\\SYSTEM32");
     }
     const char* cv = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
     for (const char* value : {"ProgramFilesDir", "ProgramFilesPath", "CommonFilesDir"})
-        if (auto dir = ReadString(HKEY_LOCAL_MACHINE, cv, value, true)) AddWithShortForm(out, *dir);
+        if (auto dir = ReadString(HKEY_LOCAL_MACHINE, cv, value, true)) AddGuarded(out, *dir);
     char env[MAX_PATH];
     DWORD n = GetEnvironmentVariableA("ProgramFiles", env, sizeof env);
-    if (n > 0 && n < sizeof env) AddWithShortForm(out, std::string(env, n));
+    if (n > 0 && n < sizeof env) AddGuarded(out, std::string(env, n));
     return out;
 }
 
+std::string ResolvedPath(const std::string& path) {
+    char full[MAX_PATH], brief[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return path;
+    // Every mix of long and short names of an existing path has one short
+    // form (Windows 95 and NT 4.0 have no long-name lookup).
+    DWORD m = GetShortPathNameA(full, brief, sizeof brief);
+    return (m > 0 && m < sizeof brief) ? std::string(brief, m) : std::string(full, n);
+}
+
 bool IsGuardedFolder(const std::string& path) {
-    return IsRefusedFolder(path, GuardedFolders());
+    return IsRefusedFolder(path, GuardedFolders(), ResolvedPath(path));
 }
 
 void DeleteValue(HKEY root, const char* path, const char* value) {
@@ -124,28 +134,60 @@ DWORD GetSharedDllCount(const char* path) {
                               (static_cast<DWORD>(data[3]) << 24));
 }
 
+namespace {
+
+// A restart delete of `path`: on Windows 95/98 a wininit.ini line with its
+// short name (WININIT runs before long names exist), on NT the system's
+// pending file operations.
+void ScheduleRestartDelete(const std::string& path) {
+    if (State().IsWin9x()) {
+        char shortName[MAX_PATH];
+        DWORD n = GetShortPathNameA(path.c_str(), shortName, sizeof shortName);
+        ScheduleWininitRename("NUL", (n > 0 && n < sizeof shortName) ? shortName : path.c_str());
+    } else if (State().IsNt()) {
+        MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+}
+
+enum class Restart { kRenamed, kInPlace };
+
+// `path` cannot go now: it moves to a "~De" temporary name in its own
+// folder and that name goes at the restart. Where the rename fails (a file
+// held open without delete sharing; on Windows 95/98 any open file,
+// running program or loaded DLL), the path itself goes at the restart.
+Restart ScheduleForRestart(const std::string& path) {
+    std::string folder = CutAtLastBackslash(path);
+    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+    char temp[MAX_PATH];
+    if (!folder.empty() && GetTempFileNameA(folder.c_str(), "~De", 0, temp)) {
+        DeleteFileA(temp);
+        if (MoveFileA(path.c_str(), temp)) {
+            ScheduleRestartDelete(temp);
+            return Restart::kRenamed;
+        }
+    }
+    ScheduleRestartDelete(path);
+    return Restart::kInPlace;
+}
+
+// Deletes one file now or at the restart; nothing for a folder or a path
+// that is not there. True when it was scheduled under its own name.
+bool DeleteOneFile(const std::string& path) {
+    DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileA(path.c_str())) return false;
+    return ScheduleForRestart(path) == Restart::kInPlace;
+}
+
+}  // namespace
+
 void DeleteFileOrSchedule(const char* directory, const char* name) {
     if (!directory || !*directory) return;
     std::string path = Join(directory, name);
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileA(path.c_str())) return;
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;  // nothing there
-
-    // The temporary name lives in the folder that holds the path.
-    std::string folder = name ? std::string(directory) : CutAtLastBackslash(path);
-    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-    char temp[MAX_PATH];
-    if (folder.empty() || !GetTempFileNameA(folder.c_str(), "~De", 0, temp)) return;
-    DeleteFileA(temp);
-    if (!MoveFileA(path.c_str(), temp)) return;
-    if (State().IsWin9x()) {
-        // wininit.ini is processed before long names exist: use the short one.
-        char shortName[MAX_PATH];
-        DWORD n = GetShortPathNameA(temp, shortName, sizeof shortName);
-        ScheduleWininitRename("NUL", (n > 0 && n < sizeof shortName) ? shortName : temp);
-    } else if (State().IsNt()) {
-        MoveFileExA(temp, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    }
+    // A name stays inside its folder, as the system resolves both.
+    if (name && !LiesInside(ResolvedPath(path), ResolvedPath(directory))) return;
+    DeleteOneFile(path);
 }
 
 bool ScheduleWininitRename(const char* target, const char* source) {
@@ -154,7 +196,9 @@ bool ScheduleWininitRename(const char* target, const char* source) {
 
 namespace {
 
-int DeleteFolderTreeUnguarded(const std::string& folder) {
+// `pinned` is set when a file inside was scheduled under its own name: the
+// folder then cannot move either, or that line would name nothing.
+int DeleteFolderTreeUnguarded(const std::string& folder, bool& pinned) {
     DWORD attrs = GetFileAttributesA(folder.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) {
         // A junction or link: remove the link, never what it points to.
@@ -165,16 +209,19 @@ int DeleteFolderTreeUnguarded(const std::string& folder) {
     if (!find) return 1;
     do {
         if (std::strcmp(fd.cFileName, ".") == 0 || std::strcmp(fd.cFileName, "..") == 0) continue;
+        std::string child = folder + "\\" + fd.cFileName;
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            std::string child = folder + "\\" + fd.cFileName;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
                 SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
                 RemoveDirectoryA(child.c_str());
             } else {
-                DeleteFolderTreeUnguarded(child);
+                bool inner = false;
+                // A subfolder that stays for such a file goes after it.
+                if (DeleteFolderTreeUnguarded(child, inner) == 0 && inner) ScheduleRestartDelete(child);
+                pinned = pinned || inner;
             }
-        } else {
-            DeleteFileOrSchedule(folder.c_str(), fd.cFileName);
+        } else if (DeleteOneFile(child)) {
+            pinned = true;
         }
     } while (FindNextFileA(find.get(), &fd));
     find.reset();
@@ -186,18 +233,20 @@ int DeleteFolderTreeUnguarded(const std::string& folder) {
 
 int DeleteFolderTree(const char* folder) {
     if (!folder || IsGuardedFolder(folder)) return 1;
-    return DeleteFolderTreeUnguarded(NormalizeFolder(folder));
+    bool pinned = false;
+    return DeleteFolderTreeUnguarded(NormalizeFolder(folder), pinned);
 }
 
 void DeleteFolderOrSchedule(const char* path) {
     if (!path || IsGuardedFolder(path)) return;
+    // Past the guard the path is absolute: it has a parent folder.
     std::string folder = NormalizeFolder(path);
-    if (folder.find('\\') == std::string::npos) return;
-    if (DeleteFolderTree(folder.c_str()) != 0) return;
-    std::string parent = CutAtLastBackslash(folder);
-    std::string last = LastComponent(folder);
-    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
-    DeleteFileOrSchedule(parent.c_str(), last.c_str());
+    bool pinned = false;
+    if (DeleteFolderTreeUnguarded(folder, pinned) != 0) return;
+    if (pinned)
+        ScheduleRestartDelete(folder);
+    else
+        ScheduleForRestart(folder);
 }
 
 namespace {

@@ -23,10 +23,15 @@ using hvx::edge::WindowsDir;
 
 // --- folders of the machine --------------------------------------------
 
-// The Windows, system and Program Files directories in long and short
-// forms: the folders no tree delete may reach.
+// The Windows, system, Program Files and Common Files directories in long
+// and short forms: the folders no folder delete may reach.
 std::vector<std::string> GuardedFolders();
-// True when `path` must not be deleted as a folder (see IsRefusedFolder).
+// A path as the system resolves it: the full path (GetFullPathNameA) in
+// its short form when it exists, so that every mix of long and short names
+// of one path resolves alike. The path itself when it cannot be resolved.
+std::string ResolvedPath(const std::string& path);
+// True when `path` must not be deleted as a folder: the one guard
+// (IsRefusedFolder) on the path as written and as resolved.
 bool IsGuardedFolder(const std::string& path);
 
 // --- registry ----------------------------------------------------------
@@ -52,9 +57,12 @@ DWORD GetSharedDllCount(const char* path);
 
 // --- files and folders -------------------------------------------------
 
-// Deletes directory\name (or `directory` itself when name is null); a file
-// in use is renamed to a "~De" temporary name in its folder and deleted at
-// the next restart.
+// Deletes the file directory\name (or `directory` itself when name is
+// null); a file in use is renamed to a "~De" temporary name in its folder
+// and deleted at the next restart, or, when even the rename fails, deleted
+// under its own name at the next restart. Files only: a folder of that
+// name stays (folders go through DeleteFolderOrSchedule and its guard), and
+// so does a name that would resolve outside `directory`.
 void DeleteFileOrSchedule(const char* directory, const char* name);
 // Appends "target=source" to the [rename] section of wininit.ini.
 bool ScheduleWininitRename(const char* target, const char* source);
@@ -62,7 +70,8 @@ bool ScheduleWininitRename(const char* target, const char* source);
 // otherwise the result of removing the folder itself (non-zero on success).
 int DeleteFolderTree(const char* folder);
 // Deletes a folder tree; when the folder stays, it is renamed and deleted
-// at the next restart.
+// at the next restart (under its own name when the rename fails or when a
+// file inside had to be scheduled under its own name).
 void DeleteFolderOrSchedule(const char* path);
 
 // --- programs and processes --------------------------------------------

@@ -44,6 +44,12 @@ TEST(FolderGuard, RefusesRootsSystemFoldersAndOddPaths) {
         {"C:\\DMI\\.", true},
         {"C:\\DMI\\...", true},
         {"C:\\DMI\\*", true},
+        {"C:\\Program Files.", true},
+        {"C:\\Program Files \\", true},
+        {"c:/PROGRAM FILES/", true},
+        {"C:\\WINDOWS.\\SYSTEM. ", true},
+        {"C:\\PROGRA~1.", true},
+        {"\\\\?\\C:\\Program Files", true},
         {"C:\\DMI", false},
         {"C:\\DMI\\", false},
         {"c:/dmi/bin", false},
@@ -55,6 +61,124 @@ TEST(FolderGuard, RefusesRootsSystemFoldersAndOddPaths) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(IsRefusedFolder(r.path, kGuarded), r.refused) << "path \"" << r.path << "\"";
+}
+
+TEST(FolderGuard, CanonicalForm) {
+    // path, canonical form ("" = not an absolute path)
+    struct Row { const char* path; const char* canonical; } rows[] = {
+        {"C:\\Program Files\\Common Files", "c:\\program files\\common files"},
+        {"C:\\Program Files\\Common Files.", "c:\\program files\\common files"},
+        {"C:\\Program Files\\Common Files. . ", "c:\\program files\\common files"},
+        {"C:\\Program Files.\\Common Files\\", "c:\\program files\\common files"},
+        {"c:/program files//common files/", "c:\\program files\\common files"},
+        {"\\\\?\\C:\\Program Files", "c:\\program files"},
+        {"\\\\?\\UNC\\Srv\\Share\\Dir.", "\\\\srv\\share\\dir"},
+        {"C:\\DMI\\.\\bin\\..\\..\\WINDOWS", "c:\\windows"},
+        {"C:\\..\\..\\WINDOWS", "c:\\windows"},
+        {"C:\\x\\...\\y", "c:\\x\\y"},
+        {"C:\\", "c:"},
+        {"C:", "c:"},
+        {"\\\\server\\share\\..", "\\\\server\\share"},
+        {"C:DMI", ""},
+        {"DMI\\bin", ""},
+        {"\\DMI", ""},
+        {"\\\\server", ""},
+        {"\\\\.\\C:\\DMI", ""},
+        {"", ""},
+    };
+    for (const Row& r : rows) EXPECT_EQ(agt::CanonicalPath(r.path), r.canonical) << "path \"" << r.path << "\"";
+}
+
+// Every way of writing a protected folder, and every folder above it, is
+// refused, whether the odd spelling comes as the path or as the system
+// resolves it.
+TEST(FolderGuard, EverySpellingOfAProtectedFolderIsRefused) {
+    // As the edge lists them: long and short forms.
+    const std::vector<std::string> guarded = {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "C:\\Program Files",
+                                              "C:\\PROGRA~1", "C:\\Program Files\\Common Files",
+                                              "C:\\PROGRA~1\\COMMON~1"};
+    // Each spelling of "X:\A\B" from its components.
+    auto spellings = [](const std::vector<std::string>& parts) {
+        std::vector<std::string> out;
+        auto join = [&](const std::string& sep, auto piece) {
+            std::string s = "C:";
+            for (size_t i = 0; i < parts.size(); ++i) s += sep + piece(parts[i], i);
+            return s;
+        };
+        auto same = [](const std::string& p, size_t) { return p; };
+        auto lower = [](const std::string& p, size_t) { return agt::ToLower(p); };
+        auto upper = [](std::string p, size_t) {
+            for (char& c : p) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+            return p;
+        };
+        auto dotted = [](const std::string& p, size_t) { return p + "."; };
+        auto blank = [](const std::string& p, size_t) { return p + " "; };
+        auto mixed = [](const std::string& p, size_t) { return p + ". .."; };
+        for (const std::string& sep : {std::string("\\"), std::string("/"), std::string("\\\\")}) {
+            out.push_back(join(sep, same));
+            out.push_back(join(sep, lower));
+            out.push_back(join(sep, upper));
+            out.push_back(join(sep, dotted));
+            out.push_back(join(sep, blank));
+            out.push_back(join(sep, mixed));
+            out.push_back(join(sep, same) + sep);
+            out.push_back(join(sep, dotted) + sep);
+        }
+        std::string plain = join("\\", same);
+        out.push_back("\\\\?\\" + plain);
+        out.push_back("\\\\.\\" + plain);
+        out.push_back(join("\\", [](const std::string& p, size_t) { return p + "\\."; }));
+        out.push_back(join("\\", [](const std::string& p, size_t) { return "x\\..\\" + p; }));
+        out.push_back(join("\\", [](const std::string& p, size_t) { return p + "\\..\\" + p; }));
+        return out;
+    };
+    // components, the long form the system resolves them to, raw spelling
+    // caught without that lookup
+    struct Folder { std::vector<std::string> parts; std::vector<std::string> longForm; bool raw; } folders[] = {
+        {{"WINDOWS"}, {"WINDOWS"}, true},
+        {{"WINDOWS", "SYSTEM"}, {"WINDOWS", "SYSTEM"}, true},
+        {{"Program Files", "Common Files"}, {"Program Files", "Common Files"}, true},
+        {{"PROGRA~1", "COMMON~1"}, {"Program Files", "Common Files"}, true},
+        // A short name mixed into a long path: only the edge's resolution to
+        // one form of the path turns it into a protected folder.
+        {{"Program Files", "COMMON~1"}, {"Program Files", "Common Files"}, false},
+    };
+    int tried = 0;
+    for (const Folder& f : folders)
+        for (size_t n = 1; n <= f.parts.size(); ++n) {  // the folder and each one above it
+            std::string resolved = "C:";
+            for (size_t i = 0; i < n; ++i) resolved += "\\" + f.longForm[i];
+            for (const std::string& s : spellings({f.parts.begin(), f.parts.begin() + static_cast<long>(n)})) {
+                ++tried;
+                EXPECT_TRUE(IsRefusedFolder(s, guarded, resolved)) << "path \"" << s << "\" as " << resolved;
+                if (!f.raw && n == f.parts.size()) continue;
+                EXPECT_TRUE(IsRefusedFolder(s, guarded)) << "path \"" << s << "\"";
+                // A harmless path that the system resolves to the spelling.
+                EXPECT_TRUE(IsRefusedFolder("C:\\HvxDecoy", guarded, s)) << "resolved \"" << s << "\"";
+            }
+        }
+    EXPECT_GT(tried, 200);
+    // Folders beside and below stay deletable.
+    for (const char* ok : {"C:\\Program Files\\Common Files\\Halvex", "C:\\Program Files.old",
+                           "C:\\Program Files\\Common Files2", "C:\\WINDOWS\\SYSTEM\\Halvex", "C:\\Common Files"})
+        EXPECT_FALSE(IsRefusedFolder(ok, guarded, ok)) << ok;
+}
+
+TEST(FolderGuard, LiesInside) {
+    // path, folder, inside
+    struct Row { const char* path; const char* folder; bool inside; } rows[] = {
+        {"C:\\Start\\HIC\\a.lnk", "C:\\Start\\HIC", true},
+        {"c:/start/hic/sub/a.lnk", "C:\\Start\\HIC\\", true},
+        {"C:\\Start\\HIC\\..\\Other.lnk", "C:\\Start\\HIC", false},
+        {"C:\\Start\\HIC\\.", "C:\\Start\\HIC", false},
+        {"C:\\Start\\HIC\\a.lnk.", "C:\\Start\\HIC", true},
+        {"C:\\Start\\HIC2\\a.lnk", "C:\\Start\\HIC", false},
+        {"C:\\Start\\HIC", "C:\\Start\\HIC", false},
+        {"HIC\\a.lnk", "HIC", false},
+        {"C:\\a.lnk", "C:\\", true},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(agt::LiesInside(r.path, r.folder), r.inside) << "path \"" << r.path << "\" in \"" << r.folder << "\"";
 }
 
 TEST(FolderGuard, AncestorsOfGuardedFoldersAreRefused) {
@@ -94,15 +218,21 @@ TEST(Paths, ImageFolderAndDmiRoot) {
         EXPECT_EQ(agt::DmiRootFromAppPath(r.in), r.root) << "App Path \"" << r.in << "\"";
 }
 
-TEST(Paths, GroupNames) {
-    // name, usable as one folder name
-    struct Row { const char* name; bool plain; } rows[] = {
-        {"Halvex Information Center", true}, {"HIC 2.0", true}, {"", false},
-        {"..", false}, {"a..b", false}, {"..\\..\\Windows", false}, {"a\\b", false},
-        {"a/b", false}, {"C:", false},
+TEST(Paths, ItemAndGroupNames) {
+    // name, plain item name, usable as a group folder name
+    struct Row { const char* name; bool item; bool group; } rows[] = {
+        {"Halvex Information Center", true, true}, {"HIC 2.0", true, true}, {"Agents.lnk", true, true},
+        {"a..b.lnk", true, false}, {" lead", true, true}, {"", false, false}, {".", false, false},
+        {"..", false, false}, {"...", false, false}, {"x.", false, false}, {"x ", false, false},
+        {"Other Program.lnk.", false, false}, {"a\\b", false, false}, {"a/b", false, false},
+        {"..\\..\\Windows", false, false}, {"../x/file.txt", false, false}, {"C:", false, false},
+        {"C:x", false, false}, {"*.lnk", false, false}, {"a?.lnk", false, false}, {"a\"b", false, false},
+        {"a<b", false, false}, {"a|b", false, false}, {"a\tb", false, false},
     };
-    for (const Row& r : rows)
-        EXPECT_EQ(agt::IsPlainGroupName(r.name), r.plain) << "name \"" << r.name << "\"";
+    for (const Row& r : rows) {
+        EXPECT_EQ(agt::IsPlainName(r.name), r.item) << "name \"" << r.name << "\"";
+        EXPECT_EQ(agt::IsPlainGroupName(r.name), r.group) << "group \"" << r.name << "\"";
+    }
 }
 
 TEST(Paths, RemoveListEntries) {

@@ -3,6 +3,9 @@
 // command line to %TEMP%\agtclean-ran.log. With "-SEND <window>" it first
 // sends WM_APP + 1 (wParam 41) to that window, waiting at most 10 s for the
 // reply, and adds "reply=<result>" (or "reply=none") to its log line.
+// agtclean_sleeper -hold <path> <event>: holds the file or folder open
+// without delete sharing (as another program that uses it does), sets the
+// named event, and runs until it is killed.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +14,14 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
+        for (;;) Sleep(1000);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "-hold") == 0) {
+        HANDLE held = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held == INVALID_HANDLE_VALUE) return 2;
+        HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[3]);
+        if (ready) SetEvent(ready);
         for (;;) Sleep(1000);
     }
     char reply[32] = "";

@@ -282,6 +282,35 @@ inline HANDLE StartSleeper(const std::string& exePath, const char* args = nullpt
     CloseHandle(pi.hThread);
     return pi.hProcess;
 }
+// Starts a process that holds `path` (a file or folder) open without delete
+// sharing, and waits until it does; the process handle, null on failure.
+inline HANDLE HoldOpen(const std::string& path) {
+    std::string exe = ExeDir() + "\\agtclean_sleeper.exe";
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "agtclean-held");
+    std::string cmd = "\"" + exe + "\" -hold \"" + path + "\" agtclean-held";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    HANDLE process = nullptr;
+    if (ready && CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        HANDLE both[2] = {ready, pi.hProcess};
+        if (WaitForMultipleObjects(2, both, FALSE, 10000) == WAIT_OBJECT_0)
+            process = pi.hProcess;
+        else
+            CloseHandle(pi.hProcess);
+    }
+    if (ready) CloseHandle(ready);
+    return process;
+}
+inline void Release(HANDLE& holder) {
+    if (!holder) return;
+    TerminateProcess(holder, 0);
+    WaitForSingleObject(holder, 5000);
+    CloseHandle(holder);
+    holder = nullptr;
+}
+
 inline bool Running(HANDLE process) {
     return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,13 +71,13 @@ public:
     }
     void Dword(const std::string& key, const std::string& name, uint32_t v) { Set(key, name, agt::DwordData(v)); }
     void File(const std::string& path) {
-        paths_[Lower(path)] = PathKind::kFile;
+        paths_[PathKey(path)] = PathKind::kFile;
         Folder(agt::CutAtLastBackslash(path));
     }
     void Folder(const std::string& path) {
         for (std::string p = path; p.size() > 2; p = agt::CutAtLastBackslash(p)) {
-            if (paths_.count(Lower(p))) break;
-            paths_[Lower(p)] = PathKind::kFolder;
+            if (paths_.count(PathKey(p))) break;
+            paths_[PathKey(p)] = PathKind::kFolder;
         }
     }
     void Service(const std::string& name, bool running = false) { services_[Lower(name)] = running; }
@@ -115,7 +116,7 @@ public:
         return std::nullopt;
     }
     PathKind Path(const std::string& path) const override {
-        auto it = paths_.find(Lower(agt::NormalizeFolder(path)));
+        auto it = paths_.find(PathKey(path));
         return it == paths_.end() ? PathKind::kNone : it->second;
     }
     std::string ShortPath(const std::string& path) const override { return path; }
@@ -159,9 +160,9 @@ public:
             if (a.create || KeyExists(a.root, a.key)) Set(a.key, a.name, a.data, a.root);
             break;
         case K::kDeleteFile:
-            EraseBelow(paths_, Lower(a.name.empty() ? a.path : a.path + "\\" + a.name));
+            EraseBelow(paths_, PathKey(a.name.empty() ? a.path : a.path + "\\" + a.name));
             break;
-        case K::kDeleteFolder: EraseBelow(paths_, Lower(agt::NormalizeFolder(a.path))); break;
+        case K::kDeleteFolder: EraseBelow(paths_, PathKey(a.path)); break;
         default: break;  // waits, events, programs, AUTOEXEC.BAT
         }
     }
@@ -171,6 +172,12 @@ private:
         std::string path;
         std::vector<std::pair<std::string, RegData>> values;
     };
+    // Files are found as Windows finds them: "Common Files." and
+    // "c:/program files/common files" name one folder.
+    static std::string PathKey(const std::string& path) {
+        std::string canonical = agt::CanonicalPath(path);
+        return canonical.empty() ? Lower(agt::NormalizeFolder(path)) : canonical;
+    }
     static std::string Full(RegRoot root, const std::string& key) {
         return std::string(root == RegRoot::kUsers ? "HKU\\" : "HKLM\\") + key;
     }
@@ -508,6 +515,104 @@ TEST(RemovalPlan, ProgramFolders) {
         r.stage(m);
         EXPECT_EQ(Lines(agt::PlanProgramFolders(m, "a.lnk")), r.expected) << r.name;
     }
+}
+
+// Hostile items of CmdDeleteProgramFolder and hostile registry values of
+// the steps, on both families, beside decoys that no step owns: a file
+// outside, another program's shortcut, Common Files, the Windows folder.
+// Every decoy is still there afterwards.
+TEST(RemovalPlan, HostileItemsAndValuesRemoveNothingOutside) {
+    const std::string services = "SYSTEM\\CurrentControlSet\\Services\\";
+    const std::string appPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32Sl.exe";
+    const std::string nexMgmt = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NexMgmt";
+    const std::string sva = "SOFTWARE\\IBM\\SVA\\Parameters";
+    const std::vector<std::string> decoys = {
+        "C:\\x\\file.txt",
+        "C:\\Menu\\Programs\\Other Program.lnk",
+        "C:\\Menu\\Other Program.lnk",
+        "C:\\Program Files\\Common Files\\shared.dll",
+        "C:\\WINDOWS\\win.ini",
+        std::string("C:\\WINDOWS\\") + agt::kSvaDmiFiles[0].name,
+    };
+    auto image = [services](const std::string& value) {
+        return [services, value](FakeMachine& m) {
+            m.Text(services + "hvxWebMgmt", "ImagePath", value, 2);
+            m.Text(services + "hvxWebDmi", "ImagePath", value);
+        };
+    };
+    auto text = [](const std::string& key, const char* name, const std::string& value, RegRoot root = RegRoot::kLocalMachine) {
+        return [key, name, value, root](FakeMachine& m) { m.Text(key, name, value, 1, root); };
+    };
+    auto none = [](FakeMachine&) {};
+    // what, staging, step (or the program folder removal with `item`), item
+    struct Row {
+        const char* what;
+        std::function<void(FakeMachine&)> stage;
+        std::optional<Step> step;
+        const char* item;
+    } rows[] = {
+        {"item climbing to Common Files", none, std::nullopt, "..\\..\\..\\Program Files\\Common Files"},
+        {"item climbing to Common Files from the start menu", none, std::nullopt, "..\\..\\Program Files\\Common Files"},
+        {"item climbing to win.ini", none, std::nullopt, "..\\..\\..\\WINDOWS\\win.ini"},
+        {"item naming another program's shortcut", none, std::nullopt, "..\\Other Program.lnk"},
+        {"item with forward slashes", none, std::nullopt, "../../../x/file.txt"},
+        {"item with a trailing dot", none, std::nullopt, "..\\..\\..\\x\\file.txt."},
+        {"item with a trailing blank", none, std::nullopt, "..\\..\\x\\file.txt "},
+        {"absolute item", none, std::nullopt, "C:\\x\\file.txt"},
+        {"item in the file namespace", none, std::nullopt, "\\\\?\\C:\\x\\file.txt"},
+        {"item with a drive", none, std::nullopt, "C:file.txt"},
+        {"item '..'", none, std::nullopt, ".."},
+        {"item '.'", none, std::nullopt, "."},
+        {"wildcard item", none, std::nullopt, "*"},
+        {"group name '.'", text("SOFTWARE\\Halvex", "HIC", "."), std::nullopt, "Other Program.lnk"},
+        {"group name '..'", text("SOFTWARE\\Halvex", "HIC", ".."), std::nullopt, "Other Program.lnk"},
+        {"group name '. .'", text("SOFTWARE\\Halvex", "HIC", ". ."), std::nullopt, "Other Program.lnk"},
+        {"group name that is the parent with dots", text("SOFTWARE\\Halvex", "HIC", "...."), std::nullopt, "win.ini"},
+        {"group name naming the Programs folder", text("SOFTWARE\\Halvex", "HIC", "Programs"), std::nullopt, "Other Program.lnk"},
+        {"start menu at the Windows folder", [](FakeMachine& m) {
+             m.Text(".Default\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs", "C:\\", 1, RegRoot::kUsers);
+             m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Common Programs", "C:\\");
+             m.Text("SOFTWARE\\Halvex", "HIC", "WINDOWS");
+         }, std::nullopt, "win.ini"},
+        {"web agent image in Common Files.", image("C:\\Program Files\\Common Files.\\hvxweb.exe"), Step::kRemoveWebAgents, nullptr},
+        {"web agent image quoted", image("\"C:\\Program Files\\Common Files.\\hvxweb.exe\""), Step::kRemoveWebAgents, nullptr},
+        {"web agent image quoted with arguments", image("\"C:\\Program Files\\Common Files.\\hvxweb.exe\" -service"), Step::kRemoveWebAgents, nullptr},
+        {"web agent image with arguments", image("C:\\Program Files\\Common Files.\\hvxweb.exe -service"), Step::kRemoveWebAgents, nullptr},
+        {"web agent image with blanks and slashes", image("c:/program files/common files. /hvxweb.exe"), Step::kRemoveWebAgents, nullptr},
+        {"web agent image in the Windows folder", image("C:\\WINDOWS.\\hvxweb.exe"), Step::kRemoveWebAgents, nullptr},
+        {"web agent image at a root", image("C:\\.\\hvxweb.exe"), Step::kRemoveWebAgents, nullptr},
+        {"DMI root in Common Files.", text(appPath, "Path", "C:\\Program Files\\Common Files.\\bin"), Step::kRemoveDmiServiceProvider, nullptr},
+        {"DMI root of a program path", text(appPath, "Path", "C:\\Program Files\\Common Files \\bin\\win32sl.exe"), Step::kRemoveDmiServiceProvider, nullptr},
+        {"DMI root the Windows folder", text(appPath, "Path", "c:/windows/bin"), Step::kRemoveDmiServiceProvider, nullptr},
+        {"uninstall string naming Common Files", text(nexMgmt, "UninstallString", "uninst.exe -f C:\\Program Files\\Common Files"), Step::kRemoveUninstallScript, nullptr},
+        {"uninstall string naming the Windows folder", text(nexMgmt, "UninstallString", "uninst.exe -f\"C:\\WINDOWS.\""), Step::kRemoveUninstallScript, nullptr},
+        {"uninstall string naming a folder outside", text(nexMgmt, "UninstallString", "uninst.exe -f C:\\x"), Step::kRemoveUninstallScript, nullptr},
+        {"SVA DMIPATH the Windows folder", text(sva, "DMIPATH", "C:\\WINDOWS.\\"), Step::kRemoveIbmSva, nullptr},
+        {"SVA DMIPATH a root", text(sva, "DMIPATH", "C:\\"), Step::kRemoveIbmSva, nullptr},
+    };
+    for (Platform family : {Platform::kWin9x, Platform::kNt})
+        for (const Row& r : rows) {
+            std::string what = std::string(r.what) + (family == Platform::kNt ? " (NT)" : " (95/98)");
+            FakeMachine m(family);
+            m.protectedFolders.push_back("C:\\Program Files\\Common Files");
+            m.Text(".Default\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs",
+                   "C:\\Menu\\Programs", 1, RegRoot::kUsers);
+            m.Text(".Default\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Start Menu",
+                   "C:\\Menu", 1, RegRoot::kUsers);
+            m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Common Programs",
+                   "C:\\Menu\\Programs");
+            m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Common Start Menu",
+                   "C:\\Menu");
+            m.File("C:\\Menu\\Programs\\Halvex Information Center\\Agents.lnk");
+            for (const std::string& d : decoys) m.File(d);
+            r.stage(m);
+            agt::RemovalPlan plan = r.step ? agt::PlanStep(*r.step, m) : agt::PlanProgramFolders(m, r.item);
+            for (const Action& a : plan) m.Apply(a);
+            for (const std::string& d : decoys)
+                EXPECT_EQ(m.Path(d), PathKind::kFile) << what << ": " << d << " gone; plan:\n" << Join(Lines(plan));
+            EXPECT_EQ(m.Path("C:\\Program Files\\Common Files"), PathKind::kFolder) << what;
+            EXPECT_EQ(m.Path("C:\\WINDOWS"), PathKind::kFolder) << what;
+        }
 }
 
 // A machine with most of what the hooks remove.

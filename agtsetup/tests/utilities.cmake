@@ -1,5 +1,5 @@
 # Clean-up family under Wine: the primitives and single steps against the
-# library's own objects, in both OS personalities.
+# library's own objects, in both OS personalities, and hostile callers.
 if(HVX_WIN32 AND HVX_TESTS)
   add_executable(agtclean_sleeper ${CMAKE_CURRENT_LIST_DIR}/cleanup_sleeper.cpp)
 
@@ -17,5 +17,12 @@ if(HVX_WIN32 AND HVX_TESTS)
     # key) in the same prefix: take their lock too.
     set_tests_properties(agtsetup_utilities_${os} PROPERTIES RESOURCE_LOCK "agtsetup;collect")
     add_dependencies(agtsetup_utilities_${os} agtclean_sleeper)
+    # Hostile items, registry values and export arguments beside decoys.
+    hvx_gtest(agtsetup_hostile_${os}
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_wine_test.cpp
+      LIBS agtclean_objects
+      OS ${os} LOCK agtsetup)
+    set_tests_properties(agtsetup_hostile_${os} PROPERTIES RESOURCE_LOCK "agtsetup;collect")
+    add_dependencies(agtsetup_hostile_${os} agtclean_sleeper)
   endforeach()
 endif()

@@ -108,6 +108,94 @@ TEST_F(Utilities, FileInUseIsRenamedAndScheduled) {
     }
 }
 
+// Another program holds the file open without delete sharing: Windows NT
+// (and Wine) refuse the rename, as Windows 95/98 refuse it for any open
+// file. The file itself is deleted at the restart, under its own name.
+TEST_F(Utilities, FileHeldByAnotherProgramIsScheduledUnderItsOwnName) {
+    DeleteFileA(wininit_.c_str());
+    std::string dir = kRoot + "\\held";
+    std::string file = dir + "\\in use.dat";
+    stage::MakeFile(file);
+    stage::MakeFile(dir + "\\free.dat");
+    HANDLE holder = stage::HoldOpen(file);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_FALSE(MoveFileA(file.c_str(), (dir + "\\moved.dat").c_str())) << "the hold does not stop a rename";
+    std::string before = stage::PendingRenames();
+    char shortName[MAX_PATH];
+    DWORD n = GetShortPathNameA(file.c_str(), shortName, sizeof shortName);
+    ASSERT_GT(n, 0u);
+
+    DeleteFileOrSchedule(dir.c_str(), "in use.dat");
+    DeleteFileOrSchedule(dir.c_str(), "free.dat");
+    EXPECT_TRUE(stage::Exists(file));
+    EXPECT_FALSE(stage::Exists(dir + "\\free.dat"));
+    EXPECT_TRUE(stage::TempNames(dir).empty()) << "no temporary name is left behind";
+    if (stage::IsNt()) {
+        EXPECT_FALSE(stage::Exists(wininit_));
+        std::string pending = stage::PendingRenames();
+        EXPECT_NE(pending.find(file), std::string::npos) << "restart delete of the file itself";
+        EXPECT_EQ(pending.substr(0, before.size()), before);
+    } else {
+        EXPECT_EQ(stage::ReadFile(wininit_), "[rename]\r\nNUL=" + std::string(shortName, n) + "\r\n");
+        EXPECT_EQ(stage::PendingRenames(), before);
+    }
+    stage::Release(holder);
+}
+
+TEST_F(Utilities, FolderWithAHeldFileIsScheduledAfterTheFile) {
+    DeleteFileA(wininit_.c_str());
+    std::string tree = kRoot + "\\held tree";
+    std::string file = tree + "\\sub\\in use.dat";
+    stage::MakeFile(file);
+    stage::MakeFile(tree + "\\free.dat");
+    stage::MakeFile(tree + "\\other\\free.dat");
+    HANDLE holder = stage::HoldOpen(file);
+    ASSERT_NE(holder, nullptr);
+    std::string before = stage::PendingRenames();
+    std::vector<std::string> order = {file, tree + "\\sub", tree};
+
+    DeleteFolderOrSchedule(tree.c_str());
+    EXPECT_TRUE(stage::Exists(file)) << "the folder stays where the file's line names it";
+    EXPECT_FALSE(stage::Exists(tree + "\\free.dat"));
+    EXPECT_FALSE(stage::Exists(tree + "\\other"));
+    EXPECT_TRUE(stage::TempNames(kRoot).empty());
+    EXPECT_TRUE(stage::TempNames(tree + "\\sub").empty());
+    if (stage::IsNt()) {
+        std::string pending = stage::PendingRenames();
+        size_t at = before.size();
+        for (const std::string& p : order) {
+            at = pending.find("\\" + p + std::string(1, '\0'), at);
+            EXPECT_NE(at, std::string::npos) << p << " scheduled, after what goes before it";
+        }
+    } else {
+        std::string expected = "[rename]\r\n";
+        for (const std::string& p : order) {
+            char shortName[MAX_PATH];
+            DWORD n = GetShortPathNameA(p.c_str(), shortName, sizeof shortName);
+            expected += "NUL=" + std::string(shortName, n) + "\r\n";
+        }
+        EXPECT_EQ(stage::ReadFile(wininit_), expected);
+    }
+    stage::Release(holder);
+}
+
+// A file delete takes files only, and only inside the folder it is given.
+TEST_F(Utilities, FileDeleteLeavesFoldersAndNamesOutsideItsFolder) {
+    stage::MakeFile(kRoot + "\\sub\\inner.txt");
+    stage::MakeFile(kRoot + "\\outside.txt");
+    stage::MakeFile(kRoot + "\\dir\\keep.txt");
+    DeleteFileOrSchedule(kRoot.c_str(), "sub");
+    DeleteFileOrSchedule((kRoot + "\\sub").c_str(), nullptr);
+    DeleteFileOrSchedule((kRoot + "\\sub.").c_str(), nullptr);
+    for (const char* name : {"..\\outside.txt", "../outside.txt", ".\\..\\outside.txt", "..\\outside.txt.", "."})
+        DeleteFileOrSchedule((kRoot + "\\dir").c_str(), name);
+    EXPECT_TRUE(stage::Exists(kRoot + "\\sub\\inner.txt"));
+    EXPECT_TRUE(stage::Exists(kRoot + "\\outside.txt"));
+    EXPECT_TRUE(stage::Exists(kRoot + "\\dir\\keep.txt"));
+    EXPECT_TRUE(stage::TempNames(kRoot).empty());
+    EXPECT_EQ(stage::ReadFile(wininit_), savedWininit_) << "nothing scheduled";
+}
+
 TEST_F(Utilities, WininitLinesGoToTheRenameSection) {
     // existing file, target, source, file afterwards
     struct Row { const char* before; const char* after; } rows[] = {
