@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "descriptors.h"
 #include "edid_fixtures.h"
 #include "provider.h"
 
@@ -37,10 +38,9 @@ void serve_good_monitor() {
 
 void put(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 
-struct KeyWire {
-    DWORD id, type;
-    const void* value;
-};
+using monci::test::int_value;
+using monci::test::KeyWire;
+using monci::test::text_value;
 
 // The provider's memory around a command: the block region, the request
 // area and the data buffer with its guards, as they were before.
@@ -111,7 +111,15 @@ std::string case_name(int n) {
 
 // The child's side: one wild block, refused with its status and never
 // answered; then the provider and the library go on working.
+LONG WINAPI end_with_the_exception(EXCEPTION_POINTERS* e) {
+    // A crash anywhere in the child (the window thread included) ends it
+    // at once with the exception's code, without a debugger.
+    TerminateProcess(GetCurrentProcess(), e->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 TEST(MonciWildChild, DISABLED_OneCase) {
+    SetUnhandledExceptionFilter(end_with_the_exception);
     char value[16] = {};
     ASSERT_GT(GetEnvironmentVariableA(kCaseVariable, value, sizeof value), 0u);
     const int n = std::atoi(value);
@@ -212,22 +220,6 @@ struct Mixed {
     int done = 0;
 };
 
-std::string text_of(const void* d) {
-    if (!d) return "<null>";
-    const auto* p = static_cast<const monci::Descriptor*>(d);
-    if (p->type != 8 || !p->value) return "<not a string>";
-    DWORD n;
-    std::memcpy(&n, p->value, 4);
-    return n > 255 ? "<too long>" : std::string(reinterpret_cast<const char*>(p->value) + 4, n);
-}
-DWORD int_of(const void* d) {
-    const auto* p = static_cast<const monci::Descriptor*>(d);
-    if (!p || p->type != 5 || !p->value) return 0xdeadbeef;
-    DWORD v;
-    std::memcpy(&v, p->value, 4);
-    return v;
-}
-
 DWORD WINAPI command_thread(LPVOID arg) {
     auto* m = static_cast<Mixed*>(arg);
     Waiter& w = g_waiters[m->index];
@@ -277,12 +269,12 @@ DWORD WINAPI query_thread(LPVOID arg) {
         // The routines themselves; each thread's answer is its own.
         DWORD key = k + 1;
         KeyWire kw{1, 5, &key};
-        right &= int_of(lib.get(1, 3, 2, 1, &kw)) == kWidth[k];
+        right &= int_value(lib.get(1, 3, 2, 1, &kw)) == kWidth[k];
         const void* text = lib.get(1, 1, k % 4 + 1, 0, nullptr);
         key = k % 5;
         const void* next = lib.get_next(1, 3, 1, 1, &kw);
         // Both still hold: get and get-next answer in storage of their own.
-        right &= int_of(next) == k % 5 + 1 && text_of(text) == want;
+        right &= int_value(next) == k % 5 + 1 && text_value(text) == want;
         if (!right) ++m->wrong;
         ++m->done;
     }
