@@ -153,10 +153,17 @@ bool Context::init() {
     hci.init();
     lookups.init();
     commands.init();
-    return answers.init();
+    ready_ = answers.init();
+    if (ready_) return true;
+    commands.term();
+    lookups.term();
+    hci.term();
+    return false;
 }
 
 void Context::term() {
+    if (!ready_) return;  // an attach that failed has undone its part
+    ready_ = false;
     answers.term();
     commands.term();
     lookups.term();

@@ -122,6 +122,9 @@ struct Context {
     bool init();
     // At an unload (not at the end of the process).
     void term();
+
+private:
+    bool ready_ = false;
 };
 
 Context& context();
