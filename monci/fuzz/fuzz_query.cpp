@@ -1,13 +1,38 @@
 // The query interface with an attribute path, a request record and a
-// table taken from the input.
+// table taken from the input. Every buffer the caller hands over lies
+// between canary bytes that must stay as they were, and an answer never
+// claims more bytes than the output holds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "../tests/support.h"
 #include "monci/query.h"
+
+namespace {
+
+constexpr size_t kCanary = 32;
+constexpr uint8_t kCanaryByte = 0xA5;
+
+// n bytes between canaries.
+struct Guarded {
+    std::vector<uint8_t> bytes;
+    explicit Guarded(size_t n) : bytes(n + 2 * kCanary, 0) {
+        std::memset(bytes.data(), kCanaryByte, kCanary);
+        std::memset(bytes.data() + kCanary + n, kCanaryByte, kCanary);
+    }
+    uint8_t* data() { return bytes.data() + kCanary; }
+    size_t size() const { return bytes.size() - 2 * kCanary; }
+    void check() const {
+        for (size_t i = 0; i < kCanary; ++i)
+            if (bytes[i] != kCanaryByte || bytes[kCanary + size() + i] != kCanaryByte) std::abort();
+    }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace monci;
@@ -22,18 +47,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.record = test::make_record(test::Edid().established(0xFF, 0xFF, 0x80).checksum());
     AttributeSource src(m);
 
-    std::vector<uint8_t> request(20, 0);
+    Guarded request(20);
     if (!rest.empty()) std::memcpy(request.data(), rest.data(), rest.size() < 20 ? rest.size() : 20);
-    std::vector<uint8_t> out(rest.empty() ? 0 : rest[0], 0);
+    Guarded out(rest.empty() ? 0 : rest[0]);
+    uint8_t* o = out.size() ? out.data() : nullptr;
     uint32_t len = static_cast<uint32_t>(out.size());
-    query_scalar(src, path.c_str(), request.data(), mode, out.empty() ? nullptr : out.data(), &len);
+    if (query_scalar(src, path.c_str(), request.data(), mode, o, &len) == kQueryOk && o && len > out.size())
+        std::abort();
+    request.check();
+    out.check();
 
     // A table whose count fits the bytes that follow it.
-    std::vector<uint8_t> table(rest.begin(), rest.end());
-    table.resize(4 + 16 * 8, 0);
-    uint32_t count = hvx::ByteView(table.data(), 4).le32(0) % 9;
+    Guarded table(4 + 16 * 8);
+    if (!rest.empty())
+        std::memcpy(table.data(), rest.data(), rest.size() < table.size() ? rest.size() : table.size());
+    const uint32_t count = hvx::ByteView(table.data(), 4).le32(0) % 9;
     hvx::put_le32(table.data(), count);
     len = static_cast<uint32_t>(out.size());
-    query_table(src, path.c_str(), table.data(), mode, out.empty() ? nullptr : out.data(), &len);
+    if (query_table(src, path.c_str(), table.data(), mode, o, &len) == kQueryOk && o && len > out.size())
+        std::abort();
+    table.check();
+    out.check();
     return 0;
 }

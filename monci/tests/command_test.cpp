@@ -195,7 +195,7 @@ TEST_F(Provider, NoCallbackNoCall) {
 
 TEST_F(Provider, BlockOutsideMemoryIsRefused) {
     EXPECT_EQ(cp.process(0), kBadCommand);
-    EXPECT_EQ(cp.process(0xFFFFFFF0u), kBadCommand);
+    EXPECT_EQ(cp.process(0xFFFFFFF0u), kIllFormed);
     EXPECT_TRUE(a.confirms.empty());
     EXPECT_TRUE(a.traced.empty());
 }
@@ -318,6 +318,171 @@ TEST_F(FormB, Statuses) {
         EXPECT_EQ(cp.process(block), r.status) << r.name;
         EXPECT_EQ(a.get32(area + area::kDescriptorCount), 0u) << r.name;
     }
+}
+
+// Blocks whose offsets, lengths and indexes run past the buffers they name,
+// or past the end of the address space (where 32-bit sums wrap around to
+// memory before the buffer). Each must fail with its status, before the
+// queue (admit) as on the window thread, and leave every byte of the
+// provider's memory as it was: the arena outside the regions is canary.
+struct Hostile : Provider {
+    // A request area with one key descriptor, and a block key list for
+    // form B, on top of a get of group 3 attribute 2 row 1.
+    void row_request(uint32_t command) {
+        a.put32(block + blk::kCommand, command);
+        a.put32(block + blk::kGroup, 3);
+        a.put32(buffer + rowbuf::kGroup, 3);
+        a.put32(buffer + rowbuf::kAttribute, 2);
+        a.put32(area + area::kDescriptorCount, 1);
+        a.put32(area + area::kDescriptorList, kAreaListAt);
+        put_keys(kAreaListAt, area, kAreaValuesAt, {1});
+        a.put32(block + blk::kKeyList, kKeysAt);
+        put_keys(kKeysAt, block, kKeyValuesAt, {1, 1});
+    }
+};
+
+TEST_F(Hostile, EveryRangeIsCheckedInSixtyFourBits) {
+    const uint32_t kWild = 0x1000;  // below the arena: no memory there
+    // what, command, the fields to spoil, status, refused before the queue
+    // (memory that is not there; a value too big for its buffer is only
+    // found when the command runs)
+    struct Row {
+        const char* what;
+        uint32_t command;
+        std::function<void(Hostile&)> spoil;
+        uint32_t status;
+        bool refused = true;
+    };
+    const Row rows[] = {
+        {"buffer length 0xFFFFFFFF", kCmdGet, [](Hostile& h) { h.a.put32(h.block + blk::kBufferLength, 0xFFFFFFFF); },
+         kBufferTooSmall},
+        {"buffer length past the memory", kCmdGet,
+         [](Hostile& h) { h.a.put32(h.block + blk::kBufferLength, 0x80000000); }, kBufferTooSmall},
+        {"buffer outside the memory", kCmdGet, [&](Hostile& h) { h.a.put32(h.block + blk::kBuffer, kWild); },
+         kBufferTooSmall},
+        {"index wraps the entry to before the area", kCmdGet,
+         [](Hostile& h) { h.a.put32(h.block + blk::kIndex, 0x0FFFFFFF); }, kIllFormed},
+        {"index wraps the entry onto the area's own count", kCmdGet,
+         [](Hostile& h) { h.a.put32(h.block + blk::kIndex, 0x10000000); }, kIllFormed},
+        {"area outside the memory", kCmdGet, [&](Hostile& h) { h.a.put32(h.block + blk::kRequestArea, kWild); },
+         kIllFormed},
+        {"request entry offset wraps", kCmdGet,
+         [](Hostile& h) { h.a.put32(h.block + blk::kRequestEntry, 0xFFFFFFF0); }, kIllFormed},
+        {"request entry offset near 2^31", kCmdGet,
+         [](Hostile& h) { h.a.put32(h.block + blk::kRequestEntry, 0x7FFFFFF0); }, kIllFormed},
+        {"key list offset wraps", kCmdGet,
+         [](Hostile& h) { h.a.put32(h.block + kEntryAt + req::kKeyList, 0xFFFFFFF8); }, kIllFormed},
+        {"key value offset wraps", kCmdGet,
+         [](Hostile& h) { h.a.put32(h.block + kKeysAt + 8, 0xFFFFFFFE); }, kIllFormed},
+        {"key value outside the memory", kCmdGet,
+         [](Hostile& h) { h.a.put32(h.block + kKeysAt + 8, 0x80000000); }, kIllFormed},
+        {"form A: buffer length 0xFFFFFFF0", kCmdRowFirst,
+         [](Hostile& h) { h.a.put32(h.block + blk::kBufferLength, 0xFFFFFFF0); }, kBufferTooSmall},
+        {"form A: descriptor list wraps", kCmdRowFirst,
+         [](Hostile& h) { h.a.put32(h.area + area::kDescriptorList, 0xFFFFFFF8); }, kIllFormed},
+        {"form A: area outside the memory", kCmdRowFirst,
+         [&](Hostile& h) { h.a.put32(h.block + blk::kRequestArea, kWild); }, kIllFormed},
+        {"form A: key string of 0xFFFFFFFC characters (size wraps to 0)", kCmdRowFirst,
+         [](Hostile& h) {
+             h.a.put32(h.buffer + rowbuf::kAttribute, 1);  // the key's attribute
+             h.a.put32(h.area + kAreaListAt + 4, kTypeString);
+             h.a.put32(h.area + kAreaValuesAt, 0xFFFFFFFC);
+         },
+         kBufferTooSmall, false},
+        {"form A: key string outside the memory", kCmdRowFirst,
+         [](Hostile& h) {
+             h.a.put32(h.buffer + rowbuf::kAttribute, 1);
+             h.a.put32(h.area + kAreaListAt + 4, kTypeInteger);
+             h.a.put32(h.area + kAreaListAt + 8, 0x7FFFFFF0);
+         },
+         kIllFormed},
+        {"form B: slot number wraps", kCmdRowGet,
+         [](Hostile& h) {
+             h.a.put32(h.block + blk::kKeyCount, 0xFFFFFFFF);
+             h.a.put32(h.area + area::kDescriptorCount, 0x15555556);  // 12 * n wraps to 8
+         },
+         kIllFormed},
+        {"form B: descriptor list near 2^31", kCmdRowGet,
+         [](Hostile& h) {
+             h.a.put32(h.block + blk::kKeyCount, 2);
+             h.a.put32(h.area + area::kDescriptorList, 0x80000000);
+         },
+         kIllFormed},
+        {"form B: block key list wraps", kCmdRowNext,
+         [](Hostile& h) {
+             h.a.put32(h.block + blk::kKeyCount, 2);
+             h.a.put32(h.block + blk::kKeyList, 0xFFFFFFF0);
+         },
+         kIllFormed},
+        {"form B: buffer length 0xFFFFFFFF", kCmdRowGet,
+         [](Hostile& h) {
+             h.a.put32(h.block + blk::kKeyCount, 2);
+             h.a.put32(h.block + blk::kBufferLength, 0xFFFFFFFF);
+         },
+         kBufferTooSmall},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        a.confirms.clear();
+        std::memset(a.at(block), 0, 0x200);
+        std::memset(a.at(area), 0, 0x100);
+        set_buffer(64);
+        a.put32(block + blk::kRequestArea, area);
+        a.put32(block + blk::kRequestEntry, kEntryAt);
+        a.put32(block + blk::kCallback, kCallbackFn);
+        request(kCmdGet, 3, 2, {1});
+        if (r.command != kCmdGet) row_request(r.command);
+        a.put32(block + blk::kIndex, 0);
+
+        // The block as it stands is good.
+        ASSERT_EQ(admit(a, block), kOk);
+        r.spoil(*this);
+        EXPECT_EQ(admit(a, block), r.refused ? r.status : kOk) << "refused before the queue";
+        const std::vector<uint8_t> before = a.mem;
+        a.writes.clear();
+        EXPECT_EQ(cp.process(block), r.status);
+        EXPECT_TRUE(a.writes.empty()) << "wrote " << a.writes.size() << " times, first at 0x" << std::hex
+                                      << a.writes[0].addr;
+        EXPECT_TRUE(a.mem == before) << "the provider's memory changed";
+        ASSERT_EQ(a.confirms.size(), 1u) << "answered on the window thread";
+        EXPECT_EQ(a.confirms[0].status, r.status);
+    }
+}
+
+TEST_F(Hostile, BlocksWithoutMemoryOrCallbackAreNotRun) {
+    request(kCmdGet, 3, 2, {1});
+    // what, block, status
+    const struct {
+        const char* what;
+        uint32_t block;
+        uint32_t status;
+    } rows[] = {
+        {"no block", 0, kBadCommand},
+        {"block at 0x10", 0x10, kIllFormed},
+        {"block running past the memory", Arena::kBase + 0x10000 - 40, kIllFormed},
+        {"block at the end of the address space", 0xFFFFFFE0u, kIllFormed},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(admit(a, r.block), r.status) << r.what;
+        EXPECT_EQ(cp.process(r.block), r.status) << r.what;
+    }
+    a.uncallable.push_back(kCallbackFn);
+    EXPECT_EQ(admit(a, block), kIllFormed) << "callback that is no code";
+    EXPECT_EQ(cp.process(block), kIllFormed);
+    EXPECT_TRUE(a.confirms.empty());
+    EXPECT_TRUE(a.traced.empty()) << "a block that is not run prints nothing";
+}
+
+TEST_F(Hostile, ValuesUpToTheLastByteOfTheMemory) {
+    // A data buffer that ends where the memory ends takes its value there.
+    const uint32_t end = Arena::kBase + static_cast<uint32_t>(a.mem.size());
+    a.put32(block + blk::kBuffer, end - 64);
+    a.put32(block + blk::kBufferLength, 64);
+    request(kCmdGet, 3, 2, {2});
+    EXPECT_EQ(admit(a, block), kOk);
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(a.get32(end - 4), 1024u);
+    EXPECT_EQ(a.get32(area + 12), end - 4 - area);
 }
 
 }  // namespace

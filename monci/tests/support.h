@@ -2,6 +2,7 @@
 // an arena that stands for the service provider's memory.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -107,6 +108,14 @@ public:
     std::vector<ConfirmRecord> confirms;
     std::vector<uint32_t> callbacks;
     std::function<void()> during_callback;
+    // Every write that succeeded: address and length.
+    struct Write {
+        uint32_t addr;
+        size_t n;
+    };
+    std::vector<Write> writes;
+    // Callback addresses that stand for no code.
+    std::vector<uint32_t> uncallable;
 
     uint32_t alloc(uint32_t n) {
         const uint32_t a = next;
@@ -128,7 +137,13 @@ public:
     bool write(uint32_t addr, const void* in, size_t n) override {
         if (!inside(addr, n)) return false;
         std::memcpy(mem.data() + (addr - kBase), in, n);
+        writes.push_back({addr, n});
         return true;
+    }
+    bool readable(uint32_t addr, uint64_t n) override { return n == 0 || (n <= mem.size() && inside(addr, n)); }
+    bool writable(uint32_t addr, uint64_t n) override { return readable(addr, n); }
+    bool callable(uint32_t fn) override {
+        return std::find(uncallable.begin(), uncallable.end(), fn) == uncallable.end();
     }
     void respond(uint32_t fn, ConfirmRecord* c) override {
         callbacks.push_back(fn);

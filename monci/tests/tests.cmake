@@ -6,6 +6,7 @@ hvx_gtest(monci_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/attributes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/query_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/threads_test.cpp
   LIBS monci_core)
 
 # The DLL under Wine, driven by the stand-in service provider. Touches the
@@ -13,6 +14,7 @@ hvx_gtest(monci_core_tests
 if(HVX_WIN32)
   hvx_gtest(monci_wine_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/wine/monci_wine_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/wine/monci_hostile_wine_test.cpp
     LIBS dmisp_provider monci_core
     LOCK monci)
   target_include_directories(monci_wine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

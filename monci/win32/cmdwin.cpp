@@ -130,7 +130,7 @@ void stop_window_thread() {
 bool attach(HINSTANCE instance) {
     g_instance = instance;
     InitializeCriticalSection(&g_start_lock);
-    context().hci.init();
+    if (!context().init()) return false;
     g_start_tried = false;
     g_closing.store(false);
     WNDCLASSA wc = {};
@@ -147,8 +147,7 @@ void detach(bool process_ending) {
     stop_window_thread();
     if (g_class) UnregisterClassA(kClassName, g_instance);
     g_class = 0;
-    context().hci.release();
-    context().hci.term();
+    context().term();
     DeleteCriticalSection(&g_start_lock);
 }
 
@@ -162,6 +161,11 @@ extern "C" {
 DWORD WINAPI DmiCiInvoke(void* block) noexcept {
     if (!block) return monci::kBadCommand;  // nothing to run and no one to answer
     return hvx::Guarded<DWORD>(monci::kBadCommand, [&]() -> DWORD {
+        // A block naming memory that is not there is refused here, with
+        // its status and without a callback, before it can fail later on
+        // the window thread.
+        const uint32_t admitted = monci::admit(context().memory, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)));
+        if (admitted != monci::kOk) return admitted;
         start_window_thread();
         context().hci.bind();
         if (HWND hwnd = g_window.load()) {
@@ -179,10 +183,13 @@ DWORD WINAPI DmiCiCancel() noexcept {
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
-        DisableThreadLibraryCalls(instance);
         return attach(instance) ? TRUE : FALSE;
     case DLL_PROCESS_DETACH:
         detach(reserved != nullptr);
+        return TRUE;
+    case DLL_THREAD_DETACH:
+        // The thread's answers of CiGetAttribute1x and CiGetNextAttribute1x.
+        context().answers.thread_ends();
         return TRUE;
     default:
         return TRUE;

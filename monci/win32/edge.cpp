@@ -59,14 +59,30 @@ bool Machine::mode(uint32_t n, DisplayMode& out) {
     return true;
 }
 
+bool ProviderMemory::readable(uint32_t addr, uint64_t n) {
+    if (n == 0) return true;
+    if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
+    return !IsBadReadPtr(reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)), static_cast<UINT_PTR>(n));
+}
+
+bool ProviderMemory::writable(uint32_t addr, uint64_t n) {
+    if (n == 0) return true;
+    if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
+    return !IsBadWritePtr(reinterpret_cast<void*>(static_cast<uintptr_t>(addr)), static_cast<UINT_PTR>(n));
+}
+
+// The callback's first byte can be read: as much as the system tells of
+// code.
+bool ProviderMemory::callable(uint32_t fn) { return readable(fn, 1); }
+
 bool ProviderMemory::read(uint32_t addr, void* out, size_t n) {
-    if (addr == 0 || addr + n < addr) return false;
+    if (!readable(addr, n)) return false;
     std::memcpy(out, reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)), n);
     return true;
 }
 
 bool ProviderMemory::write(uint32_t addr, const void* in, size_t n) {
-    if (addr == 0 || addr + n < addr) return false;
+    if (!writable(addr, n)) return false;
     std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(addr)), in, n);
     return true;
 }
@@ -81,6 +97,78 @@ void ProviderMemory::trace(const char* line) {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD wrote = 0;
     if (out && out != INVALID_HANDLE_VALUE) WriteFile(out, line, static_cast<DWORD>(std::strlen(line)), &wrote, nullptr);
+}
+
+bool PerThread::init() {
+    slot_ = TlsAlloc();
+    if (slot_ == TLS_OUT_OF_INDEXES) return false;
+    InitializeCriticalSection(&lock_);
+    return true;
+}
+
+void PerThread::term() {
+    if (slot_ == TLS_OUT_OF_INDEXES) return;
+    for (ThreadAnswers* a = first_; a;) {
+        ThreadAnswers* later = a->later;
+        delete a;
+        a = later;
+    }
+    first_ = nullptr;
+    TlsFree(slot_);
+    slot_ = TLS_OUT_OF_INDEXES;
+    DeleteCriticalSection(&lock_);
+}
+
+ThreadAnswers* PerThread::mine() {
+    if (slot_ == TLS_OUT_OF_INDEXES) return nullptr;
+    if (auto* a = static_cast<ThreadAnswers*>(TlsGetValue(slot_))) return a;
+    // A failed allocation ends the export with its failure value; nothing
+    // is held yet.
+    auto* a = new ThreadAnswers;
+    if (!TlsSetValue(slot_, a)) {
+        delete a;
+        return nullptr;
+    }
+    hvx::edge::ScopedLock hold(lock_);
+    a->later = first_;
+    if (first_) first_->prev = a;
+    first_ = a;
+    return a;
+}
+
+void PerThread::thread_ends() {
+    if (slot_ == TLS_OUT_OF_INDEXES) return;
+    auto* a = static_cast<ThreadAnswers*>(TlsGetValue(slot_));
+    if (!a) return;
+    TlsSetValue(slot_, nullptr);
+    {
+        hvx::edge::ScopedLock hold(lock_);
+        if (a->prev) a->prev->later = a->later; else first_ = a->later;
+        if (a->later) a->later->prev = a->prev;
+    }
+    delete a;
+}
+
+bool Context::init() {
+    hci.init();
+    lookups.init();
+    commands.init();
+    ready_ = answers.init();
+    if (ready_) return true;
+    commands.term();
+    lookups.term();
+    hci.term();
+    return false;
+}
+
+void Context::term() {
+    if (!ready_) return;  // an attach that failed has undone its part
+    ready_ = false;
+    answers.term();
+    commands.term();
+    lookups.term();
+    hci.release();
+    hci.term();
 }
 
 namespace {

@@ -50,22 +50,81 @@ private:
     HciBinding& hci_;
 };
 
-// The service provider's memory, in our own address space.
+// The service provider's memory, in our own address space. Every access
+// is probed first (IsBadReadPtr, IsBadWritePtr), so memory that is not
+// there fails the access instead of the process.
 class ProviderMemory : public AddressSpace {
 public:
     bool read(uint32_t addr, void* out, size_t n) override;
     bool write(uint32_t addr, const void* in, size_t n) override;
+    bool readable(uint32_t addr, uint64_t n) override;
+    bool writable(uint32_t addr, uint64_t n) override;
+    bool callable(uint32_t fn) override;
     void respond(uint32_t fn, ConfirmRecord* confirm) override;
     void trace(const char* line) override;
+};
+
+// A critical section, made at attach and deleted at an unload.
+class CriticalLock : public Lock {
+public:
+    void init() { InitializeCriticalSection(&cs_); }
+    void term() { DeleteCriticalSection(&cs_); }
+    void lock() override { EnterCriticalSection(&cs_); }
+    void unlock() override { LeaveCriticalSection(&cs_); }
+
+private:
+    CRITICAL_SECTION cs_;
+};
+
+// What CiGetAttribute1x and CiGetNextAttribute1x hand to the calling
+// thread: its own copies, valid until its next call of the same routine.
+// Made at a thread's first call (a TlsAlloc slot names it), freed when the
+// thread ends and, for the threads still running, at an unload.
+struct ThreadAnswers {
+    Answer get;
+    Answer next;
+    ThreadAnswers* prev = nullptr;  // every thread's, for the unload
+    ThreadAnswers* later = nullptr;
+};
+
+class PerThread {
+public:
+    bool init();
+    // Frees every thread's answers (an unload, not the end of the process).
+    void term();
+    // The calling thread's answers, made at its first call; null when they
+    // cannot be made.
+    ThreadAnswers* mine();
+    // The calling thread ends: its answers go.
+    void thread_ends();
+
+private:
+    DWORD slot_ = TLS_OUT_OF_INDEXES;
+    CRITICAL_SECTION lock_;  // the list
+    ThreadAnswers* first_ = nullptr;
 };
 
 struct Context {
     HciBinding hci;
     Machine machine{hci};
     AttributeSource source{machine};
+    // Lookups of the command window thread and of the provider's threads.
+    CriticalLock lookups;
+    SharedSource shared{source, lookups};
     ProviderMemory memory;
-    SourceRoutines routines{source, memory};
-    CommandProcessor processor{memory, routines};
+    SourceRoutines routines{shared, memory};
+    // Commands one at a time, also when one runs on a provider's thread.
+    CriticalLock commands;
+    CommandProcessor processor{memory, routines, &commands};
+    PerThread answers;
+
+    // At process attach; false when it cannot be made.
+    bool init();
+    // At an unload (not at the end of the process).
+    void term();
+
+private:
+    bool ready_ = false;
 };
 
 Context& context();

@@ -5,9 +5,10 @@
 // allocations and then with the 1st, the 2nd, ... allocation failing (every
 // one up to the 40th, then about 20 spread over the rest). A failed attach
 // must fail the load; a failed call must return its failure value, and a
-// command handed to DmiCiInvoke must be answered. (Today's monci makes no
-// heap allocation on these paths: the sweep then reports 0 points and
-// guards against one appearing unchecked.)
+// command handed to DmiCiInvoke must be answered. (The direct attribute
+// routines allocate the calling thread's answer storage at its first call;
+// the other paths make no heap allocation: the sweep then reports 0 points
+// and guards against one appearing unchecked.)
 #include <windows.h>
 
 #include <gtest/gtest.h>

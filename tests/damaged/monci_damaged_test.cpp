@@ -114,7 +114,7 @@ void serve(const Case& c) {
 }
 
 bool dmi_status(DWORD s) {
-    return s == 0 || s == 0x100 || s == 0x10A || s == 0x200 || s == 0x202 || s == 0x20A;
+    return s == 0 || s == 0x100 || s == 0x10A || s == 0x200 || s == 0x201 || s == 0x202 || s == 0x20A;
 }
 
 const DWORD kGroups[] = {1, 3, 109, 126, 0, 2, 0xFFFFFFFF};

@@ -232,4 +232,56 @@ void AttributeSource::fill(Descriptor& d, uint32_t g, uint32_t attr, uint32_t ro
     }
 }
 
+namespace {
+
+// Copies d and its value into the caller's storage.
+const Descriptor* copy_answer(const Descriptor* d, Answer& into) {
+    if (!d) return nullptr;
+    into.value.fill(0);
+    into.d = Descriptor{d->id, d->type, nullptr};
+    if (d->value) {
+        // The value with a counted string's NUL, within the value buffer.
+        uint64_t n = value_size(d->type, d->value);
+        if (d->type == 7 || d->type == 8) ++n;
+        if (n > into.value.size()) n = into.value.size();
+        std::memcpy(into.value.data(), d->value, static_cast<size_t>(n));
+        into.d.value = into.value.data();
+    }
+    return &into.d;
+}
+
+// Holds a lock for the life of a scope.
+class Hold {
+public:
+    explicit Hold(Lock& l) : l_(l) { l_.lock(); }
+    ~Hold() { l_.unlock(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    Lock& l_;
+};
+
+}  // namespace
+
+const Descriptor* AttributeSource::lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
+    return copy_answer(get(g, attr, key), into);
+}
+
+const Descriptor* AttributeSource::lookup_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
+                                               Answer& into) {
+    return copy_answer(get_next(g, attr, key), into);
+}
+
+const Descriptor* SharedSource::lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
+    Hold hold(lock_);
+    return source_.lookup(g, attr, key, into);
+}
+
+const Descriptor* SharedSource::lookup_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
+                                            Answer& into) {
+    Hold hold(lock_);
+    return source_.lookup_next(g, attr, key, into);
+}
+
 }  // namespace monci

@@ -6,6 +6,13 @@
 
 namespace monci {
 
+std::optional<uint32_t> locate(uint32_t base, uint64_t offset, uint64_t size) {
+    const uint64_t at = uint64_t{base} + offset;
+    if (offset > (uint64_t{1} << 32) || size > (uint64_t{1} << 32) || at + size > (uint64_t{1} << 32))
+        return std::nullopt;
+    return static_cast<uint32_t>(at);
+}
+
 bool AddressSpace::read32(uint32_t addr, uint32_t& v) {
     uint8_t b[4];
     if (!read(addr, b, 4)) return false;
@@ -28,12 +35,207 @@ std::optional<uint32_t> SourceRoutines::first_key(uint32_t keys, const KeyDescri
 
 const Descriptor* SourceRoutines::get(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
                                       const KeyDescriptor* list) {
-    return source_.get(group, attr, first_key(keys, list));
+    return source_.lookup(group, attr, first_key(keys, list), get_answer_);
 }
 
 const Descriptor* SourceRoutines::get_next(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
                                            const KeyDescriptor* list) {
-    return source_.get_next(group, attr, first_key(keys, list));
+    return source_.lookup_next(group, attr, first_key(keys, list), next_answer_);
+}
+
+enum class Form { None, Attribute, RowA, RowB };
+
+struct CommandLayout {
+    uint32_t block = 0;
+    uint32_t command = 0;
+    uint32_t handle = 0;
+    uint32_t area = 0;
+    uint32_t callback = 0;
+    uint32_t buffer = 0;
+    uint32_t length = 0;
+    uint32_t component = 0;
+    Form form = Form::None;
+    uint32_t group = 0;
+    uint32_t attr = 0;
+    KeyDescriptor keys[kMaxKeys]{};
+    uint32_t key_count = 0;     // descriptors built into keys
+    uint32_t routine_keys = 0;  // of them, handed to the attribute routine
+    uint32_t new_value = 0;     // set, reserve, release: passed on, never read
+    int key_hit = -1;           // form A: the key that answers the attribute
+    uint64_t key_size = 0;      // and the size of its value
+    uint32_t value_word = 0;    // where the value's offset goes
+    uint32_t count_word = 0;    // the request area's count the command advances
+    // The failure is one of memory the block names but that is not there
+    // (a range past the end of the address space, or not accessible).
+    bool unreachable = false;
+};
+
+namespace {
+
+uint32_t missing(CommandLayout& l, uint32_t status) {
+    l.unreachable = true;
+    return status;
+}
+
+uint32_t word(AddressSpace& s, uint32_t addr) {
+    uint32_t v = 0;
+    s.read32(addr, v);
+    return v;
+}
+
+// The whole data buffer [buffer, buffer + length) is writable memory.
+bool buffer_there(AddressSpace& s, const CommandLayout& l) {
+    return locate(l.buffer, 0, l.length) && s.writable(l.buffer, l.length);
+}
+
+// Key descriptors from count entries at list_off from base (the list's
+// owner), each value made absolute. No descriptors for a count of 0 or
+// above kMaxKeys. The first key's value word is what the routines read.
+uint32_t build_keys(AddressSpace& s, CommandLayout& l, uint32_t base, uint32_t list_off, uint32_t count) {
+    l.key_count = 0;
+    if (count == 0 || count > kMaxKeys) return kOk;
+    const auto list = locate(base, list_off, uint64_t{count} * kKeyEntrySize);
+    if (!list || !s.readable(*list, uint64_t{count} * kKeyEntrySize)) return missing(l, kIllFormed);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = *list + i * kKeyEntrySize;
+        const auto value = locate(base, word(s, at + 8), 4);
+        if (!value || (i == 0 && !s.readable(*value, 4))) return missing(l, kIllFormed);
+        l.keys[i] = KeyDescriptor{word(s, at), word(s, at + 4), *value};
+    }
+    l.key_count = count;
+    return kOk;
+}
+
+uint32_t resolve_attribute(AddressSpace& s, CommandLayout& l) {
+    l.form = Form::Attribute;
+    const auto entry = locate(l.block, word(s, l.block + blk::kRequestEntry), req::kSize);
+    if (!entry || !s.readable(*entry, req::kSize)) return missing(l, kIllFormed);
+    l.group = word(s, *entry + req::kGroup);
+    l.attr = word(s, *entry + req::kAttribute);
+    l.new_value = l.block + word(s, *entry + req::kNewValue);
+    const uint32_t status =
+        build_keys(s, l, l.block, word(s, *entry + req::kKeyList), word(s, *entry + req::kKeyCount));
+    if (status != kOk) return status;
+    l.routine_keys = l.key_count;
+    if (l.command != kCmdGet) return kOk;
+    if (l.area) {
+        // The request's entry in the area: 16 * index + 12 from its start.
+        const uint64_t index = word(s, l.block + blk::kIndex);
+        const auto at = locate(l.area, area::kEntryStride * index + area::kEntryOffset, 4);
+        if (!at || !s.writable(*at, 4)) return missing(l, kIllFormed);
+        l.value_word = *at;
+    }
+    if (l.buffer && !buffer_there(s, l)) return missing(l, kBufferTooSmall);
+    return kOk;
+}
+
+// Form A: group and attribute in the data buffer, keys in the request area.
+uint32_t resolve_row_a(AddressSpace& s, CommandLayout& l) {
+    l.form = Form::RowA;
+    if (l.area == 0) return kRowMissing;
+    if (l.buffer == 0 || l.length < rowbuf::kHeader) return kBufferTooSmall;
+    if (!buffer_there(s, l)) return missing(l, kBufferTooSmall);
+    if (!s.writable(l.area, area::kRowCount + 4)) return missing(l, kIllFormed);
+    l.group = word(s, l.buffer + rowbuf::kGroup);
+    l.attr = word(s, l.buffer + rowbuf::kAttribute);
+    const uint32_t status = build_keys(s, l, l.area, word(s, l.area + area::kDescriptorList),
+                                       word(s, l.area + area::kDescriptorCount));
+    if (status != kOk) return status;
+    // Never more keys than descriptors were built.
+    l.routine_keys = std::min(word(s, l.block + blk::kKeyCount), l.key_count);
+    for (uint32_t i = 0; i < l.key_count; ++i) {
+        if (l.keys[i].id != l.attr) continue;
+        const KeyDescriptor& k = l.keys[i];
+        l.key_hit = static_cast<int>(i);
+        // A counted string's length word is in the provider's memory.
+        if (k.type == 7 || k.type == 8) {
+            if (!s.readable(k.value, 4)) return missing(l, kIllFormed);
+            l.key_size = uint64_t{word(s, k.value)} + 4;
+        } else {
+            l.key_size = value_size(k.type, nullptr);
+        }
+        // A value too big for the buffer fails as such, wherever it is.
+        const bool would_fit = l.key_size + rowbuf::kHeader <= l.length;
+        if (would_fit && (!locate(k.value, 0, l.key_size) || !s.readable(k.value, l.key_size)))
+            return missing(l, kIllFormed);
+        break;
+    }
+    l.value_word = l.buffer + rowbuf::kValueOffset;
+    l.count_word = l.area + area::kRowCount;
+    return kOk;
+}
+
+// Form B: the next free descriptor slot of the request area names the
+// attribute.
+uint32_t resolve_row_b(AddressSpace& s, CommandLayout& l) {
+    l.form = Form::RowB;
+    if (!s.writable(l.area + area::kDescriptorCount, 4)) return missing(l, kIllFormed);
+    const uint64_t slot_no = word(s, l.area + area::kDescriptorCount);
+    const uint64_t list = word(s, l.area + area::kDescriptorList);
+    const auto slot = locate(l.area, list + slot_no * kKeyEntrySize, kKeyEntrySize);
+    if (!slot || !s.readable(*slot, kKeyEntrySize) || !s.writable(*slot + 8, 4)) return missing(l, kIllFormed);
+    l.attr = word(s, *slot);
+    l.group = word(s, l.block + blk::kGroup);
+    if (l.command == kCmdRowNext) {
+        const uint32_t status =
+            build_keys(s, l, l.block, word(s, l.block + blk::kKeyList), word(s, l.block + blk::kKeyCount));
+        if (status != kOk) return status;
+        l.routine_keys = l.key_count;
+    }
+    if (l.buffer && !buffer_there(s, l)) return missing(l, kBufferTooSmall);
+    l.value_word = *slot + 8;
+    l.count_word = l.area + area::kDescriptorCount;
+    return kOk;
+}
+
+// Reads the block (its 80 bytes are readable) and everything it names.
+uint32_t resolve(AddressSpace& s, uint32_t block, CommandLayout& l) {
+    l = CommandLayout{};
+    l.block = block;
+    l.command = word(s, block + blk::kCommand);
+    l.handle = word(s, block + blk::kHandle);
+    l.area = word(s, block + blk::kRequestArea);
+    l.callback = word(s, block + blk::kCallback);
+    l.buffer = word(s, block + blk::kBuffer);
+    l.length = word(s, block + blk::kBufferLength);
+    l.component = word(s, block + blk::kComponent);
+    switch (l.command) {
+    case kCmdGet:
+    case kCmdSet:
+    case kCmdRelease:
+    case kCmdReserve:
+        return resolve_attribute(s, l);
+    case kCmdRowFirst:
+        return resolve_row_a(s, l);
+    case kCmdRowGet:
+    case kCmdRowNext:
+        if (l.area == 0) return l.command == kCmdRowGet ? kNoValue : kRowMissing;
+        if (!s.readable(l.area, area::kRowCount + 4)) return missing(l, kIllFormed);
+        // Form B with more block keys than the request area has descriptors.
+        return word(s, block + blk::kKeyCount) > word(s, l.area + area::kDescriptorCount) ? resolve_row_b(s, l)
+                                                                                          : resolve_row_a(s, l);
+    default:
+        return kBadCommand;
+    }
+}
+
+// The block itself, and a callback that can be called.
+uint32_t check_block(AddressSpace& s, uint32_t block) {
+    if (block == 0) return kBadCommand;  // nothing to answer to
+    if (!s.readable(block, blk::kSize)) return kIllFormed;
+    const uint32_t callback = word(s, block + blk::kCallback);
+    if (callback && !s.callable(callback)) return kIllFormed;
+    return kOk;
+}
+
+}  // namespace
+
+uint32_t admit(AddressSpace& space, uint32_t block) {
+    const uint32_t status = check_block(space, block);
+    if (status != kOk) return status;
+    CommandLayout l;
+    const uint32_t r = resolve(space, block, l);
+    return l.unreachable ? r : kOk;
 }
 
 // A value to be copied into the data buffer: either in the library's own
@@ -46,22 +248,27 @@ struct CommandProcessor::Value {
 };
 
 uint32_t CommandProcessor::process(uint32_t block) {
-    uint32_t command = 0, handle = 0;
-    if (block == 0 || !space_.read32(block + blk::kCommand, command) ||
-        !space_.read32(block + blk::kHandle, handle))
-        return kBadCommand;  // nothing to answer to
+    if (!serial_) return run(block);
+    serial_->lock();
+    const uint32_t status = run(block);
+    serial_->unlock();
+    return status;
+}
 
-    block_ = block;
-    area_ = callback_ = buffer_ = buffer_length_ = component_ = 0;
-    space_.read32(block + blk::kRequestArea, area_);
-    space_.read32(block + blk::kCallback, callback_);
-    space_.read32(block + blk::kBuffer, buffer_);
-    space_.read32(block + blk::kBufferLength, buffer_length_);
-    space_.read32(block + blk::kComponent, component_);
-    key_count_ = 0;
+uint32_t CommandProcessor::run(uint32_t block) {
+    uint32_t status = check_block(space_, block);
+    if (status != kOk) return status;  // no one to answer to
+    CommandLayout l;
+    status = resolve(space_, block, l);
     cancel_.store(false);
-
-    const uint32_t status = dispatch(command);
+    if (status == kOk) {
+        switch (l.form) {
+        case Form::Attribute: status = attribute_command(l); break;
+        case Form::RowA: status = row_form_a(l); break;
+        case Form::RowB: status = row_form_b(l); break;
+        case Form::None: status = kBadCommand; break;
+        }
+    }
 
     // The confirm record is written for every command, a cancelled one
     // included, so the callback never sees the record of an earlier command.
@@ -69,47 +276,11 @@ uint32_t CommandProcessor::process(uint32_t block) {
     ++processed_;
 
     char line[48];
-    std::snprintf(line, sizeof line, "callback for cmd# %d\n", static_cast<int>(handle));
+    std::snprintf(line, sizeof line, "callback for cmd# %d\n", static_cast<int>(l.handle));
     space_.trace(line);
-    if (callback_) space_.respond(callback_, &confirm_);
+    if (l.callback) space_.respond(l.callback, &confirm_);
     space_.trace("callback done\n");
     return status;
-}
-
-uint32_t CommandProcessor::dispatch(uint32_t command) {
-    switch (command) {
-    case kCmdGet:
-    case kCmdSet:
-    case kCmdRelease:
-    case kCmdReserve:
-        return attribute_command(command);
-    case kCmdRowFirst:
-        return row_form_a();
-    case kCmdRowGet:
-    case kCmdRowNext: {
-        uint32_t block_keys = 0, have = 0;
-        if (area_ == 0 || !space_.read32(block_ + blk::kKeyCount, block_keys) ||
-            !space_.read32(area_ + area::kDescriptorCount, have))
-            return command == kCmdRowGet ? kNoValue : kRowMissing;
-        return block_keys > have ? row_form_b(command) : row_form_a();
-    }
-    default:
-        return kBadCommand;
-    }
-}
-
-uint32_t CommandProcessor::build_keys(uint32_t list, uint32_t base, uint32_t count) {
-    key_count_ = 0;
-    if (count == 0 || count > kMaxKeys) return 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = list + i * kKeyEntrySize;
-        uint32_t id = 0, type = 0, off = 0;
-        if (!space_.read32(at, id) || !space_.read32(at + 4, type) || !space_.read32(at + 8, off))
-            return 0;
-        keys_[i] = KeyDescriptor{id, type, base + off};
-    }
-    key_count_ = count;
-    return key_count_;
 }
 
 bool CommandProcessor::descriptor_value(const Descriptor* d, uint32_t attr, Value& v) {
@@ -118,30 +289,22 @@ bool CommandProcessor::descriptor_value(const Descriptor* d, uint32_t attr, Valu
     return v.size != 0;
 }
 
-bool CommandProcessor::key_value(const KeyDescriptor& k, Value& v) {
-    if (k.value == 0) return false;
-    uint64_t size = 0;
-    if (k.type == 7 || k.type == 8) {
-        uint32_t n = 0;  // counted string: the length word is in the provider's memory
-        if (!space_.read32(k.value, n)) return false;
-        size = uint64_t{n} + 4;
-    } else {
-        size = value_size(k.type, nullptr);
-    }
-    v = Value{nullptr, k.value, size};
+bool CommandProcessor::key_value(const CommandLayout& l, Value& v) {
+    v = Value{nullptr, l.keys[l.key_hit].value, l.key_size};
     return v.size != 0;
 }
 
 // The value must leave the 16 bytes at the start of the data buffer alone.
-bool CommandProcessor::fits(const Value& v) {
-    return buffer_ != 0 && int64_t{buffer_length_} - static_cast<int64_t>(v.size) - 16 >= 0;
+bool CommandProcessor::fits(const CommandLayout& l, const Value& v) {
+    return l.buffer != 0 && v.size + rowbuf::kHeader <= l.length;
 }
 
-// Copies the value to the end of the data buffer; offset: its place from
+// Copies the value to the end of the data buffer (which lies inside the
+// address space, and the value inside it: fits); offset: its place from
 // the request area start.
-bool CommandProcessor::place(const Value& v, uint32_t& offset) {
+bool CommandProcessor::place(const CommandLayout& l, const Value& v, uint32_t& offset) {
     const uint32_t size = static_cast<uint32_t>(v.size);
-    const uint32_t dst = buffer_ + buffer_length_ - size;
+    const uint32_t dst = l.buffer + (l.length - size);
     if (v.local) {
         if (!space_.write(dst, v.local, size)) return false;
     } else {
@@ -153,104 +316,65 @@ bool CommandProcessor::place(const Value& v, uint32_t& offset) {
             done += n;
         }
     }
-    offset = dst - area_;
+    offset = dst - l.area;
     return true;
 }
 
-uint32_t CommandProcessor::attribute_command(uint32_t command) {
-    uint32_t entry_off = 0, group = 0, count = 0, list = 0, attr = 0, value = 0;
-    if (!space_.read32(block_ + blk::kRequestEntry, entry_off)) return kNoValue;
-    const uint32_t entry = block_ + entry_off;
-    if (!space_.read32(entry + req::kGroup, group) || !space_.read32(entry + req::kKeyCount, count) ||
-        !space_.read32(entry + req::kKeyList, list) || !space_.read32(entry + req::kAttribute, attr))
-        return kNoValue;
-    const uint32_t keys = build_keys(block_ + list, block_, count);
-    const KeyDescriptor* kl = keys ? keys_ : nullptr;
-
-    if (command == kCmdGet) {
-        const Descriptor* d = routines_.get(component_, group, attr, keys, kl);
+uint32_t CommandProcessor::attribute_command(const CommandLayout& l) {
+    const KeyDescriptor* kl = l.key_count ? l.keys : nullptr;
+    if (l.command == kCmdGet) {
+        const Descriptor* d = routines_.get(l.component, l.group, l.attr, l.key_count, kl);
         if (cancel_.load()) return kCancelled;
         Value v;
-        if (!descriptor_value(d, attr, v)) return kNoValue;
-        if (!fits(v) || area_ == 0) return kBufferTooSmall;
-        uint32_t index = 0, offset = 0;
-        space_.read32(block_ + blk::kIndex, index);
-        if (!place(v, offset) ||
-            !space_.write32(area_ + area::kEntryStride * index + area::kEntryOffset, offset))
-            return kBufferTooSmall;
+        if (!descriptor_value(d, l.attr, v)) return kNoValue;
+        if (!fits(l, v) || l.area == 0) return kBufferTooSmall;
+        uint32_t offset = 0;
+        if (!place(l, v, offset)) return kBufferTooSmall;
+        if (!space_.write32(l.value_word, offset)) return kIllFormed;
         return kOk;
     }
-
-    space_.read32(entry + req::kNewValue, value);
-    const uint32_t r = command == kCmdSet
-                           ? routines_.set(component_, group, attr, keys, kl, block_ + value)
-                           : routines_.reserve(component_, group, attr, keys, kl, block_ + value);
+    const uint32_t r = l.command == kCmdSet
+                           ? routines_.set(l.component, l.group, l.attr, l.key_count, kl, l.new_value)
+                           : routines_.reserve(l.component, l.group, l.attr, l.key_count, kl, l.new_value);
     if (r == 0) return kNoValue;
     return cancel_.load() ? kCancelled : kOk;
 }
 
-uint32_t CommandProcessor::row_form_a() {
-    if (area_ == 0) return kRowMissing;
-    if (buffer_ == 0 || buffer_length_ < rowbuf::kHeader) return kBufferTooSmall;
-    uint32_t group = 0, attr = 0, have = 0, list = 0, block_keys = 0;
-    if (!space_.read32(buffer_ + rowbuf::kGroup, group) ||
-        !space_.read32(buffer_ + rowbuf::kAttribute, attr) ||
-        !space_.read32(area_ + area::kDescriptorCount, have) ||
-        !space_.read32(area_ + area::kDescriptorList, list))
-        return kRowMissing;
-    space_.read32(block_ + blk::kKeyCount, block_keys);
-    const uint32_t keys = build_keys(area_ + list, area_, have);
-
+uint32_t CommandProcessor::row_form_a(const CommandLayout& l) {
     Value v;
     bool valid = false;
-    const KeyDescriptor* key = nullptr;
-    for (uint32_t i = 0; i < keys; ++i)
-        if (keys_[i].id == attr) { key = &keys_[i]; break; }
-    if (key) {
-        valid = key_value(*key, v);
+    if (l.key_hit >= 0) {
+        valid = key_value(l, v);
     } else {
-        // Never more keys than descriptors were built.
-        const uint32_t n = std::min(block_keys, keys);
-        const Descriptor* d = routines_.get(component_, group, attr, n, n ? keys_ : nullptr);
-        valid = descriptor_value(d, attr, v);
+        const Descriptor* d =
+            routines_.get(l.component, l.group, l.attr, l.routine_keys, l.routine_keys ? l.keys : nullptr);
+        valid = descriptor_value(d, l.attr, v);
     }
     if (cancel_.load()) return kCancelled;
     if (!valid) return kRowMissing;
-    if (!fits(v)) return kBufferTooSmall;
+    if (!fits(l, v)) return kBufferTooSmall;
     uint32_t offset = 0, rows = 0;
-    if (!place(v, offset) || !space_.write32(buffer_ + rowbuf::kValueOffset, offset))
-        return kBufferTooSmall;
-    space_.read32(area_ + area::kRowCount, rows);
-    space_.write32(area_ + area::kRowCount, rows + 1);
+    if (!place(l, v, offset) || !space_.write32(l.value_word, offset)) return kBufferTooSmall;
+    if (!space_.read32(l.count_word, rows) || !space_.write32(l.count_word, rows + 1)) return kIllFormed;
     return kOk;
 }
 
-uint32_t CommandProcessor::row_form_b(uint32_t command) {
-    const uint32_t invalid = command == kCmdRowGet ? kNoValue : kRowMissing;
-    uint32_t slot_no = 0, list = 0, attr = 0, group = 0;
-    if (!space_.read32(area_ + area::kDescriptorCount, slot_no) ||
-        !space_.read32(area_ + area::kDescriptorList, list))
-        return invalid;
-    const uint32_t slot = area_ + list + slot_no * kKeyEntrySize;
-    if (!space_.read32(slot, attr) || !space_.read32(block_ + blk::kGroup, group)) return invalid;
-
+uint32_t CommandProcessor::row_form_b(const CommandLayout& l) {
+    const uint32_t invalid = l.command == kCmdRowGet ? kNoValue : kRowMissing;
     const Descriptor* d = nullptr;
-    if (command == kCmdRowGet) {
-        d = routines_.get(component_, group, attr, 0, nullptr);
-    } else {
-        uint32_t count = 0, keylist = 0;
-        space_.read32(block_ + blk::kKeyCount, count);
-        space_.read32(block_ + blk::kKeyList, keylist);
-        const uint32_t keys = build_keys(block_ + keylist, block_, count);
-        d = routines_.get_next(component_, group, attr, keys, keys ? keys_ : nullptr);
-    }
+    if (l.command == kCmdRowGet)
+        d = routines_.get(l.component, l.group, l.attr, 0, nullptr);
+    else
+        d = routines_.get_next(l.component, l.group, l.attr, l.routine_keys, l.routine_keys ? l.keys : nullptr);
     if (cancel_.load()) return kCancelled;
     Value v;
-    if (!descriptor_value(d, attr, v)) return invalid;
-    if (!fits(v)) return kBufferTooSmall;
-    uint32_t offset = 0;
-    if (!place(v, offset) || !space_.write32(slot + 8, offset)) return kBufferTooSmall;
-    space_.write32(area_ + area::kDescriptorCount, slot_no + 1);
+    if (!descriptor_value(d, l.attr, v)) return invalid;
+    if (!fits(l, v)) return kBufferTooSmall;
+    uint32_t offset = 0, slot_no = 0;
+    if (!place(l, v, offset)) return kBufferTooSmall;
+    if (!space_.write32(l.value_word, offset) || !space_.read32(l.count_word, slot_no) ||
+        !space_.write32(l.count_word, slot_no + 1))
+        return kIllFormed;
     return kOk;
 }
 

@@ -40,25 +40,25 @@ std::optional<uint32_t> decimal_byte(std::string_view s) {
 uint32_t rd32(const uint8_t* p) { return hvx::ByteView(p, 4).le32(0); }
 
 // The bytes a fetch answers with: for counted strings the characters and
-// their NUL, for the others the value itself.
+// their NUL, for the others the value itself, in the fetch's own copy.
 struct Fetched {
-    const uint8_t* bytes = nullptr;
+    Answer answer;
+    size_t start = 0;
     uint64_t size = 0;
+    const uint8_t* bytes() const { return answer.value.data() + start; }
 };
 
-std::optional<Fetched> fetch(AttributeSource& src, uint32_t id) {
-    const Descriptor* d = src.get((id >> 16) & 0xFF, (id >> 8) & 0xFF, id & 0xFF);
-    if (!d || d->type == kTypeNone || !d->value) return std::nullopt;
-    Fetched f;
+// False when the ID names no value.
+bool fetch(Attributes& src, uint32_t id, Fetched& f) {
+    const Descriptor* d = src.lookup((id >> 16) & 0xFF, (id >> 8) & 0xFF, id & 0xFF, f.answer);
+    if (!d || d->type == kTypeNone || !d->value) return false;
     if (d->type == 7 || d->type == 8) {
-        f.bytes = d->value + 4;
+        f.start = 4;
         f.size = uint64_t{rd32(d->value)} + 1;
     } else {
-        f.bytes = d->value;
         f.size = value_size(d->type, d->value);
     }
-    if (f.size == 0) return std::nullopt;
-    return f;
+    return f.size != 0 && f.start + f.size <= f.answer.value.size();
 }
 
 std::optional<AttributePath> parse_cstr(const char* path) {
@@ -95,7 +95,7 @@ uint32_t describe_type(uint32_t group, uint32_t attr) {
     return 1;
 }
 
-uint32_t query_scalar(AttributeSource& src, const char* path, uint8_t* request, uint32_t mode,
+uint32_t query_scalar(Attributes& src, const char* path, uint8_t* request, uint32_t mode,
                       uint8_t* out, uint32_t* length) {
     if (!path) return kQueryBadParameter;
     switch (mode) {
@@ -122,15 +122,15 @@ uint32_t query_scalar(AttributeSource& src, const char* path, uint8_t* request, 
         if (!request || !length) return kQueryBadParameter;
         const uint32_t capacity = *length;
         *length = 0;
-        const auto f = fetch(src, rd32(request + 4));
-        if (!f) return kQueryBadParameter;  // the ID names no value
+        Fetched f;
+        if (!fetch(src, rd32(request + 4), f)) return kQueryBadParameter;  // the ID names no value
         if (out) {
-            if (capacity < f->size) return kQueryMoreData;
-            std::memcpy(out, f->bytes, f->size);
-            hvx::put_le32(request + 16, static_cast<uint32_t>(f->size));
+            if (capacity < f.size) return kQueryMoreData;
+            std::memcpy(out, f.bytes(), f.size);
+            hvx::put_le32(request + 16, static_cast<uint32_t>(f.size));
             hvx::put_le32(request + 12, 0);
         }
-        *length += static_cast<uint32_t>(f->size);
+        *length += static_cast<uint32_t>(f.size);
         return kQueryOk;
     }
     default:
@@ -138,7 +138,7 @@ uint32_t query_scalar(AttributeSource& src, const char* path, uint8_t* request, 
     }
 }
 
-uint32_t query_table(AttributeSource& src, const char* path, uint8_t* table, uint32_t mode,
+uint32_t query_table(Attributes& src, const char* path, uint8_t* table, uint32_t mode,
                      uint8_t* out, uint32_t* length) {
     switch (mode) {
     case kQueryFetch: {
@@ -150,15 +150,15 @@ uint32_t query_table(AttributeSource& src, const char* path, uint8_t* table, uin
         *length = 0;
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t* e = table + 4 + static_cast<size_t>(i) * kTableEntrySize;
-            const auto f = fetch(src, rd32(e));
-            if (!f) return kQueryBadParameter;  // the ID names no value
+            Fetched f;
+            if (!fetch(src, rd32(e), f)) return kQueryBadParameter;  // the ID names no value
             if (out) {
-                if (capacity - *length < f->size) return kQueryMoreData;
-                std::memcpy(out + *length, f->bytes, f->size);
+                if (capacity - *length < f.size) return kQueryMoreData;
+                std::memcpy(out + *length, f.bytes(), f.size);
                 hvx::put_le32(e + 8, *length);
-                hvx::put_le32(e + 12, static_cast<uint32_t>(f->size));
+                hvx::put_le32(e + 12, static_cast<uint32_t>(f.size));
             }
-            *length += static_cast<uint32_t>(f->size);
+            *length += static_cast<uint32_t>(f.size);
             hvx::put_le32(table, count - i - 1);
         }
         return kQueryOk;
@@ -170,7 +170,8 @@ uint32_t query_table(AttributeSource& src, const char* path, uint8_t* table, uin
         if (p->group == group::kEventGeneration || p->group == group::kEventState) {
             rows = 1;  // one row, whatever key is asked for
         } else {
-            while (rows < kMaxRows && src.get(p->group, p->attribute, rows + 1)) ++rows;
+            Answer a;
+            while (rows < kMaxRows && src.lookup(p->group, p->attribute, rows + 1, a)) ++rows;
         }
         if (!out) {
             *length = rows * 16 + 15;

@@ -11,6 +11,7 @@
 
 #include "monci/modes.h"
 #include "provider.h"
+#include "descriptors.h"
 #include "edid_fixtures.h"
 
 namespace {
@@ -20,6 +21,9 @@ using monci::test::Edid;
 using monci::test::make_record;
 using monci::test::Record;
 using monci::test::RecordFields;
+using monci::test::KeyWire;
+using monci::test::int_value;
+using monci::test::text_value;
 
 constexpr char kClass[] = "HvxDmiCmdWin";
 
@@ -85,28 +89,6 @@ int our_windows() {
     }
     return n;
 }
-
-DWORD int_value(const void* d) {
-    if (!d) return 0xdeadbeef;
-    const auto* p = static_cast<const monci::Descriptor*>(d);
-    if (p->type != 5 || !p->value) return 0xdeadbeef;
-    DWORD v;
-    std::memcpy(&v, p->value, 4);
-    return v;
-}
-std::string text_value(const void* d) {
-    if (!d) return "<null>";
-    const auto* p = static_cast<const monci::Descriptor*>(d);
-    if (p->type != 8 || !p->value) return "<not a string>";
-    DWORD n;
-    std::memcpy(&n, p->value, 4);
-    return std::string(reinterpret_cast<const char*>(p->value) + 4, n);
-}
-
-struct KeyWire {
-    DWORD id, type;
-    const void* value;
-};
 
 struct Monci : ::testing::Test {
     Library lib;

@@ -56,7 +56,27 @@ public:
     virtual std::optional<EventSettings> event_settings() = 0;
 };
 
-class AttributeSource {
+// A copy of an answer of the attribute routines in the caller's own
+// storage: the descriptor points at the copied value.
+struct Answer {
+    static constexpr size_t kValueMax = 4 + 255 + 1;  // length word, text, NUL
+    Descriptor d{};
+    alignas(4) std::array<uint8_t, kValueMax> value{};
+};
+
+// What the command processing and the query interface ask: a lookup whose
+// answer is copied into the caller's storage before anyone else looks up
+// (null when there is no answer).
+class Attributes {
+public:
+    virtual ~Attributes() = default;
+    virtual const Descriptor* lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
+                                     Answer& into) = 0;
+    virtual const Descriptor* lookup_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
+                                          Answer& into) = 0;
+};
+
+class AttributeSource : public Attributes {
 public:
     explicit AttributeSource(Platform& platform) : platform_(platform) {}
     AttributeSource(const AttributeSource&) = delete;
@@ -66,6 +86,11 @@ public:
     // stays valid until the next call of the same routine.
     const Descriptor* get(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
     const Descriptor* get_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
+    // The same answers copied into the caller's storage. Not for several
+    // threads at once: see SharedSource.
+    const Descriptor* lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key, Answer& into) override;
+    const Descriptor* lookup_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
+                                  Answer& into) override;
 
     // Rows of a group: the supported modes for the video mode group, 1 for
     // every other group.
@@ -78,6 +103,7 @@ private:
     struct Value {
         alignas(4) std::array<uint8_t, 4 + kTextMax + 1> bytes{};
     };
+    static_assert(sizeof(Value::bytes) == Answer::kValueMax);
 
     static void set_integer(Descriptor& d, Value& v, uint32_t n);
     static void set_string(Descriptor& d, Value& v, std::string_view s);
@@ -91,6 +117,31 @@ private:
     Value result_value_;
     Descriptor next_{};
     Value next_value_;
+};
+
+// A mutual exclusion the platform provides.
+class Lock {
+public:
+    virtual ~Lock() = default;
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
+};
+
+// One attribute source for every thread of the process (the command window
+// thread and the provider's threads calling the query interface and the
+// attribute routines directly): each lookup and the copy of its answer are
+// one step under the lock, so no caller sees a value that another one is
+// still filling in.
+class SharedSource : public Attributes {
+public:
+    SharedSource(AttributeSource& source, Lock& lock) : source_(source), lock_(lock) {}
+    const Descriptor* lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key, Answer& into) override;
+    const Descriptor* lookup_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
+                                  Answer& into) override;
+
+private:
+    AttributeSource& source_;
+    Lock& lock_;
 };
 
 }  // namespace monci

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <optional>
+
 #include "monci/attributes.h"
 
 namespace monci {
@@ -22,7 +24,9 @@ enum Status : uint32_t {
     kOk = 0,
     kNoValue = 0x100,         // get gave no usable value; set command
     kRowMissing = 0x10A,      // row value missing
-    kBufferTooSmall = 0x200,  // data buffer too small for the value
+    kBufferTooSmall = 0x200,  // data buffer too small for the value, or not
+                              // there: a value that cannot be placed
+    kIllFormed = 0x201,       // the block names memory that is not there
     kBadCommand = 0x202,      // command code outside 0x300..0x306
     kCancelled = 0x20A,       // cancelled during the command
 };
@@ -103,12 +107,24 @@ struct KeyDescriptor {
     uint32_t value;
 };
 
+// base + offset when [base + offset, + size) lies inside the 32-bit address
+// space, computed in 64 bits so that nothing wraps; nullopt otherwise.
+std::optional<uint32_t> locate(uint32_t base, uint64_t offset, uint64_t size);
+
 class AddressSpace {
 public:
     virtual ~AddressSpace() = default;
     // False when [addr, addr + n) is not accessible.
     virtual bool read(uint32_t addr, void* out, size_t n) = 0;
     virtual bool write(uint32_t addr, const void* in, size_t n) = 0;
+    // Whether [addr, addr + n) can be read, or read and written, as far as
+    // the platform can tell; a range past the end of the address space
+    // cannot.
+    virtual bool readable(uint32_t addr, uint64_t n) = 0;
+    virtual bool writable(uint32_t addr, uint64_t n) = 0;
+    // Whether fn can be called as the response callback, as far as the
+    // platform can tell.
+    virtual bool callable(uint32_t fn) = 0;
     // Calls the response callback at fn with the confirm record.
     virtual void respond(uint32_t fn, ConfirmRecord* confirm) = 0;
     // One trace line (with its line feed).
@@ -134,10 +150,11 @@ public:
 };
 
 // The routines of this library over an attribute source: key values are
-// read from the provider's memory.
+// read from the provider's memory; the answers are copies of this object's
+// own, valid until its next call.
 class SourceRoutines : public Routines {
 public:
-    SourceRoutines(AttributeSource& source, AddressSpace& space) : source_(source), space_(space) {}
+    SourceRoutines(Attributes& source, AddressSpace& space) : source_(source), space_(space) {}
     const Descriptor* get(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
                           const KeyDescriptor* list) override;
     const Descriptor* get_next(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
@@ -147,15 +164,23 @@ public:
 
 private:
     std::optional<uint32_t> first_key(uint32_t keys, const KeyDescriptor* list);
-    AttributeSource& source_;
+    Attributes& source_;
     AddressSpace& space_;
+    Answer get_answer_;
+    Answer next_answer_;
 };
+
+// Every place in the provider's memory that a command block names, found
+// and checked before the command acts.
+struct CommandLayout;
 
 class CommandProcessor {
 public:
-    CommandProcessor(AddressSpace& space, Routines& routines) : space_(space), routines_(routines) {}
+    CommandProcessor(AddressSpace& space, Routines& routines, Lock* serial = nullptr)
+        : space_(space), routines_(routines), serial_(serial) {}
 
-    // Processes the block at addr and returns its status.
+    // Processes the block at addr and returns its status. With a serial
+    // lock, one command at a time (the response callback included).
     uint32_t process(uint32_t block);
     // Marks the command in progress as cancelled.
     void cancel() { cancel_.store(true); }
@@ -165,29 +190,27 @@ public:
 
 private:
     struct Value;
-    uint32_t dispatch(uint32_t command);
-    uint32_t attribute_command(uint32_t command);
-    uint32_t row_form_a();
-    uint32_t row_form_b(uint32_t command);
-    uint32_t build_keys(uint32_t list, uint32_t base, uint32_t count);
+    uint32_t run(uint32_t block);
+    uint32_t attribute_command(const CommandLayout& l);
+    uint32_t row_form_a(const CommandLayout& l);
+    uint32_t row_form_b(const CommandLayout& l);
     bool descriptor_value(const Descriptor* d, uint32_t attr, Value& v);
-    bool key_value(const KeyDescriptor& k, Value& v);
-    bool fits(const Value& v);
-    bool place(const Value& v, uint32_t& offset);
+    bool key_value(const CommandLayout& l, Value& v);
+    bool fits(const CommandLayout& l, const Value& v);
+    bool place(const CommandLayout& l, const Value& v, uint32_t& offset);
 
     AddressSpace& space_;
     Routines& routines_;
+    Lock* serial_;
     std::atomic<bool> cancel_{false};
-    uint32_t block_ = 0;
-    uint32_t area_ = 0;
-    uint32_t callback_ = 0;
-    uint32_t buffer_ = 0;
-    uint32_t buffer_length_ = 0;
-    uint32_t component_ = 0;
     ConfirmRecord confirm_{};
-    KeyDescriptor keys_[kMaxKeys]{};
-    uint32_t key_count_ = 0;  // descriptors built into keys_
     uint32_t processed_ = 0;
 };
+
+// The check of a block before it is queued: kOk when every pointer,
+// offset, length and index of the block names memory that is there (as
+// far as space can tell), otherwise the status the command would end
+// with. 0x202 for no block. Reads the provider's memory, writes nothing.
+uint32_t admit(AddressSpace& space, uint32_t block);
 
 }  // namespace monci

@@ -41,10 +41,11 @@ inline constexpr uint32_t kScalarNameOffset = 28;
 
 // path: NUL-terminated text or null. request: the caller's request record
 // (packed ID at +4; +12 output offset and +16 size written back). table: a
-// 32-bit count followed by 16-byte entries.
-uint32_t query_scalar(AttributeSource& src, const char* path, uint8_t* request, uint32_t mode,
+// 32-bit count followed by 16-byte entries. Every value is looked up and
+// copied in one step of src (see SharedSource).
+uint32_t query_scalar(Attributes& src, const char* path, uint8_t* request, uint32_t mode,
                       uint8_t* out, uint32_t* length);
-uint32_t query_table(AttributeSource& src, const char* path, uint8_t* table, uint32_t mode,
+uint32_t query_table(Attributes& src, const char* path, uint8_t* table, uint32_t mode,
                      uint8_t* out, uint32_t* length);
 
 }  // namespace monci
