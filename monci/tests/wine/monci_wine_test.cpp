@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "monci/modes.h"
@@ -82,6 +83,16 @@ int our_windows() {
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
         if (pid == GetCurrentProcessId()) ++n;
+    }
+    return n;
+}
+// The unload does not wait for the command window thread: its window goes
+// a moment later.
+int settled_windows() {
+    int n = our_windows();
+    for (int i = 0; i < 200 && n > 0; ++i) {
+        Sleep(10);
+        n = our_windows();
     }
     return n;
 }
@@ -480,7 +491,7 @@ TEST(MonciLife, LoadCommandsUnloadManyTimes) {
             }
         }
         lib.unload();
-        ASSERT_EQ(our_windows(), 0) << "window gone after unload, cycle " << i;
+        ASSERT_EQ(settled_windows(), 0) << "window gone after unload, cycle " << i;
         ASSERT_EQ(GetModuleHandleA("monci.dll"), nullptr) << "cycle " << i;
     }
     EXPECT_LE(settled_thread_count(threads), threads) << "every command window thread ended";
@@ -495,7 +506,7 @@ TEST(MonciLife, QuickUnloadAfterLoad) {
         lib.unload();
     }
     EXPECT_LE(settled_thread_count(threads), threads);
-    EXPECT_EQ(our_windows(), 0);
+    EXPECT_EQ(settled_windows(), 0);
 }
 
 TEST(MonciLife, UnloadWithCommandsStillQueued) {
@@ -523,6 +534,125 @@ TEST(MonciLife, UnloadWithCommandsStillQueued) {
     Command c(0x300, 1);
     c.attribute(1, 6);
     EXPECT_EQ(sp.run(c).confirm.status, 0u);
+}
+
+// The provider's FreeLibrary while another program holds a global hook,
+// from the provider's thread and from inside a response callback (on the
+// command window thread). Each case runs the stand-in provider (dmisp
+// unload) in a process of its own, with a bound: a hang or a crash fails
+// the case, not the run.
+struct ChildRun {
+    DWORD exit_code = 0;
+    bool ended = false;  // within the bound
+    std::string output;
+};
+
+ChildRun run_child(const std::string& command, DWORD timeout_ms) {
+    ChildRun r;
+    static int runs = 0;
+    const std::string out_path = temp_file(("monci-child-" + std::to_string(++runs) + ".txt").c_str());
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                             CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        r.output = "cannot open " + out_path + ": error " + std::to_string(GetLastError());
+        return r;
+    }
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = out;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    std::string line = command;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        r.output = "cannot start " + command + ": error " + std::to_string(GetLastError());
+    } else {
+        r.ended = WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0;
+        if (!r.ended) {
+            TerminateProcess(pi.hProcess, 99);
+            WaitForSingleObject(pi.hProcess, 5000);
+        }
+        GetExitCodeProcess(pi.hProcess, &r.exit_code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(out);
+    if (FILE* f = std::fopen(out_path.c_str(), "rb")) {
+        r.output.clear();
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.output.append(buf, n);
+        std::fclose(f);
+    }
+    DeleteFileA(out_path.c_str());
+    return r;
+}
+
+// Another program (hookhold) holding a global hook of one kind while it
+// lives.
+struct HookHolder {
+    HANDLE process = nullptr;
+    HANDLE held = nullptr;
+    HANDLE release = nullptr;
+    explicit HookHolder(const char* kind) {
+        const std::string tag = std::to_string(GetCurrentProcessId()) + "-" + kind;
+        const std::string held_name = "HvxHookHeld-" + tag, release_name = "HvxHookRelease-" + tag;
+        held = CreateEventA(nullptr, TRUE, FALSE, held_name.c_str());
+        release = CreateEventA(nullptr, TRUE, FALSE, release_name.c_str());
+        std::string line = "\"" + beside_exe("hookhold.exe") + "\" " + held_name + " " + release_name + " " + kind;
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+        CloseHandle(pi.hThread);
+        process = pi.hProcess;
+        HANDLE either[2] = {held, process};
+        if (WaitForMultipleObjects(2, either, FALSE, 10000) != WAIT_OBJECT_0) {
+            TerminateProcess(process, 99);
+            CloseHandle(process);
+            process = nullptr;
+        }
+    }
+    bool holding() const { return process != nullptr; }
+    ~HookHolder() {
+        if (process) {
+            SetEvent(release);
+            if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
+            CloseHandle(process);
+        }
+        CloseHandle(held);
+        CloseHandle(release);
+    }
+};
+
+TEST(MonciLife, UnloadReturnsPromptlyWhateverHooksAreHeld) {
+    serve(make_record(good_edid()));
+    // what, hook kind held by another program (none: ""), dmisp's mode
+    struct Row {
+        const char* what;
+        const char* hook;
+        const char* mode;
+    };
+    const Row rows[] = {
+        {"no hook, from the provider's thread", "", "unload"},
+        {"no hook, from the response callback", "", "unload in-callback"},
+        {"call-window-procedure hook, from the provider's thread", "callwndproc", "unload"},
+        {"call-window-procedure hook, from the response callback", "callwndproc", "unload in-callback"},
+        {"get-message hook, from the provider's thread", "getmessage", "unload"},
+        {"window-creation (CBT) hook, from the response callback", "cbt", "unload in-callback"},
+    };
+    for (const Row& r : rows) {
+        std::unique_ptr<HookHolder> hook;
+        if (*r.hook) {
+            hook = std::make_unique<HookHolder>(r.hook);
+            ASSERT_TRUE(hook->holding()) << r.what << ": the other program could not set its hook";
+        }
+        const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + r.mode, 20000);
+        EXPECT_TRUE(run.ended) << r.what << ": the provider hung\n" << run.output;
+        EXPECT_EQ(run.exit_code, 0u) << r.what << "\n" << run.output;
+        EXPECT_NE(run.output.find("returned after"), std::string::npos) << r.what << "\n" << run.output;
+    }
 }
 
 }  // namespace
