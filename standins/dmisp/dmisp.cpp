@@ -8,6 +8,9 @@
 //                                      from the provider's thread or from
 //                                      inside a response callback; prints
 //                                      how long FreeLibrary took
+//   dmisp [--lib <monci.dll>] exit     after a command, ends the process
+//                                      (ExitProcess) with the library loaded
+//                                      and another thread running
 //
 // Exit code 0 when every command was answered with a sound confirm record
 // and the status expected of it (unload: FreeLibrary returned within a
@@ -175,6 +178,20 @@ int unload(const std::string& lib_path, bool in_callback) {
     return ms < 1000 && gone && works ? 0 : 1;
 }
 
+DWORD WINAPI keep_busy(LPVOID) {
+    for (;;) Sleep(1);
+}
+
+int exit_loaded(const std::string& lib_path) {
+    Library lib;
+    if (!lib.load(lib_path)) return 2;
+    if (!answers_one(lib)) return 1;
+    CreateThread(nullptr, 0, keep_busy, nullptr, 0, nullptr);
+    std::printf("ending the process\n");
+    std::fflush(stdout);
+    ExitProcess(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +205,7 @@ int main(int argc, char** argv) {
     if (i + 1 < argc && std::strcmp(argv[i], "cycles") == 0) return cycles(lib_path, std::atoi(argv[i + 1]));
     if (i < argc && std::strcmp(argv[i], "unload") == 0)
         return unload(lib_path, i + 1 < argc && std::strcmp(argv[i + 1], "in-callback") == 0);
-    std::fprintf(stderr, "usage: dmisp [--lib <monci.dll>] run | cycles <n> | unload [in-callback]\n");
+    if (i < argc && std::strcmp(argv[i], "exit") == 0) return exit_loaded(lib_path);
+    std::fprintf(stderr, "usage: dmisp [--lib <monci.dll>] run | cycles <n> | unload [in-callback] | exit\n");
     return 2;
 }

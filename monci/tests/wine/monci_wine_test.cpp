@@ -358,6 +358,68 @@ TEST(MonciModes, FallbackUsesTheDisplayModes) {
     }
 }
 
+// Points monci.dll's import of one function at another for the life of the
+// object.
+struct ImportPatch {
+    void** slot = nullptr;
+    void* old = nullptr;
+    ImportPatch(HMODULE module, const char* dll, const char* name, void* replacement) {
+        auto* base = reinterpret_cast<BYTE*>(module);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
+            if (lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), dll) != 0) continue;
+            auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+                base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk : imp->FirstThunk));
+            auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
+            for (; names->u1.AddressOfData; ++names, ++addresses) {
+                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+                const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+                if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), name) != 0) continue;
+                slot = reinterpret_cast<void**>(&addresses->u1.Function);
+                DWORD was = 0;
+                VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was);
+                old = *slot;
+                *slot = replacement;
+                VirtualProtect(slot, sizeof *slot, was, &was);
+                return;
+            }
+        }
+    }
+    ~ImportPatch() {
+        if (!slot) return;
+        DWORD was = 0;
+        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was);
+        *slot = old;
+        VirtualProtect(slot, sizeof *slot, was, &was);
+    }
+};
+
+std::vector<DWORD> g_devmode_sizes;
+BOOL WINAPI spy_enum_display_settings(LPCSTR device, DWORD n, DEVMODEA* dm) {
+    g_devmode_sizes.push_back(dm->dmSize);
+    return EnumDisplaySettingsA(device, n, dm);
+}
+
+// Windows 95 and NT 4.0 know the 148-byte DEVMODEA only.
+TEST(MonciModes, DisplayModesAskedWithTheDevModeOfWindows95) {
+    Record bad = make_record(good_edid());
+    bad[132 + 127] ^= 0x55;  // checksum: the display driver's modes are used
+    serve(bad);
+    Library lib;
+    ASSERT_TRUE(lib.load());
+    g_devmode_sizes.clear();
+    ImportPatch patch(lib.module, "user32.dll", "EnumDisplaySettingsA",
+                      reinterpret_cast<void*>(&spy_enum_display_settings));
+    ASSERT_NE(patch.slot, nullptr) << "monci.dll imports EnumDisplaySettingsA";
+    DWORD key = 1;
+    KeyWire k{1, 5, &key};
+    EXPECT_NE(lib.get(1, 3, 2, 1, &k), nullptr);
+    ASSERT_FALSE(g_devmode_sizes.empty());
+    for (size_t i = 0; i < g_devmode_sizes.size(); ++i) EXPECT_EQ(g_devmode_sizes[i], 148u) << "mode " << i;
+}
+
 // DmiEvent settings in HKLM\System\CurrentControlSet\Services\DmiEvent.
 struct EventKey {
     HKEY key = nullptr;
@@ -653,6 +715,18 @@ TEST(MonciLife, UnloadReturnsPromptlyWhateverHooksAreHeld) {
         EXPECT_EQ(run.exit_code, 0u) << r.what << "\n" << run.output;
         EXPECT_NE(run.output.find("returned after"), std::string::npos) << r.what << "\n" << run.output;
     }
+}
+
+// A provider that ends its process with the library loaded, its command
+// window thread started and another thread running: the detach at process
+// end does nothing that waits or locks.
+TEST(MonciLife, ProcessEndsWithTheLibraryLoaded) {
+    serve(make_record(good_edid()));
+    HookHolder hook("callwndproc");
+    ASSERT_TRUE(hook.holding());
+    const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" exit", 20000);
+    EXPECT_TRUE(run.ended) << "the process did not end\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0u) << run.output;
 }
 
 }  // namespace
