@@ -12,7 +12,6 @@
 // memory above their start (or a command goes unanswered), 2 when the
 // library does not load.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,18 +60,6 @@ long long private_bytes() {
         p = next;
     }
     return total;
-}
-
-int thread_count() {
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snap == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 te;
-    te.dwSize = sizeof te;
-    int n = 0;
-    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
-        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(snap);
-    return n;
 }
 
 Usage usage() { return Usage{handle_count(), private_bytes(), thread_count()}; }

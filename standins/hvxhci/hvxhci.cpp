@@ -135,10 +135,13 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
         g_self = self;
         DisableThreadLibraryCalls(self);
         Load();
-    } else if (reason == DLL_PROCESS_DETACH && !reserved) {
+    } else if (reason == DLL_PROCESS_DETACH) {
+        // Also when the process ends (collect never frees the library).
         WriteCounts();
-        delete g_fixture;
-        g_fixture = nullptr;
+        if (!reserved) {
+            delete g_fixture;
+            g_fixture = nullptr;
+        }
     }
     return TRUE;
 }

@@ -2,7 +2,6 @@
 // command blocks through the command window thread, the attribute groups
 // from HVXHCI fixtures, the DmiEvent settings, and the library's life cycle.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -53,18 +52,6 @@ void serve_failure(int result) {
 
 using monci::test::good_edid;
 
-// Threads of this process, and command windows owned by it.
-int thread_count() {
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snap == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 te;
-    te.dwSize = sizeof te;
-    int n = 0;
-    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
-        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(snap);
-    return n;
-}
 // A thread that has left the library may still be on its way out of the
 // system when the unload returns: give it time to end. (Threads of Wine's
 // own may end meanwhile too, so callers check for no more than before.)
@@ -77,6 +64,7 @@ int settled_thread_count(int want) {
     return n;
 }
 
+// Command windows owned by this process.
 int our_windows() {
     int n = 0;
     for (HWND w = FindWindowExA(nullptr, nullptr, kClass, nullptr); w; w = FindWindowExA(nullptr, w, kClass, nullptr)) {
