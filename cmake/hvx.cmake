@@ -62,6 +62,11 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# The code options of the shipped binaries (hvx_shiplike gives them to a
+# stand-in of the other Windows builds).
+set(HVX_SHIP_CODE_OPTIONS -march=i486 -mtune=pentium -fno-exceptions -fno-rtti
+  -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+
 if(HVX_WIN32)
   # Windows 95 and NT 4.0 load only images that declare OS and subsystem 4.0.
   add_link_options(-static -static-libgcc -static-libstdc++
@@ -83,8 +88,7 @@ if(HVX_WIN32)
     # The shipped binaries run on the 486 and later, on the runtime of
     # runtime/: no exception runtime, no RTTI, no unwind tables, no locks
     # around function-local statics (the runtime has none).
-    add_compile_options(-march=i486 -mtune=pentium -fno-exceptions -fno-rtti
-      -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+    add_compile_options(${HVX_SHIP_CODE_OPTIONS})
     # Smaller code: no SSE needs a 16-byte stack, switches as compare
     # chains, small functions inlined only where it pays.
     add_compile_options(-mpreferred-stack-boundary=2 -fno-jump-tables
@@ -281,6 +285,17 @@ function(_hvx_ship_runtime target variant)
   target_link_libraries(${target} PRIVATE kernel32 user32 advapi32 gcc kernel32)
 endfunction()
 
+# hvx_shiplike(<target>): a stand-in library built as the shipped libraries
+# are (compiler options of the ship build, the runtime of runtime/): no TLS
+# directory, no C runtime DLL, nothing kept per load beyond what its own
+# code keeps. For stand-ins that long load-cycle tests load and unload.
+function(hvx_shiplike target)
+  if(NOT HVX_SHIP_ONLY)
+    target_compile_options(${target} PRIVATE ${HVX_SHIP_CODE_OPTIONS})
+  endif()
+  _hvx_ship_runtime(${target} "")
+endfunction()
+
 # hvx_standin(<target>): a stand-in for something outside the system,
 # stripped into HVX_DIST/standins/ (scripts/build.sh copies them to dist/).
 function(hvx_standin target)
@@ -326,7 +341,7 @@ function(hvx_write_fuzzer_list)
 endfunction()
 
 # The shipped binaries' runtime; its platform-free parts are tested natively.
-if(HVX_SHIP_ONLY)
+if(HVX_SHIP_ONLY OR (HVX_WIN32 AND HVX_TESTS))
   add_subdirectory(${PROJECT_SOURCE_DIR}/runtime ${CMAKE_BINARY_DIR}/runtime)
 elseif(HVX_TESTS AND NOT HVX_WIN32)
   add_subdirectory(${PROJECT_SOURCE_DIR}/runtime/tests ${CMAKE_BINARY_DIR}/runtime-tests)

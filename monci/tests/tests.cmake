@@ -18,7 +18,7 @@ if(HVX_WIN32)
     LIBS dmisp_provider monci_core
     LOCK monci)
   target_include_directories(monci_wine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  add_dependencies(monci_wine_tests monci hvxhci gatehci noreqhci)
+  add_dependencies(monci_wine_tests monci hvxhci gatehci noreqhci dmisp hookhold hvxhook)
 endif()
 
 if(HVX_WIN32)

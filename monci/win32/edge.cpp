@@ -1,5 +1,6 @@
 #include "edge.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace monci::win {
@@ -50,10 +51,15 @@ std::optional<EventSettings> Machine::event_settings() {
     return EventSettings{v.le32(0), v.le32(4)};
 }
 
+// The DEVMODEA of Windows 95 and NT 4.0 ends before the panning fields that
+// later systems added; those systems take the shorter size too.
+constexpr WORD kDevModeSize = 148;
+static_assert(offsetof(DEVMODEA, dmPanningWidth) == kDevModeSize);
+
 bool Machine::mode(uint32_t n, DisplayMode& out) {
     DEVMODEA dm;
     std::memset(&dm, 0, sizeof dm);
-    dm.dmSize = sizeof dm;
+    dm.dmSize = kDevModeSize;
     if (!EnumDisplaySettingsA(nullptr, n, &dm)) return false;
     out = DisplayMode{dm.dmPelsWidth, dm.dmPelsHeight, dm.dmDisplayFrequency};
     return true;

@@ -3,10 +3,19 @@
 //   dmisp [--lib <monci.dll>] run      one command of every kind, then the
 //                                      outcomes, one line each
 //   dmisp [--lib <monci.dll>] cycles N N times: load, three commands, unload
+//   dmisp [--lib <monci.dll>] unload [in-callback]
+//                                      after a command, frees the library
+//                                      from the provider's thread or from
+//                                      inside a response callback; prints
+//                                      how long FreeLibrary took
+//   dmisp [--lib <monci.dll>] exit     after a command, ends the process
+//                                      (ExitProcess) with the library loaded
+//                                      and another thread running
 //
 // Exit code 0 when every command was answered with a sound confirm record
-// and the status expected of it, 1 otherwise, 2 when the library does not
-// load.
+// and the status expected of it (unload: FreeLibrary returned within a
+// second, the library was gone soon after and loads and answers again), 1
+// otherwise, 2 when the library does not load.
 #include <windows.h>
 
 #include <cstdio>
@@ -101,6 +110,88 @@ int cycles(const std::string& lib_path, int n) {
     return 0;
 }
 
+HMODULE g_freeing = nullptr;
+HANDLE g_freed = nullptr;
+DWORD g_free_ms = 0;
+
+void WINAPI free_in_callback(void*) {
+    const DWORD start = GetTickCount();
+    FreeLibrary(g_freeing);
+    g_free_ms = GetTickCount() - start;
+    SetEvent(g_freed);
+}
+
+bool answers_one(Library& lib) {
+    Provider sp(lib);
+    Command c(0x300, 1);
+    c.attribute(1, 6);
+    const Outcome o = sp.run(c);
+    return o.answered && o.confirm.signature == kSignature && o.confirm.status == 0;
+}
+
+int unload(const std::string& lib_path, bool in_callback) {
+    Library lib;
+    if (!lib.load(lib_path)) return 2;
+    if (!answers_one(lib)) {
+        std::fprintf(stderr, "dmisp: the first command was not answered\n");
+        return 1;
+    }
+    char file[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(lib.module, file, sizeof file);
+    if (n == 0 || n >= sizeof file) return 2;
+    // From here the library is freed by hand, once.
+    HMODULE module = lib.module;
+    lib.module = nullptr;
+    DWORD ms = 0;
+    if (!in_callback) {
+        const DWORD start = GetTickCount();
+        FreeLibrary(module);
+        ms = GetTickCount() - start;
+    } else {
+        g_freeing = module;
+        g_freed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        Command c(0x300, 2);
+        c.attribute(1, 6);
+        c.block()->callback = free_in_callback;
+        if (lib.invoke(c.block()) != 0) {
+            std::fprintf(stderr, "dmisp: the command was not queued\n");
+            return 1;
+        }
+        if (WaitForSingleObject(g_freed, 10000) != WAIT_OBJECT_0) {
+            std::printf("FreeLibrary from the response callback: no return within 10 s\n");
+            return 1;
+        }
+        ms = g_free_ms;
+    }
+    std::printf("FreeLibrary%s returned after %lu ms\n", in_callback ? " from the response callback" : "",
+                static_cast<unsigned long>(ms));
+    const DWORD start = GetTickCount();
+    while (GetModuleHandleA(file) && GetTickCount() - start < 5000) Sleep(10);
+    const bool gone = GetModuleHandleA(file) == nullptr;
+    std::printf("library %s\n", gone ? "unloaded" : "still loaded after 5 s");
+    // What was left behind would run (and fail) now.
+    Sleep(300);
+    Library again;
+    const bool works = again.load(lib_path) && answers_one(again);
+    again.unload();
+    std::printf("loaded again: %s\n", works ? "answers" : "FAILED");
+    return ms < 1000 && gone && works ? 0 : 1;
+}
+
+DWORD WINAPI keep_busy(LPVOID) {
+    for (;;) Sleep(1);
+}
+
+int exit_loaded(const std::string& lib_path) {
+    Library lib;
+    if (!lib.load(lib_path)) return 2;
+    if (!answers_one(lib)) return 1;
+    CreateThread(nullptr, 0, keep_busy, nullptr, 0, nullptr);
+    std::printf("ending the process\n");
+    std::fflush(stdout);
+    ExitProcess(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +203,9 @@ int main(int argc, char** argv) {
     }
     if (i < argc && std::strcmp(argv[i], "run") == 0) return run_all(lib_path);
     if (i + 1 < argc && std::strcmp(argv[i], "cycles") == 0) return cycles(lib_path, std::atoi(argv[i + 1]));
-    std::fprintf(stderr, "usage: dmisp [--lib <monci.dll>] run | cycles <n>\n");
+    if (i < argc && std::strcmp(argv[i], "unload") == 0)
+        return unload(lib_path, i + 1 < argc && std::strcmp(argv[i + 1], "in-callback") == 0);
+    if (i < argc && std::strcmp(argv[i], "exit") == 0) return exit_loaded(lib_path);
+    std::fprintf(stderr, "usage: dmisp [--lib <monci.dll>] run | cycles <n> | unload [in-callback] | exit\n");
     return 2;
 }

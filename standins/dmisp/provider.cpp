@@ -1,5 +1,7 @@
 #include "provider.h"
 
+#include <tlhelp32.h>
+
 #include <cstring>
 
 namespace dmisp {
@@ -147,6 +149,18 @@ std::string default_library_path() {
         p = "Z:" + p;
     }
     return p + "\\monci.dll";
+}
+
+int thread_count() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 te;
+    te.dwSize = sizeof te;
+    int n = 0;
+    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
+        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    CloseHandle(snap);
+    return n;
 }
 
 bool Library::load(const std::string& path) {

@@ -124,6 +124,9 @@ struct Library {
 
 std::string default_library_path();
 
+// Threads of this process (toolhelp), or -1.
+int thread_count();
+
 // What the provider saw of one command.
 struct Outcome {
     DWORD invoke_result = 0xdeadbeef;  // what DmiCiInvoke returned

@@ -14,6 +14,38 @@
 
 #include "hvx/hcifixture.h"
 
+// Built like the shipped libraries (hvx_shiplike: the runtime of runtime/,
+// no C runtime DLL, no TLS directory), so that a process may load and free
+// it any number of times: a load keeps nothing once it is freed.
+
+// The fixture reader's number parser (base 0: decimal, 0x hex, 0 octal),
+// which the runtime does not have.
+extern "C" long long strtoll(const char* s, char** end, int base) {
+    const char* p = s;
+    while (*p == ' ' || *p == '\t') ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if ((base == 0 || base == 16) && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        p += 2;
+        base = 16;
+    } else if (base == 0) {
+        base = *p == '0' ? 8 : 10;
+    }
+    unsigned long long v = 0;
+    const char* digits = p;
+    for (;; ++p) {
+        int d;
+        if (*p >= '0' && *p <= '9') d = *p - '0';
+        else if (*p >= 'a' && *p <= 'z') d = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'Z') d = *p - 'A' + 10;
+        else break;
+        if (d >= base) break;
+        v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    }
+    if (end) *end = const_cast<char*>(p == digits ? s : p);
+    return negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+}
+
 namespace {
 
 hvx::HciFixture* g_fixture = nullptr;
@@ -34,14 +66,21 @@ std::string Env(const char* name) {
     return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+bool ReadWhole(const std::string& path, std::string& text) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
     char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+    DWORD n = 0;
+    while (::ReadFile(f, buf, sizeof buf, &n, nullptr) && n > 0) text.append(buf, n);
+    CloseHandle(f);
     return true;
+}
+
+void WriteStandardError(const std::string& line) {
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD wrote = 0;
+    if (err && err != INVALID_HANDLE_VALUE) WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &wrote, nullptr);
 }
 
 void Load() {
@@ -54,22 +93,24 @@ void Load() {
         path = (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + "hvxhci.fix";
     }
     std::string text;
-    if (!ReadFile(path, text)) return;
+    if (!ReadWhole(path, text)) return;
     g_fixture = new hvx::HciFixture;
     std::string error;
-    if (!g_fixture->Parse(text, &error))
-        std::fprintf(stderr, "hvxhci stand-in: %s: %s\n", path.c_str(), error.c_str());
+    if (!g_fixture->Parse(text, &error)) WriteStandardError("hvxhci stand-in: " + path + ": " + error + "\n");
 }
 
 void WriteCounts() {
     std::string path = WindowsPath(Env("HVXHCI_COUNT_FILE"));
     if (path.empty() || !g_fixture) return;
-    if (FILE* f = std::fopen(path.c_str(), "w")) {
-        std::fprintf(f, "requests %lu\nversion %lu\n",
-                     static_cast<unsigned long>(g_fixture->requests),
-                     static_cast<unsigned long>(g_fixture->versionCalls));
-        std::fclose(f);
-    }
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "requests %lu\nversion %lu\n",
+                                static_cast<unsigned long>(g_fixture->requests),
+                                static_cast<unsigned long>(g_fixture->versionCalls));
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return;
+    DWORD wrote = 0;
+    if (n > 0) WriteFile(f, text, static_cast<DWORD>(n), &wrote, nullptr);
+    CloseHandle(f);
 }
 
 }  // namespace
@@ -89,13 +130,18 @@ int WINAPI HHCIRequest(int reserved, int request, int offset, int length, void* 
     return g_fixture->Request(request, offset, length, key, buffer);
 }
 
-BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         g_self = self;
         DisableThreadLibraryCalls(self);
         Load();
     } else if (reason == DLL_PROCESS_DETACH) {
+        // Also when the process ends (collect never frees the library).
         WriteCounts();
+        if (!reserved) {
+            delete g_fixture;
+            g_fixture = nullptr;
+        }
     }
     return TRUE;
 }

@@ -2,11 +2,11 @@
 // command blocks through the command window thread, the attribute groups
 // from HVXHCI fixtures, the DmiEvent settings, and the library's life cycle.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "monci/modes.h"
@@ -56,18 +56,6 @@ void serve_failure(int result) {
 
 using monci::test::good_edid;
 
-// Threads of this process, and command windows owned by it.
-int thread_count() {
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snap == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 te;
-    te.dwSize = sizeof te;
-    int n = 0;
-    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
-        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(snap);
-    return n;
-}
 // A thread that has left the library may still be on its way out of the
 // system when the unload returns: give it time to end. (Threads of Wine's
 // own may end meanwhile too, so callers check for no more than before.)
@@ -80,12 +68,23 @@ int settled_thread_count(int want) {
     return n;
 }
 
+// Command windows owned by this process.
 int our_windows() {
     int n = 0;
     for (HWND w = FindWindowExA(nullptr, nullptr, kClass, nullptr); w; w = FindWindowExA(nullptr, w, kClass, nullptr)) {
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
         if (pid == GetCurrentProcessId()) ++n;
+    }
+    return n;
+}
+// The unload does not wait for the command window thread: its window goes
+// a moment later.
+int settled_windows() {
+    int n = our_windows();
+    for (int i = 0; i < 200 && n > 0; ++i) {
+        Sleep(10);
+        n = our_windows();
     }
     return n;
 }
@@ -329,6 +328,68 @@ TEST(MonciModes, FallbackUsesTheDisplayModes) {
     }
 }
 
+// Points monci.dll's import of one function at another for the life of the
+// object.
+struct ImportPatch {
+    void** slot = nullptr;
+    void* old = nullptr;
+    ImportPatch(HMODULE module, const char* dll, const char* name, void* replacement) {
+        auto* base = reinterpret_cast<BYTE*>(module);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
+            if (lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), dll) != 0) continue;
+            auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+                base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk : imp->FirstThunk));
+            auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
+            for (; names->u1.AddressOfData; ++names, ++addresses) {
+                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+                const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+                if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), name) != 0) continue;
+                slot = reinterpret_cast<void**>(&addresses->u1.Function);
+                DWORD was = 0;
+                VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was);
+                old = *slot;
+                *slot = replacement;
+                VirtualProtect(slot, sizeof *slot, was, &was);
+                return;
+            }
+        }
+    }
+    ~ImportPatch() {
+        if (!slot) return;
+        DWORD was = 0;
+        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was);
+        *slot = old;
+        VirtualProtect(slot, sizeof *slot, was, &was);
+    }
+};
+
+std::vector<DWORD> g_devmode_sizes;
+BOOL WINAPI spy_enum_display_settings(LPCSTR device, DWORD n, DEVMODEA* dm) {
+    g_devmode_sizes.push_back(dm->dmSize);
+    return EnumDisplaySettingsA(device, n, dm);
+}
+
+// Windows 95 and NT 4.0 know the 148-byte DEVMODEA only.
+TEST(MonciModes, DisplayModesAskedWithTheDevModeOfWindows95) {
+    Record bad = make_record(good_edid());
+    bad[132 + 127] ^= 0x55;  // checksum: the display driver's modes are used
+    serve(bad);
+    Library lib;
+    ASSERT_TRUE(lib.load());
+    g_devmode_sizes.clear();
+    ImportPatch patch(lib.module, "user32.dll", "EnumDisplaySettingsA",
+                      reinterpret_cast<void*>(&spy_enum_display_settings));
+    ASSERT_NE(patch.slot, nullptr) << "monci.dll imports EnumDisplaySettingsA";
+    DWORD key = 1;
+    KeyWire k{1, 5, &key};
+    EXPECT_NE(lib.get(1, 3, 2, 1, &k), nullptr);
+    ASSERT_FALSE(g_devmode_sizes.empty());
+    for (size_t i = 0; i < g_devmode_sizes.size(); ++i) EXPECT_EQ(g_devmode_sizes[i], 148u) << "mode " << i;
+}
+
 // DmiEvent settings in HKLM\System\CurrentControlSet\Services\DmiEvent.
 struct EventKey {
     HKEY key = nullptr;
@@ -462,7 +523,7 @@ TEST(MonciLife, LoadCommandsUnloadManyTimes) {
             }
         }
         lib.unload();
-        ASSERT_EQ(our_windows(), 0) << "window gone after unload, cycle " << i;
+        ASSERT_EQ(settled_windows(), 0) << "window gone after unload, cycle " << i;
         ASSERT_EQ(GetModuleHandleA("monci.dll"), nullptr) << "cycle " << i;
     }
     EXPECT_LE(settled_thread_count(threads), threads) << "every command window thread ended";
@@ -477,7 +538,7 @@ TEST(MonciLife, QuickUnloadAfterLoad) {
         lib.unload();
     }
     EXPECT_LE(settled_thread_count(threads), threads);
-    EXPECT_EQ(our_windows(), 0);
+    EXPECT_EQ(settled_windows(), 0);
 }
 
 TEST(MonciLife, UnloadWithCommandsStillQueued) {
@@ -505,6 +566,137 @@ TEST(MonciLife, UnloadWithCommandsStillQueued) {
     Command c(0x300, 1);
     c.attribute(1, 6);
     EXPECT_EQ(sp.run(c).confirm.status, 0u);
+}
+
+// The provider's FreeLibrary while another program holds a global hook,
+// from the provider's thread and from inside a response callback (on the
+// command window thread). Each case runs the stand-in provider (dmisp
+// unload) in a process of its own, with a bound: a hang or a crash fails
+// the case, not the run.
+struct ChildRun {
+    DWORD exit_code = 0;
+    bool ended = false;  // within the bound
+    std::string output;
+};
+
+ChildRun run_child(const std::string& command, DWORD timeout_ms) {
+    ChildRun r;
+    static int runs = 0;
+    const std::string out_path = temp_file(("monci-child-" + std::to_string(++runs) + ".txt").c_str());
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                             CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        r.output = "cannot open " + out_path + ": error " + std::to_string(GetLastError());
+        return r;
+    }
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = out;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    std::string line = command;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        r.output = "cannot start " + command + ": error " + std::to_string(GetLastError());
+    } else {
+        r.ended = WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0;
+        if (!r.ended) {
+            TerminateProcess(pi.hProcess, 99);
+            WaitForSingleObject(pi.hProcess, 5000);
+        }
+        GetExitCodeProcess(pi.hProcess, &r.exit_code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(out);
+    if (FILE* f = std::fopen(out_path.c_str(), "rb")) {
+        r.output.clear();
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.output.append(buf, n);
+        std::fclose(f);
+    }
+    DeleteFileA(out_path.c_str());
+    return r;
+}
+
+// Another program (hookhold) holding a global hook of one kind while it
+// lives.
+struct HookHolder {
+    HANDLE process = nullptr;
+    HANDLE held = nullptr;
+    HANDLE release = nullptr;
+    explicit HookHolder(const char* kind) {
+        const std::string tag = std::to_string(GetCurrentProcessId()) + "-" + kind;
+        const std::string held_name = "HvxHookHeld-" + tag, release_name = "HvxHookRelease-" + tag;
+        held = CreateEventA(nullptr, TRUE, FALSE, held_name.c_str());
+        release = CreateEventA(nullptr, TRUE, FALSE, release_name.c_str());
+        std::string line = "\"" + beside_exe("hookhold.exe") + "\" " + held_name + " " + release_name + " " + kind;
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+        CloseHandle(pi.hThread);
+        process = pi.hProcess;
+        HANDLE either[2] = {held, process};
+        if (WaitForMultipleObjects(2, either, FALSE, 10000) != WAIT_OBJECT_0) {
+            TerminateProcess(process, 99);
+            CloseHandle(process);
+            process = nullptr;
+        }
+    }
+    bool holding() const { return process != nullptr; }
+    ~HookHolder() {
+        if (process) {
+            SetEvent(release);
+            if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
+            CloseHandle(process);
+        }
+        CloseHandle(held);
+        CloseHandle(release);
+    }
+};
+
+TEST(MonciLife, UnloadReturnsPromptlyWhateverHooksAreHeld) {
+    serve(make_record(good_edid()));
+    // what, hook kind held by another program (none: ""), dmisp's mode
+    struct Row {
+        const char* what;
+        const char* hook;
+        const char* mode;
+    };
+    const Row rows[] = {
+        {"no hook, from the provider's thread", "", "unload"},
+        {"no hook, from the response callback", "", "unload in-callback"},
+        {"call-window-procedure hook, from the provider's thread", "callwndproc", "unload"},
+        {"call-window-procedure hook, from the response callback", "callwndproc", "unload in-callback"},
+        {"get-message hook, from the provider's thread", "getmessage", "unload"},
+        {"window-creation (CBT) hook, from the response callback", "cbt", "unload in-callback"},
+    };
+    for (const Row& r : rows) {
+        std::unique_ptr<HookHolder> hook;
+        if (*r.hook) {
+            hook = std::make_unique<HookHolder>(r.hook);
+            ASSERT_TRUE(hook->holding()) << r.what << ": the other program could not set its hook";
+        }
+        const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + r.mode, 20000);
+        EXPECT_TRUE(run.ended) << r.what << ": the provider hung\n" << run.output;
+        EXPECT_EQ(run.exit_code, 0u) << r.what << "\n" << run.output;
+        EXPECT_NE(run.output.find("returned after"), std::string::npos) << r.what << "\n" << run.output;
+    }
+}
+
+// A provider that ends its process with the library loaded, its command
+// window thread started and another thread running: the detach at process
+// end does nothing that waits or locks.
+TEST(MonciLife, ProcessEndsWithTheLibraryLoaded) {
+    serve(make_record(good_edid()));
+    HookHolder hook("callwndproc");
+    ASSERT_TRUE(hook.holding());
+    const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" exit", 20000);
+    EXPECT_TRUE(run.ended) << "the process did not end\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0u) << run.output;
 }
 
 }  // namespace
