@@ -5,7 +5,7 @@
 // (files, registry, services, environment); then, for every allocation in
 // turn, on a machine staged anew with that allocation failing. A failed call
 // must return its failure value (an export with a fixed result that
-// result), close every handle it opened, and leave nothing that changes the
+// result), hold no file or folder open, and leave nothing that changes the
 // next call: the same call made again with nothing failing must return and
 // leave what the clean call did. The library's pauses (after a service
 // control, between the hooks' steps) are skipped.
@@ -190,6 +190,16 @@ struct Baseline {
     }
 };
 
+// The files and folders the calls read or write.
+std::vector<std::string> Touched() {
+    std::vector<std::string> files;
+    stage::ListTree(kRoot, files);
+    stage::ListTree(ProgramsFolder() + "\\Halvex Information Center", files);
+    for (const std::string& f : {kAutoexec, kAutoexecBackup, Baseline::Wininit()})
+        if (stage::Exists(f)) files.push_back(f);
+    return files;
+}
+
 // What a call can change, as text: the registry keys and values, the files
 // and folders, the services and the environment the exports touch, and any
 // temporary file of a replacement left in the folders they write.
@@ -202,11 +212,7 @@ std::string Effects(bool services) {
         const auto v = stage::GetValue(HKLM, key, name);
         lines.push_back(std::string(name) + (v ? "=" + std::to_string(v->type) + ":" + v->data : " none"));
     }
-    std::vector<std::string> files;
-    stage::ListTree(kRoot, files);
-    stage::ListTree(ProgramsFolder() + "\\Halvex Information Center", files);
-    for (const std::string& f : {kAutoexec, kAutoexecBackup, Baseline::Wininit()})
-        if (stage::Exists(f)) files.push_back(f);
+    std::vector<std::string> files = Touched();
     static const std::string winDir = stage::WinDir();
     for (const std::string& dir : {std::string("c:"), winDir}) {
         WIN32_FIND_DATAA fd;
@@ -235,14 +241,21 @@ std::string Effects(bool services) {
     return text;
 }
 
-// The process's open handles (files, keys, events, ...).
-DWORD OpenHandles() {
-    using Fn = BOOL(WINAPI*)(HANDLE, DWORD*);
-    static const auto count =
-        reinterpret_cast<Fn>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetProcessHandleCount"));
-    DWORD n = 0;
-    if (count) count(GetCurrentProcess(), &n);
-    return n;
+// The files and folders that a handle of this process still holds open: a
+// second open without sharing fails on them (Wine's GetProcessHandleCount
+// counts nothing).
+std::string HeldOpen() {
+    std::string held;
+    for (const std::string& f : Touched()) {
+        HANDLE h = CreateFileA(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                               nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+        } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            held += " " + f;
+        }
+    }
+    return held;
 }
 
 // The first line where two effect texts differ, for the failure message.
@@ -278,7 +291,6 @@ TEST(AllocationFailure, AgtsetupExports) {
         const std::string clean = Effects(true);
         const bool driverThere = stage::ServiceThere("HVXSETUP.SYS");
         ASSERT_TRUE(agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage("desktop")));
-        const DWORD handles = OpenHandles();
         int tried = 0;
         for (long n = 1; n <= total; ++n, ++tried) {
             SetEnvironmentVariableA("HVX_FAIL_ALLOC", std::to_string(n).c_str());
@@ -286,7 +298,7 @@ TEST(AllocationFailure, AgtsetupExports) {
             SetEnvironmentVariableA("HVX_FAIL_ALLOC", nullptr);
             EXPECT_EQ(m, nullptr) << "attach: allocation " << n << " of " << total << " failed";
             if (m) FreeLibrary(m);
-            EXPECT_EQ(OpenHandles(), handles) << "attach: allocation " << n << " of " << total;
+            EXPECT_EQ(HeldOpen(), "") << "attach: allocation " << n << " of " << total << ": still open";
             m = LoadLibraryA(path.c_str());
             EXPECT_NE(m, nullptr) << "attach after allocation " << n << " of " << total << " failed";
             if (m) FreeLibrary(m);
@@ -432,11 +444,9 @@ TEST(AllocationFailure, AgtsetupExports) {
             if (c.stage) c.stage();
         };
         stageCall();
-        DWORD handles = OpenHandles();
         arm(0);
         const DWORD unfailed = c.run(*lib);
         const LONG total = count();
-        const DWORD cleanHandles = OpenHandles() - handles;  // what a clean call keeps open
         const std::string clean = Effects(c.services);
         if (c.fixed) {
             EXPECT_EQ(unfailed, c.failure) << c.name << ": no allocation failed";
@@ -444,7 +454,6 @@ TEST(AllocationFailure, AgtsetupExports) {
         int tried = 0;
         for (long n = 1; n <= total; ++n) {
             stageCall();
-            handles = OpenHandles();
             arm(n);
             const DWORD got = c.run(*lib);
             const LONG made = count();
@@ -453,7 +462,7 @@ TEST(AllocationFailure, AgtsetupExports) {
             ++tried;
             const std::string at = c.name + ": allocation " + std::to_string(n) + " of " + std::to_string(total);
             EXPECT_EQ(got, c.failure) << at << " failed";
-            EXPECT_LE(OpenHandles() - handles, cleanHandles) << at << " failed: a handle stays open";
+            EXPECT_EQ(HeldOpen(), "") << at << " failed: still open";
             // The same call again, nothing failing: as if the failed one had
             // never been made.
             EXPECT_EQ(c.run(*lib), unfailed) << at << " failed, then the call was made again";
