@@ -32,19 +32,21 @@ WORD InstallDmiSp(const char* root) {
     std::string layer;
     if (platform == Platform::kWin9x) layer = ShortPathOr(DmiServiceLayerFile(root));
     DmiSpPlan plan = DmiSpPlanFor(root, alerter, layer, platform);
+    const std::string path = DmiPathAppend(ReadEnv("PATH"), root);
 
     ApplyRegPlan(plan.registry);
-
-    // Programs the installer starts next find the service provider.
-    SetEnvironmentVariableA("WIN32DMIPATH", root);
-    SetEnvironmentVariableA("PATH", DmiPathAppend(ReadEnv("PATH"), root).c_str());
-
     ApplyRegPlan(plan.runServices);
     // Within this boundary: a failed allocation fails the registration.
     for (const DmiService& s : plan.services)
         InstallService(s.name.c_str(), s.display.c_str(), s.image.c_str(), s.dependencies.c_str(),
                        s.startType, s.serviceType, SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr,
                        nullptr, nullptr, nullptr);
+
+    // Programs the installer starts next find the service provider. Last,
+    // with nothing left to allocate: a registration that failed leaves the
+    // environment as it was (its retry adds the folder once).
+    SetEnvironmentVariableA("WIN32DMIPATH", root);
+    SetEnvironmentVariableA("PATH", path.c_str());
     return kStatusOk;
 }
 

@@ -10,7 +10,13 @@ bool ApplyRegPlan(const RegPlan& plan) {
     bool all = true;
     hvx::edge::unique_hkey key;
     const std::string* open = nullptr;  // path of `key`
+    // The value buffer is as large as the largest value before the first
+    // write: from there on nothing allocates, so a failed allocation never
+    // leaves the plan half-applied.
+    size_t largest = 0;
+    for (const RegOp& op : plan) largest = op.data.size() > largest ? op.data.size() : largest;
     std::vector<char> buf;
+    buf.reserve(largest + 1);
     for (const RegOp& op : plan) {
         if (!open || *open != op.key) {
             key.reset();

@@ -32,14 +32,13 @@ public:
         if (f == files.end() || unreadable == path) return std::nullopt;
         return f->second.bytes;
     }
-    std::optional<std::string> MakeTempFile(const std::string& folder) override {
-        if (Fault()) return std::nullopt;
-        std::string name;
+    bool MakeTempFile(const std::string& folder, std::string& name) override {
+        if (Fault()) return false;
         do {
             name = folder + (folder.back() == '\\' ? "" : "\\") + "~hv" + std::to_string(++temps) + ".TMP";
         } while (Exists(name));
         files[name] = File{};
-        return Done(name);
+        return Done(true);
     }
     bool Create(const std::string& path) override {
         if (Fault()) return false;

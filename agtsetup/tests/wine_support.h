@@ -111,6 +111,9 @@ public:
         std::string exe = name;
         exe = exe.substr(exe.find_last_of('\\') + 1);
         folder_ = ExeDir() + "\\stage-" + exe.substr(0, exe.find_last_of('.'));
+        // Runs of one test program side by side (in prefixes of their own)
+        // each take a folder of their own.
+        if (const char* run = getenv("HVX_STAGE")) folder_ += std::string("-") + run;
         CreateDirectoryA(folder_.c_str(), nullptr);
         std::string dll = folder_ + "\\agtsetup.dll";
         if (!CopyFileA((DistDir() + "\\agtsetup.dll").c_str(), dll.c_str(), FALSE)) return false;

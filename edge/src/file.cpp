@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "hvx/edge/handles.h"
+
 namespace hvx::edge {
 
 void Writer::Attach(HANDLE handle, bool owned, Mode mode) {
@@ -77,23 +79,19 @@ HANDLE CreateForWriting(const char* path) {
 }
 
 std::optional<std::string> ReadWholeFile(const char* path) {
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    // The handle is an owner's: a failed allocation while the text grows
+    // closes it too, so the file can be renamed or deleted afterwards.
+    unique_file h(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h) return std::nullopt;
     std::string text;
     char chunk[4096];
-    bool ok = true;
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(h, chunk, sizeof chunk, &got, nullptr)) {
-            ok = false;
-            break;
-        }
+        if (!ReadFile(h.get(), chunk, sizeof chunk, &got, nullptr)) return std::nullopt;
         if (got == 0) break;
         text.append(chunk, got);
     }
-    CloseHandle(h);
-    if (!ok) return std::nullopt;
     return text;
 }
 

@@ -1,17 +1,25 @@
 // The exports of agtsetup.dll's fault-injecting twin (build/ship/fault, the
 // shipped runtime with hvx_fault_arm) under Wine, with the setup driver
-// stand-in serving a desktop image: each call once to count its
-// allocations, then with the 1st, the 2nd, ... allocation failing (every
-// one up to the 40th, then about 20 spread over the rest). A call whose
-// allocation failed must return its failure value; an export with a fixed
-// result must return that and leave the process running. What a call
-// changes on the machine is staged anew before each call. The library's
-// pauses (after a service control, between the hooks' steps) are skipped.
+// stand-in serving a desktop image. Each call runs once on a freshly staged
+// machine to count its allocations and to record what it returns and leaves
+// (files, registry, services, environment); then, for every allocation in
+// turn, on a machine staged anew with that allocation failing. A failed call
+// must return its failure value (an export with a fixed result that
+// result), hold no file or folder open, and leave nothing that changes the
+// next call: the same call made again with nothing failing must return and
+// leave what the clean call did. The library's pauses (after a service
+// control, between the hooks' steps) are skipped.
+//
+// HVX_SWEEP names the calls of this run (comma-separated; "attach" is the
+// library's load); CTest runs one process per call.
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <tuple>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cleanup_stage.h"
 #include "fixtures.h"
@@ -66,9 +74,10 @@ const std::string kOwned[] = {
 const char* const kServices[] = {"HvxSweepSvc", "HvxSweepDrv", "WIN32SL", "hvxdmi"};
 
 struct Call {
-    const char* name;
+    std::string name;
     DWORD failure;  // what the export returns when its work failed
     bool fixed;     // the export documents this result for every call
+    bool services;  // the call makes or removes services of kServices
     std::function<void()> stage;
     std::function<DWORD(const agtest::Library&)> run;
 };
@@ -99,47 +108,208 @@ void StageMachine() {
         stage::MakeFile(kRoot + f);
 }
 
-// The program group of CmdDeleteProgramFolder with one item in it.
-void StageProgramFolder() {
+std::string FindProgramsFolder() {
     auto folder = stage::GetString(HKLM, kCv + "\\Explorer\\User Shell Folders", "Common Programs");
     char path[MAX_PATH] = {};
     if (folder) ExpandEnvironmentStringsA(folder->c_str(), path, sizeof path);
-    std::string programs = *path ? path : stage::WinDir() + "\\Profiles\\All Users\\Start Menu\\Programs";
-    stage::MakeFile(programs + "\\Halvex Information Center\\Sweep.lnk");
+    return *path ? path : stage::WinDir() + "\\Profiles\\All Users\\Start Menu\\Programs";
+}
+
+const std::string& ProgramsFolder() {
+    static const std::string folder = FindProgramsFolder();
+    return folder;
+}
+
+// The program group of CmdDeleteProgramFolder with one item in it.
+void StageProgramFolder() {
+    stage::MakeFile(ProgramsFolder() + "\\Halvex Information Center\\Sweep.lnk");
 }
 
 void DropServices() {
     for (const char* s : kServices) stage::DropService(s);
 }
 
-TEST(AllocationFailure, AgtsetupExports) {
+const std::string kAutoexec = "c:\\Autoexec.bat";
+const std::string kAutoexecBackup = "c:\\Autoexec.bak";
+// An AUTOEXEC.BAT the uninstall rewrites (Windows 95/98).
+const char kAutoexecText[] =
+    "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\HvxSweepTest\\DmiRoot\\\r\n"
+    "SET PATH=C:\\WINDOWS;C:\\HvxSweepTest\\DmiRoot;C:\\DOS\r\nC:\\HVX\\HVXSNTSR.EXE\r\nREM end\r\n";
+
+// What the machine held before the sweep, given back by Reset and at the end.
+struct Baseline {
     std::vector<bool> existed;
-    for (const std::string& k : kOwned) existed.push_back(stage::KeyThere(HKLM, k));
-    const auto envPath = stage::GetValue(HKLM, kEnv, "Path");
-    const auto pending = stage::GetValue(HKLM, kSession, "PendingFileRenameOperations");
-    char processPath[32768];
-    const DWORD processPathLength = GetEnvironmentVariableA("PATH", processPath, sizeof processPath);
-    ASSERT_LT(processPathLength, sizeof processPath);
+    std::optional<stage::Value> envPath, pending;
+    std::optional<std::string> autoexec, backup, wininit;
+    std::string processPath;
+
+    void Take() {
+        for (const std::string& k : kOwned) existed.push_back(stage::KeyThere(HKLM, k));
+        envPath = stage::GetValue(HKLM, kEnv, "Path");
+        pending = stage::GetValue(HKLM, kSession, "PendingFileRenameOperations");
+        for (auto [file, saved] : {std::pair{&kAutoexec, &autoexec}, std::pair{&kAutoexecBackup, &backup}})
+            if (stage::Exists(*file)) *saved = stage::ReadFile(*file);
+        if (stage::Exists(Wininit())) wininit = stage::ReadFile(Wininit());
+        char path[32768];
+        const DWORD n = GetEnvironmentVariableA("PATH", path, sizeof path);
+        processPath.assign(path, n < sizeof path ? n : 0);
+    }
+    static std::string Wininit() { return stage::WinDir() + "\\wininit.ini"; }
+    static void PutValue(const std::string& key, const char* name, const std::optional<stage::Value>& value) {
+        stage::DeleteValue(HKLM, key, name);
+        if (!value) return;
+        HKEY k;
+        if (RegOpenKeyExA(HKLM, key.c_str(), 0, KEY_ALL_ACCESS, &k) == 0) {
+            RegSetValueExA(k, name, 0, value->type, reinterpret_cast<const BYTE*>(value->data.data()),
+                           static_cast<DWORD>(value->data.size()));
+            RegCloseKey(k);
+        }
+    }
+    static void PutFile(const std::string& path, const std::optional<std::string>& text) {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+        if (text) stage::MakeFile(path, *text);
+    }
+    // The machine as it was, without what the calls made (the services of
+    // the calls that make them too).
+    void Reset(bool services) const {
+        if (services) DropServices();
+        SetEnvironmentVariableA("PATH", processPath.c_str());
+        SetEnvironmentVariableA("WIN32DMIPATH", nullptr);
+        stage::RemoveTree(kRoot);
+        stage::RemoveTree(ProgramsFolder() + "\\Halvex Information Center");
+        stage::DeleteValue(HKLM, kEnv, "WIN32DMIPATH");
+        PutValue(kEnv, "Path", envPath);
+        PutValue(kSession, "PendingFileRenameOperations", pending);
+        PutFile(kAutoexec, autoexec);
+        PutFile(kAutoexecBackup, backup);
+        PutFile(Wininit(), wininit);
+        for (size_t i = std::size(kOwned); i-- > 0;)
+            if (!existed[i]) stage::DeleteTree(HKLM, kOwned[i]);
+        stage::DeleteTree(HKEY_CURRENT_USER, kRegTest);
+    }
+};
+
+// The files and folders the calls read or write.
+std::vector<std::string> Touched() {
+    std::vector<std::string> files;
+    stage::ListTree(kRoot, files);
+    stage::ListTree(ProgramsFolder() + "\\Halvex Information Center", files);
+    for (const std::string& f : {kAutoexec, kAutoexecBackup, Baseline::Wininit()})
+        if (stage::Exists(f)) files.push_back(f);
+    return files;
+}
+
+// What a call can change, as text: the registry keys and values, the files
+// and folders, the services and the environment the exports touch, and any
+// temporary file of a replacement left in the folders they write.
+std::string Effects(bool services) {
+    std::vector<std::string> lines;
+    for (const std::string& k : kOwned) stage::DumpKey(HKLM, k, lines);
+    stage::DumpKey(HKEY_CURRENT_USER, kRegTest, lines);
+    for (const auto& [key, name] : {std::pair{kEnv, "Path"}, std::pair{kEnv, "WIN32DMIPATH"},
+                                    std::pair{kSession, "PendingFileRenameOperations"}}) {
+        const auto v = stage::GetValue(HKLM, key, name);
+        lines.push_back(std::string(name) + (v ? "=" + std::to_string(v->type) + ":" + v->data : " none"));
+    }
+    std::vector<std::string> files = Touched();
+    static const std::string winDir = stage::WinDir();
+    for (const std::string& dir : {std::string("c:"), winDir}) {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((dir + "\\~hv*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do files.push_back(dir + "\\" + fd.cFileName + " (a replacement's temporary file)");
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    for (const std::string& f : files) {
+        const DWORD a = GetFileAttributesA(f.c_str());
+        lines.push_back(f + ((a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
+                                 ? std::string(" <folder>")
+                                 : " = " + stage::ReadFile(f)));
+    }
+    if (services)
+        for (const char* svc : kServices)
+            if (stage::ServiceThere(svc)) lines.push_back(std::string("service ") + svc);
+    for (const char* var : {"PATH", "WIN32DMIPATH"}) {
+        char value[32768];
+        const DWORD n = GetEnvironmentVariableA(var, value, sizeof value);
+        lines.push_back(std::string("env ") + var + "=" + std::string(value, n < sizeof value ? n : 0));
+    }
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// The files and folders that a handle of this process still holds open: a
+// second open without sharing fails on them (Wine's GetProcessHandleCount
+// counts nothing).
+std::string HeldOpen() {
+    std::string held;
+    for (const std::string& f : Touched()) {
+        HANDLE h = CreateFileA(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                               nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+        } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            held += " " + f;
+        }
+    }
+    return held;
+}
+
+// The first line where two effect texts differ, for the failure message.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+    size_t at = 0;
+    while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+    const size_t from = want.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    auto line = [&](const std::string& t) { return t.substr(start, t.find('\n', start) - start); };
+    return "clean: \"" + line(want) + "\"\n  repeat: \"" + line(got) + "\"";
+}
+
+// The calls of this run: HVX_SWEEP's comma-separated names.
+bool Selected(const std::string& name) {
+    const char* list = getenv("HVX_SWEEP");
+    if (!list || !*list) return true;
+    const std::string all = std::string(",") + list + ",";
+    return all.find("," + name + ",") != std::string::npos;
+}
+
+TEST(AllocationFailure, AgtsetupExports) {
+    Baseline base;
+    base.Take();
 
     // The attach (the setup driver bound, on NT its service installed): a
-    // failure there fails LoadLibrary.
-    {
+    // failure there fails LoadLibrary, and the next load is a clean one.
+    if (Selected("attach")) {
         agtest::Library* probe = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
         ASSERT_NE(probe, nullptr) << GetLastError();
         const LONG total = probe->Get<Count>("hvx_fault_count")();
         agtest::ReleaseServingImage(probe);
-        const std::vector<long> points = allocfail::WinePoints(total);
         const std::string path = agtest::DistDir() + "\\agtsetup.dll";
-        for (long n : points) {
-            ASSERT_TRUE(agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage("desktop")));
+        const std::string clean = Effects(true);
+        const bool driverThere = stage::ServiceThere("HVXSETUP.SYS");
+        ASSERT_TRUE(agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage("desktop")));
+        int tried = 0;
+        for (long n = 1; n <= total; ++n, ++tried) {
             SetEnvironmentVariableA("HVX_FAIL_ALLOC", std::to_string(n).c_str());
             HMODULE m = LoadLibraryA(path.c_str());
             SetEnvironmentVariableA("HVX_FAIL_ALLOC", nullptr);
             EXPECT_EQ(m, nullptr) << "attach: allocation " << n << " of " << total << " failed";
             if (m) FreeLibrary(m);
+            EXPECT_EQ(HeldOpen(), "") << "attach: allocation " << n << " of " << total << ": still open";
+            m = LoadLibraryA(path.c_str());
+            EXPECT_NE(m, nullptr) << "attach after allocation " << n << " of " << total << " failed";
+            if (m) FreeLibrary(m);
+            // The setup driver's service goes with the library that made it.
+            EXPECT_EQ(stage::ServiceThere("HVXSETUP.SYS"), driverThere) << "attach after allocation " << n;
+            const std::string again = Effects(true);
+            EXPECT_EQ(again, clean) << "attach after allocation " << n << ": " << FirstDifference(clean, again);
         }
         DeleteFileA(agtest::ImageFile().c_str());
-        allocfail::WineReport("agtsetup attach", total, static_cast<int>(points.size()));
+        allocfail::WineReport(agtest::IsWin9xPersonality() ? "agtsetup attach (win98)" : "agtsetup attach (nt40)",
+                              total, tried);
     }
 
     agtest::Library* lib = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
@@ -155,32 +325,32 @@ TEST(AllocationFailure, AgtsetupExports) {
     const std::string regDir = agtest::ExeDir();
     const std::string driver = agtest::ExeDir() + "\\HVXSETUP.SYS";
     const std::string image = "\"" + agtest::ExeDir() + "\\hvxsvctest.exe\"";
-    // InstallIntelDmiSP sets both in this process's environment.
-    auto restoreEnvironment = [&] {
-        SetEnvironmentVariableA("PATH", processPath);
-        SetEnvironmentVariableA("WIN32DMIPATH", nullptr);
+    const bool win9x = agtest::IsWin9xPersonality();
+    // The hooks' machine, with an AUTOEXEC.BAT to rewrite on Windows 95/98.
+    auto stageHooks = [&] {
+        StageMachine();
+        if (win9x) stage::MakeFile(kAutoexec, kAutoexecText);
     };
-
     std::vector<Call> calls;
     // The probes: IsHalvex, IsPortableFormFactor and the supported-feature
     // probes fail with 5, GetMachineId and IsWorkstation with 0.
     for (const auto& p : agtest::kProbeExports) {
         const bool zero = std::strcmp(p.name, "GetMachineId") == 0 || std::strcmp(p.name, "IsWorkstation") == 0;
-        calls.push_back({p.name, zero ? 0u : kStatusFail, false, nullptr,
+        calls.push_back({p.name, zero ? 0u : kStatusFail, false, false, nullptr,
                          [name = p.name](const agtest::Library& l) { return CallProbe(l, name); }});
     }
-    calls.push_back({"GetHalvexKRVId", kStatusFail, false, nullptr, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"GetHalvexKRVId", kStatusFail, false, false, nullptr, [](const agtest::Library& l) -> DWORD {
                          BYTE krv[16];
                          return l.Get<WORD(WINAPI*)(BYTE*)>("GetHalvexKRVId")(krv);
                      }});
-    calls.push_back({"IsAdministrator", kStatusFail, false, nullptr,
+    calls.push_back({"IsAdministrator", kStatusFail, false, false, nullptr,
                      [](const agtest::Library& l) { return CallProbe(l, "IsAdministrator"); }});
-    calls.push_back({"Hvx32GetOsBuildNumber", 0, false, nullptr, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"Hvx32GetOsBuildNumber", 0, false, false, nullptr, [](const agtest::Library& l) -> DWORD {
                          return l.Get<DWORD(WINAPI*)()>("Hvx32GetOsBuildNumber")();
                      }});
 
     // The service commands; each install creates its service anew.
-    calls.push_back({"CmdInstallServiceAdvanced", kStatusFail, false, DropServices,
+    calls.push_back({"CmdInstallServiceAdvanced", kStatusFail, false, true, nullptr,
                      [&](const agtest::Library& l) -> DWORD {
                          DWORD tag = 0;
                          return l.Get<InstallAdvanced>("CmdInstallServiceAdvanced")(
@@ -188,38 +358,38 @@ TEST(AllocationFailure, AgtsetupExports) {
                              SERVICE_DEMAND_START, SERVICE_WIN32_OWN_PROCESS, SERVICE_ALL_ACCESS,
                              SERVICE_ERROR_NORMAL, "Extended base", &tag, "", "");
                      }});
-    calls.push_back({"CmdInstallServiceEx", kStatusFail, false, DropServices,
+    calls.push_back({"CmdInstallServiceEx", kStatusFail, false, true, nullptr,
                      [&](const agtest::Library& l) -> DWORD {
                          return l.Get<InstallEx>("CmdInstallServiceEx")("HvxSweepSvc", "Halvex sweep service",
                                                                         image.c_str(), "RPCSS", SERVICE_DEMAND_START,
                                                                         SERVICE_WIN32_OWN_PROCESS);
                      }});
-    calls.push_back({"CmdInstallService", kStatusFail, false, DropServices, [&](const agtest::Library& l) -> DWORD {
+    calls.push_back({"CmdInstallService", kStatusFail, false, true, nullptr, [&](const agtest::Library& l) -> DWORD {
                          return l.Get<Install>("CmdInstallService")("HvxSweepDrv", driver.c_str(),
                                                                     SERVICE_DEMAND_START);
                      }});
     for (const char* name : {"CmdStartService", "CmdStopService", "CmdDeleteService"}) {
-        calls.push_back({name, kStatusFail, false, nullptr, [name](const agtest::Library& l) -> DWORD {
+        calls.push_back({name, kStatusFail, false, false, nullptr, [name](const agtest::Library& l) -> DWORD {
                              return l.Get<Named>(name)("HvxNoSuchService");
                          }});
     }
-    calls.push_back({"CmdOpenService", reinterpret_cast<DWORD>(INVALID_HANDLE_VALUE), false, nullptr,
+    calls.push_back({"CmdOpenService", reinterpret_cast<DWORD>(INVALID_HANDLE_VALUE), false, false, nullptr,
                      [](const agtest::Library& l) -> DWORD {
                          HANDLE h = l.Get<HANDLE(WINAPI*)(const char*)>("CmdOpenService")(HVX_CTL_DEVICE);
                          if (h != INVALID_HANDLE_VALUE && h) CloseHandle(h);
                          return reinterpret_cast<DWORD>(h);
                      }});
-    calls.push_back({"CmdCloseService", reinterpret_cast<DWORD>(INVALID_HANDLE_VALUE), true, nullptr,
+    calls.push_back({"CmdCloseService", reinterpret_cast<DWORD>(INVALID_HANDLE_VALUE), true, false, nullptr,
                      [](const agtest::Library& l) -> DWORD {
                          return reinterpret_cast<DWORD>(
                              l.Get<HANDLE(WINAPI*)(HANDLE)>("CmdCloseService")(INVALID_HANDLE_VALUE));
                      }});
     for (const char* name : {"CmdDllRegisterServer", "CmdDllUnregisterServer"}) {
-        calls.push_back({name, kMinusOne16, false, nullptr, [name, &regDir](const agtest::Library& l) -> DWORD {
+        calls.push_back({name, kMinusOne16, false, false, nullptr, [name, &regDir](const agtest::Library& l) -> DWORD {
                              return l.Get<Register>(name)("hvxregtest.dll", regDir.c_str());
                          }});
     }
-    calls.push_back({"RegDBDeleteKeyValue", kMinusOne16, false,
+    calls.push_back({"RegDBDeleteKeyValue", kMinusOne16, false, false,
                      [] { stage::SetString(HKEY_CURRENT_USER, kRegTest + "\\Sweep", "Value", "x"); },
                      [](const agtest::Library& l) -> DWORD {
                          return l.Get<DeleteValue>("RegDBDeleteKeyValue")(HKEY_CURRENT_USER,
@@ -227,32 +397,28 @@ TEST(AllocationFailure, AgtsetupExports) {
                      }});
 
     // The hooks, each on a freshly staged machine.
-    calls.push_back({"InstInitialize(0, 1)", kRefused, false, StageMachine, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"InstInitialize(0,1)", kRefused, false, false, stageHooks, [](const agtest::Library& l) -> DWORD {
                          return static_cast<DWORD>(l.Get<LONG(WINAPI*)(LONG, LONG)>("InstInitialize")(0, 1));
                      }});
-    calls.push_back({"InstInitialize(1, 0)", kRefused, false, StageMachine, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"InstInitialize(1,0)", kRefused, false, false, stageHooks, [](const agtest::Library& l) -> DWORD {
                          return static_cast<DWORD>(l.Get<LONG(WINAPI*)(LONG, LONG)>("InstInitialize")(1, 0));
                      }});
     for (const char* name : {"UninstInitialize", "UninstUnInitialize"}) {
-        calls.push_back({name, kRefused, false, StageMachine, [name](const agtest::Library& l) -> DWORD {
+        calls.push_back({name, kRefused, false, false, stageHooks, [name](const agtest::Library& l) -> DWORD {
                              return static_cast<DWORD>(l.Get<Uninst>(name)(nullptr, nullptr, 0));
                          }});
     }
 
     // Registration, default settings, program folder, INF date.
-    calls.push_back({"InstallIntelDmiSP", kStatusFail, false,
-                     [&] {
-                         DropServices();
-                         restoreEnvironment();
-                         stage::SetString(HKLM, kCv + "\\App Paths\\HvxAlert.exe", "Path", kRoot + "\\Alert");
-                     },
+    calls.push_back({"InstallIntelDmiSP", kStatusFail, false, true,
+                     [&] { stage::SetString(HKLM, kCv + "\\App Paths\\HvxAlert.exe", "Path", kRoot + "\\Alert"); },
                      [&](const agtest::Library& l) -> DWORD {
                          return l.Get<Named>("InstallIntelDmiSP")((kRoot + "\\DMI").c_str());
                      }});
-    calls.push_back({"InstallIntelDmiBrowser", kStatusFail, false, nullptr, [&](const agtest::Library& l) -> DWORD {
+    calls.push_back({"InstallIntelDmiBrowser", kStatusFail, false, false, nullptr, [&](const agtest::Library& l) -> DWORD {
                          return l.Get<Named>("InstallIntelDmiBrowser")((kRoot + "\\Browser").c_str());
                      }});
-    calls.push_back({"InstallDefaultIni", 0, true,
+    calls.push_back({"InstallDefaultIni", 0, true, false,
                      [&] {
                          stage::MakeFile(ini,
                                          "[SYSTEM]\r\nPrimaryUserName=Help Desk\r\nLocation=Building 2\r\n"
@@ -261,57 +427,56 @@ TEST(AllocationFailure, AgtsetupExports) {
                                          "[SNMP.Community]\r\n1=public\r\n[SNMP.public]\r\n1=mgmt.example\r\n");
                      },
                      [&](const agtest::Library& l) -> DWORD { return l.Get<Named>("InstallDefaultIni")(ini.c_str()); }});
-    calls.push_back({"CmdDeleteProgramFolder", 1, true, StageProgramFolder, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"CmdDeleteProgramFolder", 1, true, false, StageProgramFolder, [](const agtest::Library& l) -> DWORD {
                          return l.Get<Named>("CmdDeleteProgramFolder")("Sweep.lnk");
                      }});
-    calls.push_back({"DoNet2HVXInfUpdate", 1, true, nullptr, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"DoNet2HVXInfUpdate", 1, true, false, nullptr, [](const agtest::Library& l) -> DWORD {
                          return l.Get<Probe>("DoNet2HVXInfUpdate")();
                      }});
 
     for (const Call& c : calls) {
-        if (c.stage) c.stage();
+        if (!Selected(c.name)) continue;
+        // A staged call on the machine as it was, then staged for it; the
+        // others from where the last one left it.
+        auto stageCall = [&] {
+            if (!c.stage && !c.services) return;
+            base.Reset(c.services);
+            if (c.stage) c.stage();
+        };
+        stageCall();
         arm(0);
         const DWORD unfailed = c.run(*lib);
         const LONG total = count();
+        const std::string clean = Effects(c.services);
         if (c.fixed) {
             EXPECT_EQ(unfailed, c.failure) << c.name << ": no allocation failed";
         }
         int tried = 0;
-        for (long n : allocfail::WinePoints(total)) {
-            if (c.stage) c.stage();
+        for (long n = 1; n <= total; ++n) {
+            stageCall();
             arm(n);
             const DWORD got = c.run(*lib);
             const LONG made = count();
             arm(0);
             if (made < n) continue;  // this time the call made fewer allocations
             ++tried;
-            EXPECT_EQ(got, c.failure) << c.name << ": allocation " << n << " of " << total << " failed";
+            const std::string at = c.name + ": allocation " + std::to_string(n) + " of " + std::to_string(total);
+            EXPECT_EQ(got, c.failure) << at << " failed";
+            EXPECT_EQ(HeldOpen(), "") << at << " failed: still open";
+            // The same call again, nothing failing: as if the failed one had
+            // never been made.
+            EXPECT_EQ(c.run(*lib), unfailed) << at << " failed, then the call was made again";
+            const std::string again = Effects(c.services);
+            EXPECT_EQ(again, clean) << at << " failed, then the call was made again: "
+                                    << FirstDifference(clean, again);
         }
-        allocfail::WineReport(c.name, total, tried);
+        allocfail::WineReport((c.name + (win9x ? " (win98)" : " (nt40)")).c_str(), total, tried);
     }
     noPause.reset();
     agtest::ReleaseServingImage(lib);
 
     // Leave the machine as it was.
-    DropServices();
-    restoreEnvironment();
-    stage::RemoveTree(kRoot);
-    stage::DeleteValue(HKLM, kEnv, "WIN32DMIPATH");
-    for (const auto& [key, name, value] : {std::tuple{kEnv, "Path", envPath},
-                                           std::tuple{kSession, "PendingFileRenameOperations", pending}}) {
-        stage::DeleteValue(HKLM, key, name);
-        if (value) {
-            HKEY k;
-            if (RegOpenKeyExA(HKLM, key.c_str(), 0, KEY_ALL_ACCESS, &k) == 0) {
-                RegSetValueExA(k, name, 0, value->type, reinterpret_cast<const BYTE*>(value->data.data()),
-                               static_cast<DWORD>(value->data.size()));
-                RegCloseKey(k);
-            }
-        }
-    }
-    for (size_t i = std::size(kOwned); i-- > 0;)
-        if (!existed[i]) stage::DeleteTree(HKLM, kOwned[i]);
-    stage::DeleteTree(HKEY_CURRENT_USER, kRegTest);
+    base.Reset(true);
 }
 
 }  // namespace

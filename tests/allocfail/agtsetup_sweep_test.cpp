@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "autoexec.h"
+#include "memory_fs.h"
+#include "wininit.h"
 #include "bios.h"
 #include "defaults_plan.h"
 #include "dmi_plan.h"
@@ -52,12 +54,10 @@ TEST(AllocationFailure, ProbesOverEveryImage) {
                         [&] { return std::make_unique<hvximg::FakePort>(platform, image); },
                         [&](std::unique_ptr<hvximg::FakePort>& port) {
                             Bios bios(platform, port.get(), bulk);
-                            if (p.probe) {
-                                p.probe(bios);
-                            } else {
-                                uint8_t krv[16];
-                                agt::ProbeGetHalvexKRVId(bios, krv);
-                            }
+                            if (p.probe) return std::to_string(p.probe(bios));
+                            uint8_t krv[16] = {};
+                            const uint16_t rc = agt::ProbeGetHalvexKRVId(bios, krv);
+                            return std::to_string(rc) + std::string(reinterpret_cast<char*>(krv), sizeof krv);
                         },
                         true);
                     allocations += swept.allocations;
@@ -78,25 +78,104 @@ TEST(AllocationFailure, PlansAndTextRules) {
         "[System]\r\nLocation=Room 12\r\nContact=\"Help desk\"\r\n"
         "[ALERTS]\r\nMail=SECTION,Mail\r\nLevel=REG_DWORD,1e\r\nText=REG_SZ,a,b\r\n"
         "[Mail]\r\nline one\r\nTo=admin\r\n";
+    auto joined = [](const std::vector<std::string>& v) {
+        std::string t;
+        for (const std::string& s : v) t += s + "\n";
+        return t;
+    };
+    // Each call's result as text (the plans: their size).
     struct Row {
         const char* name;
-        std::function<void()> call;
+        std::function<std::string()> call;
     };
     const Row rows[] = {
-        {"RewriteAutoexec", [&] { agt::RewriteAutoexec(autoexec); }},
-        {"FindDmiPathValue", [&] { agt::FindDmiPathValue(autoexec); }},
-        {"IniFile::Parse + DefaultsPlan", [&] { agt::DefaultsPlan(agt::IniFile::Parse(ini)); }},
-        {"DmiSpPlanFor NT", [] { agt::DmiSpPlanFor("C:\\Program Files\\DMI", "C:\\HVX", "C:\\PROGRA~1\\DMI\\BIN\\SL.DLL", Platform::kNt); }},
-        {"DmiSpPlanFor 9x", [] { agt::DmiSpPlanFor("C:\\DMI", "", "C:\\DMI\\BIN\\SL.DLL", Platform::kWin9x); }},
-        {"DmiBrowserPlan", [] { agt::DmiBrowserPlan("C:\\Program Files\\DMI Browser"); }},
-        {"DmiPathAppend", [] { agt::DmiPathAppend("C:\\WINDOWS;C:\\DOS", "C:\\DMI"); }},
-        {"SvaFolderWalk", [] { agt::SvaFolderWalk("C:\\DMI\\BIN;C:\\DMI", "C:\\NETVIEW"); }},
-        {"InfDateValue", [] { agt::InfDateValue("DriverVer=01/31/1998,4.00"); }},
-        {"DependencyList", [] { agt::DependencyList("Tcpip;NetBT;+Group"); }},
-        {"JoinDllPath", [] { agt::JoinDllPath("C:\\HVX\\", "hvxsnmp.dll"); }},
+        {"RewriteAutoexec", [&] { return agt::RewriteAutoexec(autoexec); }},
+        {"FindDmiPathValue", [&] { return agt::FindDmiPathValue(autoexec).value_or("none"); }},
+        {"IniFile::Parse + DefaultsPlan", [&] { return std::to_string(agt::DefaultsPlan(agt::IniFile::Parse(ini)).size()); }},
+        {"DmiSpPlanFor NT", [] { return std::to_string(agt::DmiSpPlanFor("C:\\Program Files\\DMI", "C:\\HVX", "C:\\PROGRA~1\\DMI\\BIN\\SL.DLL", Platform::kNt).registry.size()); }},
+        {"DmiSpPlanFor 9x", [] { return std::to_string(agt::DmiSpPlanFor("C:\\DMI", "", "C:\\DMI\\BIN\\SL.DLL", Platform::kWin9x).registry.size()); }},
+        {"DmiBrowserPlan", [] { return std::to_string(agt::DmiBrowserPlan("C:\\Program Files\\DMI Browser").size()); }},
+        {"DmiPathAppend", [] { return agt::DmiPathAppend("C:\\WINDOWS;C:\\DOS", "C:\\DMI"); }},
+        {"SvaFolderWalk", [&] { return joined(agt::SvaFolderWalk("C:\\DMI\\BIN;C:\\DMI", "C:\\NETVIEW")); }},
+        {"InfDateValue", [] { return agt::InfDateValue("DriverVer=01/31/1998,4.00"); }},
+        {"DependencyList", [] { const auto v = agt::DependencyList("Tcpip;NetBT;+Group"); return std::string(v.begin(), v.end()); }},
+        {"JoinDllPath", [] { return agt::JoinDllPath("C:\\HVX\\", "hvxsnmp.dll"); }},
     };
     for (const Row& r : rows) {
-        Sweep<int>(r.name, [] { return 0; }, [&](int&) { r.call(); });
+        Sweep<int>(r.name, [] { return 0; }, [&](int&) { return r.call(); });
+    }
+}
+
+// The files in memory behind the two system file rewrites; the stand-in's
+// own allocations are not the call's.
+class UncountedFs final : public hvx::FileOps {
+public:
+    explicit UncountedFs(agt::test::Files files) : fs(std::move(files)) {}
+    bool Exists(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Exists(p); }
+    std::optional<std::string> Read(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Read(p); }
+    bool MakeTempFile(const std::string& folder, std::string& name) override {
+        hvx::allocfail::Uncounted u;
+        std::string made;
+        made.reserve(kTempPathChars);
+        if (!fs.MakeTempFile(folder, made)) return false;
+        // The caller reserved the name: copying into it allocates nothing.
+        name.assign(made);
+        return true;
+    }
+    bool Create(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Create(p); }
+    bool Write(std::string_view b) override { hvx::allocfail::Uncounted u; return fs.Write(b); }
+    bool Flush() override { hvx::allocfail::Uncounted u; return fs.Flush(); }
+    bool Close() override { hvx::allocfail::Uncounted u; return fs.Close(); }
+    bool Delete(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Delete(p); }
+    bool Move(const std::string& f, const std::string& t) override { hvx::allocfail::Uncounted u; return fs.Move(f, t); }
+    std::string Text() {
+        hvx::allocfail::Uncounted u;
+        std::string t;
+        for (const auto& [name, f] : fs.files) t += "[" + name + "]" + f.bytes + "\n";
+        return t;
+    }
+    agt::test::MemoryFs fs;
+};
+
+// A failed allocation in the rewrites of AUTOEXEC.BAT and wininit.ini leaves
+// every file as it was: the whole replacement or nothing, never a machine
+// without the file, never a temporary file left over.
+TEST(AllocationFailure, SystemFileRewrites) {
+    const std::string autoexec =
+        "SET WIN32DMIPATH=C:\\DMI\\\r\nSET PATH=C:\\DMI;C:\\WIN\r\nC:\\HVX\\HVXSNTSR.EXE\r\n";
+    const agt::test::Files machine = {
+        {"c:\\Autoexec.bat", {autoexec}},
+        {"c:\\Autoexec.bak", {"older backup"}},
+        {"C:\\WINDOWS\\wininit.ini", {"[rename]\r\nNUL=C:\\OLD.TMP\r\n"}},
+    };
+    struct Row {
+        const char* name;
+        agt::test::Files files;
+        std::function<void(hvx::FileOps&)> call;
+    };
+    const Row rows[] = {
+        {"RestoreAutoexecFile", machine,
+         [](hvx::FileOps& fs) { agt::RestoreAutoexecFile(fs, "c:\\Autoexec.bat", "c:\\Autoexec.bak"); }},
+        {"RestoreAutoexecFile, no backup yet", {{"c:\\Autoexec.bat", {autoexec}}},
+         [](hvx::FileOps& fs) { agt::RestoreAutoexecFile(fs, "c:\\Autoexec.bat", "c:\\Autoexec.bak"); }},
+        {"AddWininitRename", machine,
+         [](hvx::FileOps& fs) { agt::AddWininitRename(fs, "C:\\WINDOWS\\wininit.ini", "NUL", "C:\\HVX\\A.DLL"); }},
+        {"ReplaceWhole with a backup", machine,
+         [](hvx::FileOps& fs) { hvx::ReplaceWhole(fs, "c:\\Autoexec.bat", "REM new\r\n", "c:\\Autoexec.bak"); }},
+    };
+    for (const Row& r : rows) {
+        const std::string before = UncountedFs(r.files).Text();
+        Sweep<std::unique_ptr<UncountedFs>>(
+            r.name, [&] { return std::make_unique<UncountedFs>(r.files); },
+            [&](std::unique_ptr<UncountedFs>& fs) {
+                try {
+                    r.call(*fs);
+                } catch (const std::bad_alloc&) {
+                    EXPECT_EQ(fs->Text(), before) << r.name << ": a failed allocation changed the files";
+                    throw;
+                }
+                return fs->Text();
+            });
     }
 }
 

@@ -1,5 +1,5 @@
 // collect's run driver over the test fixtures, per category and dialect,
-// with each allocation failing in turn.
+// with each allocation failing in turn, then the same run again.
 #include <memory>
 
 #include "collect/driver.h"
@@ -73,6 +73,11 @@ TEST(AllocationFailure, RunCollectOverTheFixtures) {
                 [&](std::unique_ptr<FakePlatform>& p) {
                     const int status = p->Run(args);
                     EXPECT_EQ(status, 0) << label;
+                    // What the run wrote: standard output and the files.
+                    std::string out = std::to_string(status) + "\n" +
+                                      static_cast<FakePlatform::FaultSink&>(p->Output()).text;
+                    for (const auto& [name, text] : p->files) out += "[" + name + "]\n" + text;
+                    return out;
                 });
         }
     }

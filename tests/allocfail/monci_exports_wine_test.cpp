@@ -2,19 +2,21 @@
 // shipped runtime with hvx_fault_arm and HVX_FAIL_ALLOC) under Wine, with
 // the stand-in HVXHCI serving a good monitor record: the library's attach,
 // then each export on a freshly loaded library, once to count its
-// allocations and then with the 1st, the 2nd, ... allocation failing (every
-// one up to the 40th, then about 20 spread over the rest). A failed attach
-// must fail the load; a failed call must return its failure value, and a
-// command handed to DmiCiInvoke must be answered. (The direct attribute
-// routines allocate the calling thread's answer storage at its first call;
-// the other paths make no heap allocation: the sweep then reports 0 points
-// and guards against one appearing unchecked.)
+// allocations and then with each allocation failing in turn, every one. A
+// failed attach must fail the load, and the next load must succeed; a
+// failed call must return its failure value, a command handed to
+// DmiCiInvoke must be answered, and the same call made again on that
+// library with nothing failing must answer as a clean one did. (The direct
+// attribute routines allocate the calling thread's answer storage at its
+// first call; the other paths make no heap allocation: the sweep then
+// reports 0 points and guards against one appearing unchecked.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "edid_fixtures.h"
 #include "provider.h"
@@ -79,15 +81,18 @@ TEST(AllocationFailure, MonciAttachAndExports) {
         ASSERT_TRUE(lib.load(path)) << path;
         const LONG total = reinterpret_cast<Count>(GetProcAddress(lib.module, "hvx_fault_count"))();
         lib.unload();
-        const std::vector<long> points = allocfail::WinePoints(total);
-        for (long n : points) {
+        for (long n = 1; n <= total; ++n) {
             SetEnvironmentVariableA("HVX_FAIL_ALLOC", std::to_string(n).c_str());
             HMODULE m = LoadLibraryA(path.c_str());
             EXPECT_EQ(m, nullptr) << "attach: allocation " << n << " of " << total << " failed";
             if (m) FreeLibrary(m);
+            SetEnvironmentVariableA("HVX_FAIL_ALLOC", "0");
+            m = LoadLibraryA(path.c_str());
+            EXPECT_NE(m, nullptr) << "attach after allocation " << n << " of " << total << " failed";
+            if (m) FreeLibrary(m);
         }
         SetEnvironmentVariableA("HVX_FAIL_ALLOC", nullptr);
-        allocfail::WineReport("monci attach", total, static_cast<int>(points.size()));
+        allocfail::WineReport("monci attach", total, static_cast<int>(total));
     }
 
     std::vector<Call> calls;
@@ -137,13 +142,14 @@ TEST(AllocationFailure, MonciAttachAndExports) {
 
     for (const Call& c : calls) {
         LONG total = 0;
+        DWORD unfailed = 0;
         {
             dmisp::Library lib;
             ASSERT_TRUE(lib.load(path));
             auto arm = reinterpret_cast<Arm>(GetProcAddress(lib.module, "hvx_fault_arm"));
             auto count = reinterpret_cast<Count>(GetProcAddress(lib.module, "hvx_fault_count"));
             arm(0);
-            const DWORD unfailed = c.run(lib);
+            unfailed = c.run(lib);
             total = count();
             if (c.fixed) {
                 EXPECT_EQ(unfailed, c.failure) << c.name << ": no allocation failed";
@@ -151,7 +157,7 @@ TEST(AllocationFailure, MonciAttachAndExports) {
             lib.unload();
         }
         int tried = 0;
-        for (long n : allocfail::WinePoints(total)) {
+        for (long n = 1; n <= total; ++n) {
             dmisp::Library lib;
             ASSERT_TRUE(lib.load(path));
             auto arm = reinterpret_cast<Arm>(GetProcAddress(lib.module, "hvx_fault_arm"));
@@ -160,10 +166,13 @@ TEST(AllocationFailure, MonciAttachAndExports) {
             const DWORD got = c.run(lib);
             const LONG made = count();
             arm(0);
+            const DWORD again = c.run(lib);
             lib.unload();
             if (made < n) continue;
             ++tried;
             EXPECT_EQ(got, c.failure) << c.name << ": allocation " << n << " of " << total << " failed";
+            EXPECT_EQ(again, unfailed) << c.name << ": allocation " << n << " of " << total
+                                       << " failed, then the call was made again";
         }
         allocfail::WineReport(c.name.c_str(), total, tried);
     }

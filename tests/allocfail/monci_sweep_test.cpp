@@ -22,25 +22,29 @@ TEST(AllocationFailure, MonciAttributesAndQueries) {
                               make_record(Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum())};
     struct Row {
         const char* name;
-        std::function<void(AttributeSource&)> call;
+        std::function<std::string(AttributeSource&)> call;
     };
     const Row rows[] = {
         {"attributes of groups 1, 3, 109, 126", [](AttributeSource& s) {
+             std::string found;
              for (uint32_t group : {1u, 3u, 109u, 126u}) {
                  for (uint32_t attr = 1; attr <= 12; ++attr) {
-                     s.get(group, attr, 1);
-                     s.get_next(group, attr, 1);
+                     found += s.get(group, attr, 1) ? '+' : '-';
+                     found += s.get_next(group, attr, 1) ? '+' : '-';
                  }
              }
+             return found;
          }},
         {"query_scalar", [](AttributeSource& s) {
-             uint8_t out[256];
+             uint8_t out[256] = {};
              uint32_t len = sizeof out;
-             query_scalar(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
+             const auto rc = query_scalar(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
+             return std::to_string(rc) + ":" + std::string(reinterpret_cast<char*>(out), len < sizeof out ? len : 0);
          }},
         {"query_table", [](AttributeSource& s) {
              uint32_t len = 0;
-             query_table(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
+             const auto rc = query_table(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
+             return std::to_string(rc) + ":" + std::to_string(len);
          }},
     };
     for (const Row& r : rows) {
@@ -56,7 +60,7 @@ TEST(AllocationFailure, MonciAttributesAndQueries) {
                     in.source = std::make_unique<AttributeSource>(*in.machine);
                     return in;
                 },
-                [&](Inputs& in) { r.call(*in.source); }, true);
+                [&](Inputs& in) { return r.call(*in.source); }, true);
             allocations += swept.allocations;
             points += swept.points;
         }

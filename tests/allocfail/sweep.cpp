@@ -40,17 +40,7 @@ long Disarm() {
     return g_count;
 }
 
-std::vector<long> Points(long total) {
-    std::vector<long> points;
-    const long dense = total < 2000 ? total : 2000;
-    for (long n = 1; n <= dense; ++n) points.push_back(n);
-    if (total > dense) {
-        const long rest = total - dense;
-        const long step = rest > 500 ? (rest + 499) / 500 : 1;
-        for (long n = dense + step; n < total; n += step) points.push_back(n);
-        points.push_back(total);
-    }
-    return points;
-}
+Uncounted::Uncounted() : was_(g_armed) { g_armed = false; }
+Uncounted::~Uncounted() { g_armed = was_; }
 
 }  // namespace hvx::allocfail

@@ -12,8 +12,9 @@
 //   Win32 test build): the failure is thrown and caught here;
 // - the shipped binaries, built without exceptions on our own runtime: the
 //   runtime returns to the innermost active boundary of the calling thread
-//   (hvx_rt_guard). Destructors of the abandoned frames do not run, so what
-//   they owned (memory, handles) leaks; the call fails all the same.
+//   (hvx_rt_guard). Destructors of the abandoned frames do not run: memory
+//   they owned leaks, and what must not (an open handle, an undo) is held
+//   through a Release, which the failure runs before it returns.
 #pragma once
 
 #include <utility>
@@ -25,6 +26,18 @@ extern "C" {
 int hvx_rt_guard(void (*body)(void*), void* context);
 // Abandons the work of the innermost active boundary of this thread.
 [[noreturn]] void hvx_rt_fail(void);
+
+// A release linked to the innermost active boundary of this thread: a
+// failure there unlinks it and calls run(), newest first, before it
+// returns; the boundary's normal end unlinks what is still linked. Outside
+// any boundary nothing is linked. hvx_rt_hold(r, run) links r (when it is
+// not linked yet), hvx_rt_hold(r, nullptr) unlinks it (when it is linked).
+struct hvx_rt_release {
+    hvx_rt_release* prev;
+    hvx_rt_release* next;  // null while not linked
+    void (*run)(hvx_rt_release*);
+};
+void hvx_rt_hold(hvx_rt_release* r, void (*run)(hvx_rt_release*));
 }
 #endif
 
@@ -53,6 +66,34 @@ R Guarded(R failure, F&& body) noexcept {
     return failed ? failure : call.result;
 #endif
 }
+
+// What a frame holds that an abandoned call must still give back. With
+// exceptions the holder's destructor does it; without them Track links
+// the holder to the innermost boundary, whose failure calls Run(), and
+// Untrack (the holder's own release or destructor) unlinks it.
+class Release
+#if !defined(__cpp_exceptions)
+    : private hvx_rt_release
+#endif
+{
+protected:
+#if defined(__cpp_exceptions)
+    template <class Self>
+    void Track() {}
+    void Untrack() {}
+#else
+    Release() { next = nullptr; }
+    ~Release() { Untrack(); }
+    Release(const Release&) = delete;
+    Release& operator=(const Release&) = delete;
+    // Self derives from Release and has `void Run()`.
+    template <class Self>
+    void Track() {
+        hvx_rt_hold(this, [](hvx_rt_release* r) { static_cast<Self*>(static_cast<Release*>(r))->Run(); });
+    }
+    void Untrack() { hvx_rt_hold(this, nullptr); }
+#endif
+};
 
 // For work without a result: true when it ran to its end.
 template <class F>

@@ -6,6 +6,10 @@
 // failure each move is undone, the temporary file is deleted and the
 // caller sees false.
 //
+// Everything the steps need is allocated before the first of them (the
+// temporary file's creation): from there to the last nothing allocates, so
+// a failed allocation can never stop a replacement halfway.
+//
 // Platform-free: the file operations come through FileOps, which the Win32
 // edge implements (hvx/edge/replace.h) and tests implement in memory.
 #pragma once
@@ -25,8 +29,12 @@ public:
     virtual bool Exists(const std::string& path) = 0;
     // The bytes of a file; nothing when it is missing or cannot be read.
     virtual std::optional<std::string> Read(const std::string& path) = 0;
-    // A new empty file with a name of its own in `folder`; its path.
-    virtual std::optional<std::string> MakeTempFile(const std::string& folder) = 0;
+    // The longest path MakeTempFile gives.
+    static constexpr size_t kTempPathChars = 260;
+    // A new empty file with a name of its own in `folder`; its path goes
+    // to `name`, which the caller has reserved for kTempPathChars, so that
+    // this allocates nothing.
+    virtual bool MakeTempFile(const std::string& folder, std::string& name) = 0;
     // Opens `path` for writing, emptied.
     virtual bool Create(const std::string& path) = 0;
     virtual bool Write(std::string_view bytes) = 0;

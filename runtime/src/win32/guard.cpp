@@ -1,5 +1,6 @@
 // Recovery points for hvx::Guarded (core/include/hvx/guard.h): each thread
-// keeps a chain of them in a TlsAlloc slot; a failure returns to the newest.
+// keeps a chain of them in a TlsAlloc slot; a failure returns to the newest,
+// after it has run the releases linked to it.
 #include "runtime.h"
 
 #include <hvx/guard.h>
@@ -8,11 +9,31 @@ namespace {
 
 struct Point {
     Point* outer;
-    void* jump[5];   // __builtin_setjmp's buffer
+    hvx_rt_release held;  // ring of the linked releases; held itself is the head
+    void* jump[5];        // __builtin_setjmp's buffer
 };
 
 Point* Newest() {
-    return static_cast<Point*>(TlsGetValue(hvx::rt::g_chainSlot));
+    return hvx::rt::g_chainSlot == TLS_OUT_OF_INDEXES
+               ? nullptr
+               : static_cast<Point*>(TlsGetValue(hvx::rt::g_chainSlot));
+}
+
+void Unlink(hvx_rt_release* r) {
+    r->prev->next = r->next;
+    r->next->prev = r->prev;
+    r->next = r->prev = nullptr;
+}
+
+// The point's end: true to run the releases (a failure), false to unlink
+// them only.
+void Leave(Point* point, bool failed) {
+    while (point->held.next != &point->held) {
+        hvx_rt_release* r = point->held.next;
+        Unlink(r);
+        if (failed) r->run(r);
+    }
+    TlsSetValue(hvx::rt::g_chainSlot, point->outer);
 }
 
 }  // namespace
@@ -20,18 +41,31 @@ Point* Newest() {
 extern "C" __attribute__((noinline)) int hvx_rt_guard(void (*body)(void*), void* context) {
     Point point;
     point.outer = Newest();
-    if (__builtin_setjmp(point.jump)) {
-        TlsSetValue(hvx::rt::g_chainSlot, point.outer);
-        return 1;
-    }
+    point.held.prev = point.held.next = &point.held;
+    if (__builtin_setjmp(point.jump)) return 1;
     TlsSetValue(hvx::rt::g_chainSlot, &point);
     body(context);
-    TlsSetValue(hvx::rt::g_chainSlot, point.outer);
+    Leave(&point, false);
     return 0;
 }
 
 extern "C" void hvx_rt_fail() {
-    Point* point = hvx::rt::g_chainSlot == TLS_OUT_OF_INDEXES ? nullptr : Newest();
+    Point* point = Newest();
     if (!point) hvx::rt::Fatal();
+    Leave(point, true);
     __builtin_longjmp(point->jump, 1);
+}
+
+extern "C" void hvx_rt_hold(hvx_rt_release* r, void (*run)(hvx_rt_release*)) {
+    if (!run) {
+        if (r->next) Unlink(r);
+        return;
+    }
+    Point* point = Newest();
+    if (!point || r->next) return;
+    r->run = run;
+    r->next = point->held.next;
+    r->prev = &point->held;
+    r->next->prev = r;
+    point->held.next = r;
 }

@@ -1,19 +1,23 @@
 // Owners of the Win32 handles the deliverables open: each closes its handle
-// when it goes out of scope. Also a critical section held for a scope.
+// when it goes out of scope, and also when a failed allocation abandons the
+// export that holds it (hvx::Release). Also a critical section held for a
+// scope.
 #pragma once
 
 #include <windows.h>
 
+#include <hvx/guard.h>
+
 namespace hvx::edge {
 
 template <typename T, typename Traits>
-class Unique {
+class Unique : public Release {
 public:
     Unique() = default;
-    explicit Unique(T h) : h_(h) {}
+    explicit Unique(T h) { reset(h); }
     Unique(const Unique&) = delete;
     Unique& operator=(const Unique&) = delete;
-    Unique(Unique&& o) noexcept : h_(o.release()) {}
+    Unique(Unique&& o) noexcept { reset(o.release()); }
     Unique& operator=(Unique&& o) noexcept {
         if (this != &o) reset(o.release());
         return *this;
@@ -22,19 +26,29 @@ public:
 
     T get() const { return h_; }
     explicit operator bool() const { return Traits::Valid(h_); }
-    T release() {
+    // Out of line: one copy per handle kind, not one per owner.
+    __attribute__((noinline)) T release() {
         T h = h_;
         h_ = Traits::Invalid();
+        Untrack();
         return h;
     }
-    void reset(T h = Traits::Invalid()) {
+    __attribute__((noinline)) void reset(T h = Traits::Invalid()) {
         if (Traits::Valid(h_)) Traits::Close(h_);
         h_ = h;
+        if (Traits::Valid(h)) {
+            Track<Unique>();
+        } else {
+            Untrack();
+        }
     }
+    // Closes the handle of an abandoned call.
+    void Run() { reset(); }
     // For an API that hands the handle out through a pointer: closes the
     // one held first.
     T* put() {
         reset();
+        Track<Unique>();
         return &h_;
     }
 
@@ -82,13 +96,21 @@ using unique_service = Unique<SC_HANDLE, ServiceTraits>;
 using unique_hkey = Unique<HKEY, KeyTraits>;
 using unique_module = Unique<HMODULE, ModuleTraits>;
 
-// A critical section entered for a scope.
-class ScopedLock {
+// A critical section entered for a scope (left too when a failure abandons
+// the scope).
+class ScopedLock : public Release {
 public:
-    explicit ScopedLock(CRITICAL_SECTION& cs) : cs_(cs) { EnterCriticalSection(&cs_); }
-    ~ScopedLock() { LeaveCriticalSection(&cs_); }
+    explicit ScopedLock(CRITICAL_SECTION& cs) : cs_(cs) {
+        EnterCriticalSection(&cs_);
+        Track<ScopedLock>();
+    }
+    ~ScopedLock() {
+        Untrack();
+        LeaveCriticalSection(&cs_);
+    }
     ScopedLock(const ScopedLock&) = delete;
     ScopedLock& operator=(const ScopedLock&) = delete;
+    void Run() { LeaveCriticalSection(&cs_); }
 
 private:
     CRITICAL_SECTION& cs_;

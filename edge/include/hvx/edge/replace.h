@@ -19,7 +19,7 @@ class Win32FileOps final : public FileOps {
 public:
     bool Exists(const std::string& path) override;
     std::optional<std::string> Read(const std::string& path) override;
-    std::optional<std::string> MakeTempFile(const std::string& folder) override;
+    bool MakeTempFile(const std::string& folder, std::string& name) override;
     bool Create(const std::string& path) override;
     bool Write(std::string_view bytes) override;
     bool Flush() override;
