@@ -96,6 +96,7 @@ std::string JoinSectionLines(const std::vector<std::string>& lines) {
 RegPlan DefaultsPlan(const IniFile& ini) {
     RegPlan plan;
 
+    // A change with only its key set creates (or opens) the key.
     // DMI owner and location: always written, also when empty.
     plan.emplace_back().key = keys::kDmiInfo;
     for (const SystemRow& row : kSystemRows)

@@ -1,7 +1,7 @@
 #include "removal_plan.h"
 
-// The steps keep their frames apart rather than inlined into one large
-// frame: the planner's code is smaller so.
+// Compiled to keep stack frames small (GCC's conserve-stack): GCC then
+// inlines less into the steps and the planner, and their code is smaller.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("conserve-stack")
 #endif
@@ -252,7 +252,9 @@ std::string FindDmiRoot(const Planner& p) {
 
 // The fixed part of a step as data: one row per planner call, in the order
 // the step makes them. A row marked kNtOnly or k9xOnly is skipped on the
-// other family (and on any other platform).
+// other family (and on any other platform). The tables are declared
+// alignas(4): the compiler would place every table of 32 bytes or more on
+// a 32-byte boundary, and the gaps would take room in the library.
 enum Op : unsigned char {
     kStop,           // a: service
     kDelete,         // a: service
@@ -318,7 +320,7 @@ void Plan(Planner& p, std::span<const Row> rows) {
     }
 }
 
-constexpr Row kStopWebAgents[] = {
+alignas(4) constexpr Row kStopWebAgents[] = {
     {kStop | kNtOnly, "HvxWebMgmt"},
     {kSleep | kNtOnly, uint16_t{4000}},
     {kStop | kNtOnly, "HvxWebDMI"},
@@ -333,7 +335,7 @@ constexpr Row kStopWebAgents[] = {
 
 void StopWebAgents(Planner& p) { p.Files(kWebUnitDll); }
 
-constexpr Row kRemoveWebAgents[] = {
+alignas(4) constexpr Row kRemoveWebAgents[] = {
     {kServiceFolder, "hvxWebMgmt"},
     {kTree, kServices, "hvxWebDmi\\Parameters"},
     {kServiceFolder, "hvxWebDmi"},
@@ -348,7 +350,7 @@ constexpr Row kRemoveWebAgents[] = {
     {kTree, keys::kUninstall, "hvxWebMgmt"},
 };
 
-constexpr Row kRemoveWebSnapIn[] = {
+alignas(4) constexpr Row kRemoveWebSnapIn[] = {
     {kTree, kHalvex, "HvxDMIWebMgmt"},
     {kTree, kHalvex, "hvxSNMPWebMgmt"},
     {kTree, kHalvex, "Halvex Web SnapIn\\HvxDMIWebMgmt"},
@@ -365,7 +367,7 @@ void RemoveWebSnapIn(Planner& p) {
     p.Tree(snapIn);
 }
 
-constexpr Row kRemoveWebSnapInKeys[] = {
+alignas(4) constexpr Row kRemoveWebSnapInKeys[] = {
     {kTree, kHalvex, "HvxDMIWebMgmt"},
     {kTree, kHalvex, "Halvex Web SnapIn"},
 };
@@ -379,7 +381,7 @@ void RemoveOldAgentFiles(Planner& p) {
     p.Folder(ProgramFilesFolder(p, "\\Halvex\\Halvex Management Agents for Windows "));
 }
 
-constexpr Row kRemoveOldPervueAgents[] = {{kWindowsFile, "AGTSETUP.DLL"}};
+alignas(4) constexpr Row kRemoveOldPervueAgents[] = {{kWindowsFile, "AGTSETUP.DLL"}};
 
 void RemoveOldPervueAgents(Planner& p) {
     p.Folder(ProgramFilesFolder(p, "\\Halvex\\Pervue Agents for Windows "));
@@ -390,9 +392,9 @@ void RemoveOldPervueAgents(Planner& p) {
         p.Files(kPervueDmiPrograms9x);
 }
 
-constexpr Row kRemoveInt15VxdKey[] = {{kKey | k9xOnly, "System\\CurrentControlSet\\Services\\VxD\\HVXINT15"}};
+alignas(4) constexpr Row kRemoveInt15VxdKey[] = {{kKey | k9xOnly, "System\\CurrentControlSet\\Services\\VxD\\HVXINT15"}};
 
-constexpr Row kRightsWatchStartup[] = {{kDrop, keys::kRun, "RightsWatch"}};
+alignas(4) constexpr Row kRightsWatchStartup[] = {{kDrop, keys::kRun, "RightsWatch"}};
 
 void RemoveSharedDllEntries(Planner& p) {
     auto dropCounts = [&p](FileList files) {
@@ -410,7 +412,7 @@ void RemoveSharedDllEntries(Planner& p) {
     p.Files(kIntelDmiClientFiles);
 }
 
-constexpr Row kRemoveBiosService[] = {
+alignas(4) constexpr Row kRemoveBiosService[] = {
     {kStopDelete | kNtOnly, "HvxBios"},
     {kDrop | kNtOnly, keys::kAlerterService, "DependOnGroup"},
     {kDrop | kNtOnly, keys::kAlerterService, "DependOnService"},
@@ -423,7 +425,7 @@ void RemoveBiosService(Planner& p) {
         p.Files(kBiosFiles9x);
 }
 
-constexpr Row kRemoveEccAlertSettings[] = {
+alignas(4) constexpr Row kRemoveEccAlertSettings[] = {
     {kDrop, keys::kAlerterService, "EccAlertUserMsg"},
     {kDrop, keys::kAlerterService, "ECCMemoryAlertMsg"},
     {kDrop, keys::kAlerterService, "ECCPollErrNumThreshhold"},
@@ -433,14 +435,14 @@ constexpr Row kRemoveEccAlertSettings[] = {
 
 void RemoveEccAlertSettings(Planner& p) { p.Files(kEccHelpIndex); }
 
-constexpr Row kHwComponentManagerPrograms[] = {{kKill, "HVXHCM.EXE"}, {kKill, "HVXALERT.EXE"}};
-constexpr Row kHwComponentManagerStartup[] = {
+alignas(4) constexpr Row kHwComponentManagerPrograms[] = {{kKill, "HVXHCM.EXE"}, {kKill, "HVXALERT.EXE"}};
+alignas(4) constexpr Row kHwComponentManagerStartup[] = {
     {kDrop, kRunServices, "HalvexHwCompManager"},
     {kDrop, kRunServices, "HalvexAlerter"},
 };
 
 constexpr const char* kHcmKey = "SOFTWARE\\HALVEX\\HVXHCM.DLL";
-constexpr Row kHwComponentManagerKeys[] = {
+alignas(4) constexpr Row kHwComponentManagerKeys[] = {
     {kKey, kHcmKey, "1.00\\CPUThermalPollFreq"},
     {kKey, kHcmKey, "1.00\\IDEDFPPollFreq"},
     {kKey, kHcmKey, "1.00"},
@@ -455,10 +457,10 @@ void RemoveHwComponentManager(Planner& p) {
     Plan(p, kHwComponentManagerStartup);
 }
 
-constexpr Row kWinRtService[] = {{kStopDelete | kNtOnly, "WinRT"}};
+alignas(4) constexpr Row kWinRtService[] = {{kStopDelete | kNtOnly, "WinRT"}};
 constexpr const char* kIsaKey = "SOFTWARE\\Halvex\\HVXISA.DLL";
-constexpr Row kWinRtIsaKeys[] = {{kKey, kIsaKey, "1.00"}, {kKey, kIsaKey}};
-constexpr Row kWinRtKeys[] = {
+alignas(4) constexpr Row kWinRtIsaKeys[] = {{kKey, kIsaKey, "1.00"}, {kKey, kIsaKey}};
+alignas(4) constexpr Row kWinRtKeys[] = {
     {kTree, kServices, "WinRT"},
     {kTree, "SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT"},
 };
@@ -491,7 +493,7 @@ void RemoveWinRT(Planner& p) {
     p.Files(kWinRtHcmDll);
 }
 
-constexpr Row kStopAlerterAndSnmp[] = {
+alignas(4) constexpr Row kStopAlerterAndSnmp[] = {
     {kRun | k9xOnly, "SNMP.EXE -CLOSE"},
     {kRun | k9xOnly, "Hvxalert.exe -CLOSE"},
     {kRightsWatch | k9xOnly},
@@ -506,14 +508,14 @@ constexpr Row kStopAlerterAndSnmp[] = {
     {kStopDelete | kNtOnly, "hvxp6cpu"},
 };
 
-constexpr Row kRemoveDmiServiceLayer[] = {
+alignas(4) constexpr Row kRemoveDmiServiceLayer[] = {
     {kStopDelete | kNtOnly, "DMISL"},
     {kStopDelete | kNtOnly, "WIN32SL"},
     {kKill | k9xOnly, "DMISLAPP.EXE"},
     {kKill | k9xOnly, "WIN32SL.EXE"},
 };
 
-constexpr Row kDmiInstrumentationPrograms[] = {
+alignas(4) constexpr Row kDmiInstrumentationPrograms[] = {
     {kKill | k9xOnly, "DMISLAPP.EXE"},
     {kKill | k9xOnly, "Win32Sl.exe"},
     {kKill | k9xOnly, "HvxDmi.exe"},
@@ -579,11 +581,11 @@ void RemoveIbmSva(Planner& p) {
     p.Tree("SOFTWARE\\IBM\\SVA");
 }
 
-constexpr Row kDmiServiceProviderUninstall[] = {
+alignas(4) constexpr Row kDmiServiceProviderUninstall[] = {
     {kTree, keys::kUninstall, "INTEL DMISP2.0 with KORVEL DMI Instrumentation"},
     {kTree, keys::kUninstall, "Intel DMI 2.0 SP SDK v1.10"},
 };
-constexpr Row kDmiServiceProviderStartup[] = {
+alignas(4) constexpr Row kDmiServiceProviderStartup[] = {
     {kTree | k9xOnly, kRunServices, "DMISP"},
     {kDrop | k9xOnly, kRunServices, "WIN32SL"},
     {kDrop | k9xOnly, kRunServices, "HVXDMI"},
@@ -593,7 +595,7 @@ constexpr Row kDmiServiceProviderStartup[] = {
     {kSystemFile | kNtOnly, "HVXDMI.EXE"},
     {kDrop | kNtOnly, kRunServices, "ReadBios"},
 };
-constexpr Row kDmiServiceProviderRest[] = {
+alignas(4) constexpr Row kDmiServiceProviderRest[] = {
     {kSystemFile, "HVXCI.DLL"},
     {kSystemFile, "MONCI.DLL"},
     {kFolderPath, "C:\\DMI"},
@@ -617,7 +619,7 @@ void RemoveDmiServiceProvider(Planner& p) {
     Plan(p, kDmiServiceProviderRest);
 }
 
-constexpr Row kPvmAgentKeys[] = {
+alignas(4) constexpr Row kPvmAgentKeys[] = {
     {kTree, "SOFTWARE\\HALVEX\\PVMAgent"},
     {kDrop, "SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT"},
 };
@@ -673,12 +675,12 @@ void PruneDmiSettings(Planner& p) {
     p.Tree(kHalvex);
 }
 
-constexpr Row kSettings[] = {
+alignas(4) constexpr Row kSettings[] = {
     {kTree, keys::kAlerterService},
     {kDrop, kRunServices, "HvxAlert"},
 };
 
-constexpr Row kAlerterRegistration[] = {
+alignas(4) constexpr Row kAlerterRegistration[] = {
     {kTree, keys::kAlerterService},
     {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\system\\HVXALERT"},
     {kKey, keys::kAlerterAppPath},
@@ -729,7 +731,7 @@ void ProtectIdeDriverCounts(Planner& p) {
     if (p.m().Silent()) DropLowCount(p, sys + "\\drivers\\clntmgmt.sys");
 }
 
-constexpr Row kClientDriver[] = {
+alignas(4) constexpr Row kClientDriver[] = {
     {kStopDelete, "ClntMgmt.Sys"},
     {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt"},
 };
@@ -803,7 +805,7 @@ struct StepPlan {
     std::span<const Row> rows;
     void (*then)(Planner&) = nullptr;
 };
-constexpr StepPlan kStepPlans[] = {
+alignas(4) constexpr StepPlan kStepPlans[] = {
     {{}, RemoveAlertSubkeys},                                  // kRemoveAlertSubkeys
     {kStopWebAgents, StopWebAgents},                           // kStopWebAgents
     {kRemoveWebAgents},                                        // kRemoveWebAgents
