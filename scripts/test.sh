@@ -26,7 +26,7 @@ done
 # What the loadability check and the allocation-failure sweeps found.
 logs=("$top"/build/{native,win32}/Testing/Temporary/LastTest.log)
 echo "== loadability of the shipped binaries"
-grep -hE '^(collect\.exe|monci\.dll|agtsetup\.dll) +OS ' "${logs[@]}" 2>/dev/null || true
+grep -hE '^(collect\.exe|monci\.dll|agtsetup\.dll) +[0-9]+ bytes +OS ' "${logs[@]}" 2>/dev/null || true
 echo "== allocation-failure sweeps (allocations of each call, failure points tried)"
 grep -h 'failure points tried' "${logs[@]}" 2>/dev/null || true
 # Two more ship builds of this tree, elsewhere and later, and two release

@@ -96,33 +96,34 @@ std::string JoinSectionLines(const std::vector<std::string>& lines) {
 RegPlan DefaultsPlan(const IniFile& ini) {
     RegPlan plan;
 
+    // A change with only its key set creates (or opens) the key.
     // DMI owner and location: always written, also when empty.
-    plan.push_back(RegKeyOnly(keys::kDmiInfo));
+    plan.emplace_back().key = keys::kDmiInfo;
     for (const SystemRow& row : kSystemRows)
         plan.push_back(RegSzLen(keys::kDmiInfo, row.valueName, ini.Value("SYSTEM", row.iniKey)));
 
     // Alerter settings, typed by their text.
-    plan.push_back(RegKeyOnly(keys::kAlerterService));
+    plan.emplace_back().key = keys::kAlerterService;
     for (const std::string& key : ini.Keys("ALERTS")) {
         AlertValue v = TypedAlertValue(ini, ini.Value("ALERTS", key));
         if (v.type) plan.push_back(RegValue(keys::kAlerterService, key, v.type, std::move(v.data)));
     }
 
     // Alerter switches: anything but "TRUE" leaves an existing value alone.
-    plan.push_back(RegKeyOnly(keys::kAlerterParameters));
+    plan.emplace_back().key = keys::kAlerterParameters;
     for (const char* sw : kSwitches)
         if (ini.Value("SYSTEM", sw) == "TRUE") plan.push_back(RegDword(keys::kAlerterParameters, sw, 1));
 
     // SNMP communities, each with its trap destinations.
-    plan.push_back(RegKeyOnly(keys::kSnmpTraps));
-    plan.push_back(RegKeyOnly(keys::kSnmpCommunities));
+    plan.emplace_back().key = keys::kSnmpTraps;
+    plan.emplace_back().key = keys::kSnmpCommunities;
     for (const std::string& key : ini.Keys("SNMP.Community")) {
         std::string community = ini.Value("SNMP.Community", key);
         // An empty name would turn the community's trap key into the
         // TrapConfiguration key itself.
         if (community.empty()) continue;
         std::string trapKey = std::string(keys::kSnmpTraps) + "\\" + community;
-        plan.push_back(RegKeyOnly(trapKey));
+        plan.emplace_back().key = trapKey;
         plan.push_back(RegSzLen(keys::kSnmpCommunities, key, community));
         std::string section = "SNMP." + community;
         for (const std::string& dest : ini.Keys(section))

@@ -62,10 +62,27 @@ constexpr SpRow kSpRows[] = {
 constexpr const char* kEventLogKey =
     "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\win32slService";
 
-std::string Join(std::string_view a, std::string_view b) {
+[[gnu::noinline]] std::string Join(std::string_view a, std::string_view b) {
     std::string s(a);
     s += b;
     return s;
+}
+
+std::string WithNul(const char* text) {
+    std::string s(text);
+    s.push_back('\0');
+    return s;
+}
+
+// One change of a plan, built in place: without a value name, the key only.
+void Put(RegPlan& plan, std::string key, const char* name, uint32_t type, std::string data) {
+    RegOp& op = plan.emplace_back();
+    op.key = std::move(key);
+    if (!name) return;
+    op.setValue = true;
+    op.name = name;
+    op.type = type;
+    op.data = std::move(data);
 }
 
 }  // namespace
@@ -92,37 +109,27 @@ DmiSpPlan DmiSpPlanFor(std::string_view root, std::string_view alerterFolder,
     DmiSpPlan plan;
     RegPlan& reg = plan.registry;
 
-    for (const BrowserRow& row : kBrowserRows) {
-        std::string key = Join(kBrowserKey, "\\") + row.subkey;
-        if (!row.name)
-            reg.push_back(RegKeyOnly(key));
-        else if (row.count == Count::Zero)
-            reg.push_back(RegSzLen(key, row.name, ""));
-        else
-            reg.push_back(RegSzNul(key, row.name, row.data));
-    }
-    for (const SpRow& row : kSpRows) {
-        std::string key = Join(kSpKey, "\\") + row.subkey;
-        switch (row.kind) {
-        case SpData::KeyOnly: reg.push_back(RegKeyOnly(key)); break;
-        case SpData::Text: reg.push_back(RegSzNul(key, row.name, row.text)); break;
-        case SpData::Transports:
-            reg.push_back(RegValue(key, row.name, kRegMultiSz, DmiTransportList()));
-            break;
-        }
-    }
-    reg.push_back(RegDword(kEventLogKey, "TypesSupported", 7));
-    reg.push_back(RegSzLen(kEventLogKey, "EventMessageFile", Join(root, "\\bin\\NTEvent.DLL")));
+    // A key-only row has no value name.
+    for (const BrowserRow& row : kBrowserRows)
+        Put(reg, Join(kBrowserKey, "\\") + row.subkey, row.name, kRegSz,
+            row.name && row.count == Count::Nul ? WithNul(row.data) : std::string());
+    for (const SpRow& row : kSpRows)
+        Put(reg, Join(kSpKey, "\\") + row.subkey, row.name,
+            row.kind == SpData::Transports ? kRegMultiSz : kRegSz,
+            row.kind == SpData::Text         ? WithNul(row.text)
+            : row.kind == SpData::Transports ? DmiTransportList()
+                                             : std::string());
+    Put(reg, kEventLogKey, "TypesSupported", kRegDword, std::string("\x07\0\0\0", 4));
+    Put(reg, kEventLogKey, "EventMessageFile", kRegSz, Join(root, "\\bin\\NTEvent.DLL"));
 
     std::string appKey = Join(keys::kAppPaths, "\\Win32sl.exe");
-    reg.push_back(RegSzLen(appKey, "Path", Join(root, "\\bin")));
-    reg.push_back(RegSzLen(appKey, "", Join(root, "\\bin\\Win32sl.exe")));
+    Put(reg, appKey, "Path", kRegSz, Join(root, "\\bin"));
+    Put(reg, appKey, "", kRegSz, Join(root, "\\bin\\Win32sl.exe"));
 
     if (platform == Platform::kWin9x) {
-        plan.runServices.push_back(RegSzLen(
-            keys::kRunServices, "Win32SL", QuoteIfBlank(serviceLayerShort) + " -i -p -r"));
-        plan.runServices.push_back(
-            RegSzLen(keys::kRunServices, "HVXDMI", QuoteIfBlank(Join(alerterFolder, "\\HVXDMI.EXE"))));
+        Put(plan.runServices, keys::kRunServices, "Win32SL", kRegSz, QuoteIfBlank(serviceLayerShort) + " -i -p -r");
+        Put(plan.runServices, keys::kRunServices, "HVXDMI", kRegSz,
+            QuoteIfBlank(Join(alerterFolder, "\\HVXDMI.EXE")));
     } else if (platform == Platform::kNt) {
         constexpr uint32_t kAutoStart = 2;        // SERVICE_AUTO_START
         constexpr uint32_t kOwnInteractive = 0x110;  // SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS
@@ -147,8 +154,8 @@ std::string DmiPathAppend(std::string_view path, std::string_view root) {
 RegPlan DmiBrowserPlan(std::string_view browserRoot) {
     RegPlan plan;
     std::string key = Join(keys::kAppPaths, "\\iDmi.exe");
-    plan.push_back(RegSzLen(key, "Path", Join(browserRoot, "\\idmiex")));
-    plan.push_back(RegSzLen(key, "", Join(browserRoot, "\\idmiex\\iDmiEx.exe")));
+    Put(plan, key, "Path", kRegSz, Join(browserRoot, "\\idmiex"));
+    Put(plan, key, "", kRegSz, Join(browserRoot, "\\idmiex\\iDmiEx.exe"));
     return plan;
 }
 

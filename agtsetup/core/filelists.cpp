@@ -6,64 +6,67 @@ namespace {
 
 using F = Folder;
 
-constexpr FileRow webUnit[] = {{F::Windows, "HVXWEBU.DLL"}};
+// alignas(4): no table starts on the 32-byte boundary the compiler would
+// give a table of 32 bytes or more, and the library keeps no gaps.
+
+alignas(4) constexpr FileRow webUnit[] = {{F::Windows, "HVXWEBU.DLL"}};
 
 // HVXHCI, data source, rights watch, PC card; the I2C DLL.
-constexpr FileRow oldDlls[] = {
+alignas(4) constexpr FileRow oldDlls[] = {
     {F::System, "HVXHCI.DLL"},   {F::System, "HVXDSRC.DLL"}, {F::System, "HVXRWTCH.DLL"},
     {F::System, "HVXPCARD.DLL"}, {F::Windows, "HVXI2C.DLL"},
 };
 // Alerter, trap test, inventory collector, agent DLL, agent initialisation.
-constexpr FileRow oldProgsNt[] = {
+alignas(4) constexpr FileRow oldProgsNt[] = {
     {F::System, "HVXALERT.EXE"}, {F::System, "HVXTRAP.EXE"}, {F::System, "COLLECT.EXE"},
     {F::System, "HVXAGENT.DLL"}, {F::System, "HVXAGINI.DLL"},
 };
-constexpr FileRow oldProgs9x[] = {
+alignas(4) constexpr FileRow oldProgs9x[] = {
     {F::Windows, "HVXALERT.EXE"}, {F::Windows, "HVXTRAP.EXE"},
     {F::Windows, "HVXAGENT.DLL"}, {F::Windows, "HVXAGINI.DLL"},
 };
 // Monitor instrumentation and component instrumentation DLL.
-constexpr FileRow pervueCi[] = {{F::System, "MONCI.DLL"}, {F::System, "HVXCI.DLL"}};
+alignas(4) constexpr FileRow pervueCi[] = {{F::System, "MONCI.DLL"}, {F::System, "HVXCI.DLL"}};
 // DMI instrumentation program and its event DLL.
-constexpr FileRow pervueDmiNt[] = {{F::System, "HVXDMI.EXE"}, {F::System, "HVXDMIEV.DLL"}};
-constexpr FileRow pervueDmi9x[] = {{F::Windows, "HVXDMI.EXE"}, {F::Windows, "HVXDMIEV.DLL"}};
+alignas(4) constexpr FileRow pervueDmiNt[] = {{F::System, "HVXDMI.EXE"}, {F::System, "HVXDMIEV.DLL"}};
+alignas(4) constexpr FileRow pervueDmi9x[] = {{F::Windows, "HVXDMI.EXE"}, {F::Windows, "HVXDMIEV.DLL"}};
 
-constexpr FileRow shared9x[] = {
+alignas(4) constexpr FileRow shared9x[] = {
     {F::Windows, "HVXALERT.EXE"}, {F::Windows, "HVXAGENT.DLL"}, {F::Windows, "HVXAGINI.DLL"},
 };
-constexpr FileRow sharedNt[] = {
+alignas(4) constexpr FileRow sharedNt[] = {
     {F::System, "HVXALERT.EXE"}, {F::System, "HVXTRAP.EXE"}, {F::System, "COLLECT.EXE"},
     {F::System, "HVXAGENT.DLL"}, {F::System, "HVXAGINI.DLL"},
 };
-constexpr FileRow sharedSystem[] = {
+alignas(4) constexpr FileRow sharedSystem[] = {
     {F::System, "HVXHCI.DLL"},           {F::System, "HVXDSRC.DLL"},
     {F::System, "HVXRWTCH.DLL"},         {F::System, "HVXPCARD.DLL"},
     {F::System, "HVXCI.DLL"},            {F::System, "IOSUBSYS\\HVXIDE.VXD"},
     {F::System, "IOSUBSYS\\HVXSCSI.VXD"}, {F::System, "IOSUBSYS\\HVXDFP.VXD"},
 };
-constexpr FileRow intelClient[] = {
+alignas(4) constexpr FileRow intelClient[] = {
     {F::System, "DMIAPI32.DLL"}, {F::System, "WCDMI.DLL"},
     {F::System, "WCDMICE.DLL"},  {F::System, "WDMIUTIL.DLL"},
 };
 // BIOS server program; BIOS DLL and driver.
-constexpr FileRow biosNt[] = {
+alignas(4) constexpr FileRow biosNt[] = {
     {F::WindowsSystem, "HVXBIOSS.EXE"}, {F::System, "HVXBIOS.DLL"}, {F::System, "HVXBIOS.SYS"},
 };
-constexpr FileRow bios9x[] = {
+alignas(4) constexpr FileRow bios9x[] = {
     {F::System, "HVXBIOS.DLL"}, {F::System, "HVXBIOS.VXD"}, {F::System, "HVXBIOS.386"},
     {F::Windows, "HVXBIOSW.EXE"},
 };
-constexpr FileRow eccHelp[] = {{F::WindowsHelp, "NEXMGMT.GID"}};
+alignas(4) constexpr FileRow eccHelp[] = {{F::WindowsHelp, "NEXMGMT.GID"}};
 // Help, contents, index and full-text search files; the manager's DLL and
 // program.
-constexpr FileRow hcm[] = {
+alignas(4) constexpr FileRow hcm[] = {
     {F::Windows, "Help\\NEXMGMT.HLP"}, {F::Windows, "Help\\NEXMGMT.CNT"},
     {F::Windows, "Help\\NEXMGMT.GID"}, {F::Windows, "Help\\NEXMGMT.FTS"},
     {F::Windows, "SYSTEM\\HVXHCM.DLL"}, {F::Windows, "HVXHCM.EXE"},
 };
-constexpr FileRow winRtHcm[] = {{F::WindowsSys32, "HVXHCM.DLL"}};
+alignas(4) constexpr FileRow winRtHcm[] = {{F::WindowsSys32, "HVXHCM.DLL"}};
 // Browser help and programs, databases, MIF files of "mifs", "backup", "db".
-constexpr FileRow svaDmi[] = {
+alignas(4) constexpr FileRow svaDmi[] = {
     {F::DmiPath, "BROWSER.HLP"},       {F::DmiPath, "BROWSER.EXE"},
     {F::DmiPath, "DMISL.EXE"},         {F::DmiPath, "MIFCHECK.EXE"},
     {F::DmiPath, "DMIINST.EXE"},       {F::DmiPath, "SVADMI.EXE"},
@@ -75,14 +78,14 @@ constexpr FileRow svaDmi[] = {
     {F::DmiPath, "backup\\SVA.MIF"},   {F::DmiPath, "backup\\SVASYS.MIF"},
 };
 // Service layer, API and instrumentation DLLs.
-constexpr FileRow svaSystem[] = {
+alignas(4) constexpr FileRow svaSystem[] = {
     {F::System, "SVASL32.DLL"},  {F::System, "SVAAPI32.DLL"}, {F::System, "SVAMI32.DLL"},
     {F::System, "SVACI32.DLL"},  {F::System, "SVAEVT32.DLL"}, {F::System, "SVADB32.DLL"},
     {F::System, "SVAMIF32.DLL"}, {F::System, "SVAIDX32.DLL"}, {F::System, "SVABIOS.DLL"},
     {F::System, "SVASYS.DLL"},   {F::System, "SVAUTIL.DLL"},  {F::System, "SVAMSG.DLL"},
     {F::System, "MONCI.DLL"},
 };
-constexpr FileRow deskInf[] = {{F::Windows, "INF\\HVXDMI.INF"}, {F::Windows, "INF\\HVXDMI.REG"}};
+alignas(4) constexpr FileRow deskInf[] = {{F::Windows, "INF\\HVXDMI.INF"}, {F::Windows, "INF\\HVXDMI.REG"}};
 
 constexpr NamedList all[] = {
     {"web unit DLL", webUnit},        {"old agent DLLs", oldDlls},

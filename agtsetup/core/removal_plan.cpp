@@ -1,5 +1,13 @@
 #include "removal_plan.h"
 
+// Compiled to keep stack frames small (GCC's conserve-stack): GCC then
+// inlines less into the steps and the planner, and their code is smaller.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("conserve-stack")
+#endif
+
+#include <iterator>
+#include <span>
 #include <utility>
 
 #include "keynames.h"
@@ -242,47 +250,114 @@ std::string FindDmiRoot(const Planner& p) {
     return value ? DmiRootFromAppPath(*value) : std::string();
 }
 
-void StopWebAgents(Planner& p) {
-    if (IsNt(p.m())) {
-        p.StopService("HvxWebMgmt");
-        p.Sleep(4000);
-        p.StopService("HvxWebDMI");
-    } else if (Is9x(p.m())) {
-        p.Signal("HvxWebMgmt");
-        p.Signal("HvxWebDMI");
-        p.Sleep(4000);
+// The fixed part of a step as data: one row per planner call, in the order
+// the step makes them. A row marked kNtOnly or k9xOnly is skipped on the
+// other family (and on any other platform). The tables are declared
+// alignas(4): the compiler would place every table of 32 bytes or more on
+// a 32-byte boundary, and the gaps would take room in the library.
+enum Op : unsigned char {
+    kStop,           // a: service
+    kDelete,         // a: service
+    kStopDelete,     // a: service
+    kKill,           // a: process
+    kSignal,         // a: event
+    kRun,            // a: command line
+    kRightsWatch,    // the rights-watch close handshake
+    kSleep,          // ms
+    kTree,           // a, or a\b: key
+    kKey,            // a, or a\b: key, when it has no subkeys
+    kDrop,           // a: key, b: value
+    kFolderPath,     // a: folder
+    kSystemFile,     // a: file in the system directory
+    kWindowsFile,    // a: file in the Windows directory
+    kServiceFolder,  // a: service; its program's folder, or b below it
+    kNtOnly = 0x40,
+    k9xOnly = 0x80,
+};
+
+struct Row {
+    unsigned char op;
+    uint16_t ms = 0;
+    const char* a = nullptr;
+    const char* b = nullptr;
+    constexpr Row(int o, const char* x = nullptr, const char* y = nullptr)
+        : op(static_cast<unsigned char>(o)), a(x), b(y) {}
+    constexpr Row(int o, uint16_t wait) : op(static_cast<unsigned char>(o)), ms(wait) {}
+};
+
+void Plan(Planner& p, std::span<const Row> rows) {
+    const bool nt = IsNt(p.m()), win9x = Is9x(p.m());
+    for (const Row& r : rows) {
+        if (((r.op & kNtOnly) && !nt) || ((r.op & k9xOnly) && !win9x)) continue;
+        const std::string a = r.a ? r.a : "";
+        const std::string b = r.b ? r.b : "";
+        // A key row with a second name is the key below the first.
+        const std::string key = b.empty() ? a : Below(a, b);
+        switch (r.op & ~(kNtOnly | k9xOnly)) {
+        case kStop: p.StopService(a); break;
+        case kDelete: p.DeleteService(a); break;
+        case kStopDelete: p.StopAndDelete(a); break;
+        case kKill: p.Kill(a); break;
+        case kSignal: p.Signal(a); break;
+        case kRun: p.Run(a); break;
+        case kRightsWatch: p.StopRightsWatch(); break;
+        case kSleep: p.Sleep(r.ms); break;
+        case kTree: p.Tree(key); break;
+        case kKey: p.Key(key); break;
+        case kDrop: p.DropValue(a, b); break;
+        case kFolderPath: p.Folder(a); break;
+        case kSystemFile: p.File(p.m().SystemDir(), a); break;
+        case kWindowsFile: p.File(p.m().WindowsDir(), a); break;
+        case kServiceFolder: {
+            std::string folder = ServiceFolder(p, r.a);
+            if (b.empty())
+                p.Folder(folder);
+            else
+                FolderBelow(p, folder, r.b);
+            break;
+        }
+        }
     }
-    std::string web = ServiceFolder(p, "hvxWebMgmt");
-    FolderBelow(p, web, "\\WebAgent\\cache");
-    FolderBelow(p, web, "\\WebAgent\\Temp");
-    std::string dmi = ServiceFolder(p, "hvxWebDmi");
-    FolderBelow(p, dmi, "\\DmiAgent\\cache");
-    FolderBelow(p, dmi, "\\DmiAgent\\Temp");
-    p.Files(kWebUnitDll);
 }
 
-void RemoveWebAgents(Planner& p) {
-    p.Folder(ServiceFolder(p, "hvxWebMgmt"));
-    p.Tree(Below(kServices, "hvxWebDmi\\Parameters"));
-    p.Folder(ServiceFolder(p, "hvxWebDmi"));
-    if (Is9x(p.m())) {
-        p.DropValue(kRunServices, "hvxWebMgmt");
-        p.DropValue(kRunServices, "hvxWebDmi");
-    } else if (IsNt(p.m())) {
-        p.DeleteService("HvxWebMgmt");
-        p.DeleteService("HvxWebDMI");
-    }
-    p.Tree(Below(kServices, "hvxWebMgmt"));
-    p.Tree(Below(kServices, "hvxWebDmi"));
-    p.Tree(Below(kHalvex, "hvxWebMgmt"));
-    p.Tree(Below(kHalvex, "Halvex Pervue Management Web Agents"));
-    p.Tree(Below(keys::kUninstall, "hvxWebMgmt"));
-}
+alignas(4) constexpr Row kStopWebAgents[] = {
+    {kStop | kNtOnly, "HvxWebMgmt"},
+    {kSleep | kNtOnly, uint16_t{4000}},
+    {kStop | kNtOnly, "HvxWebDMI"},
+    {kSignal | k9xOnly, "HvxWebMgmt"},
+    {kSignal | k9xOnly, "HvxWebDMI"},
+    {kSleep | k9xOnly, uint16_t{4000}},
+    {kServiceFolder, "hvxWebMgmt", "\\WebAgent\\cache"},
+    {kServiceFolder, "hvxWebMgmt", "\\WebAgent\\Temp"},
+    {kServiceFolder, "hvxWebDmi", "\\DmiAgent\\cache"},
+    {kServiceFolder, "hvxWebDmi", "\\DmiAgent\\Temp"},
+};
+
+void StopWebAgents(Planner& p) { p.Files(kWebUnitDll); }
+
+alignas(4) constexpr Row kRemoveWebAgents[] = {
+    {kServiceFolder, "hvxWebMgmt"},
+    {kTree, kServices, "hvxWebDmi\\Parameters"},
+    {kServiceFolder, "hvxWebDmi"},
+    {kDrop | k9xOnly, kRunServices, "hvxWebMgmt"},
+    {kDrop | k9xOnly, kRunServices, "hvxWebDmi"},
+    {kDelete | kNtOnly, "HvxWebMgmt"},
+    {kDelete | kNtOnly, "HvxWebDMI"},
+    {kTree, kServices, "hvxWebMgmt"},
+    {kTree, kServices, "hvxWebDmi"},
+    {kTree, kHalvex, "hvxWebMgmt"},
+    {kTree, kHalvex, "Halvex Pervue Management Web Agents"},
+    {kTree, keys::kUninstall, "hvxWebMgmt"},
+};
+
+alignas(4) constexpr Row kRemoveWebSnapIn[] = {
+    {kTree, kHalvex, "HvxDMIWebMgmt"},
+    {kTree, kHalvex, "hvxSNMPWebMgmt"},
+    {kTree, kHalvex, "Halvex Web SnapIn\\HvxDMIWebMgmt"},
+    {kTree, kHalvex, "Halvex Web SnapIn\\hvxSNMPWebMgmt"},
+};
 
 void RemoveWebSnapIn(Planner& p) {
-    for (const char* sub : {"HvxDMIWebMgmt", "hvxSNMPWebMgmt", "Halvex Web SnapIn\\HvxDMIWebMgmt",
-                            "Halvex Web SnapIn\\hvxSNMPWebMgmt"})
-        p.Tree(Below(kHalvex, sub));
     // The snap-in's own key goes once it holds nothing more than the two
     // just deleted.
     const std::string snapIn = Below(kHalvex, "Halvex Web SnapIn");
@@ -292,10 +367,10 @@ void RemoveWebSnapIn(Planner& p) {
     p.Tree(snapIn);
 }
 
-void RemoveWebSnapInKeys(Planner& p) {
-    p.Tree(Below(kHalvex, "HvxDMIWebMgmt"));
-    p.Tree(Below(kHalvex, "Halvex Web SnapIn"));
-}
+alignas(4) constexpr Row kRemoveWebSnapInKeys[] = {
+    {kTree, kHalvex, "HvxDMIWebMgmt"},
+    {kTree, kHalvex, "Halvex Web SnapIn"},
+};
 
 void RemoveOldAgentFiles(Planner& p) {
     p.Files(kOldAgentDlls);
@@ -306,8 +381,9 @@ void RemoveOldAgentFiles(Planner& p) {
     p.Folder(ProgramFilesFolder(p, "\\Halvex\\Halvex Management Agents for Windows "));
 }
 
+alignas(4) constexpr Row kRemoveOldPervueAgents[] = {{kWindowsFile, "AGTSETUP.DLL"}};
+
 void RemoveOldPervueAgents(Planner& p) {
-    p.File(p.m().WindowsDir(), "AGTSETUP.DLL");
     p.Folder(ProgramFilesFolder(p, "\\Halvex\\Pervue Agents for Windows "));
     p.Files(kPervueInstrumentation);
     if (IsNt(p.m()))
@@ -316,9 +392,9 @@ void RemoveOldPervueAgents(Planner& p) {
         p.Files(kPervueDmiPrograms9x);
 }
 
-void RemoveInt15VxdKey(Planner& p) {
-    if (Is9x(p.m())) p.Key("System\\CurrentControlSet\\Services\\VxD\\HVXINT15");
-}
+alignas(4) constexpr Row kRemoveInt15VxdKey[] = {{kKey | k9xOnly, "System\\CurrentControlSet\\Services\\VxD\\HVXINT15"}};
+
+alignas(4) constexpr Row kRightsWatchStartup[] = {{kDrop, keys::kRun, "RightsWatch"}};
 
 void RemoveSharedDllEntries(Planner& p) {
     auto dropCounts = [&p](FileList files) {
@@ -332,54 +408,72 @@ void RemoveSharedDllEntries(Planner& p) {
     else if (IsNt(p.m()))
         dropCounts(kSharedAgentFilesNt);
     dropCounts(kSharedSystemFiles);
-    p.DropValue(keys::kRun, "RightsWatch");
+    Plan(p, kRightsWatchStartup);
     p.Files(kIntelDmiClientFiles);
 }
 
+alignas(4) constexpr Row kRemoveBiosService[] = {
+    {kStopDelete | kNtOnly, "HvxBios"},
+    {kDrop | kNtOnly, keys::kAlerterService, "DependOnGroup"},
+    {kDrop | kNtOnly, keys::kAlerterService, "DependOnService"},
+};
+
 void RemoveBiosService(Planner& p) {
-    if (IsNt(p.m())) {
-        p.StopAndDelete("HvxBios");
-        p.DropValue(keys::kAlerterService, "DependOnGroup");
-        p.DropValue(keys::kAlerterService, "DependOnService");
+    if (IsNt(p.m()))
         p.Files(kBiosFilesNt);
-    } else if (Is9x(p.m())) {
+    else if (Is9x(p.m()))
         p.Files(kBiosFiles9x);
-    }
 }
 
-void RemoveEccAlertSettings(Planner& p) {
-    for (const char* value : {"EccAlertUserMsg", "ECCMemoryAlertMsg", "ECCPollErrNumThreshhold",
-                              "TimeThreshold", "ECCMemoryPollFreq"})
-        p.DropValue(keys::kAlerterService, value);
-    p.Files(kEccHelpIndex);
-}
+alignas(4) constexpr Row kRemoveEccAlertSettings[] = {
+    {kDrop, keys::kAlerterService, "EccAlertUserMsg"},
+    {kDrop, keys::kAlerterService, "ECCMemoryAlertMsg"},
+    {kDrop, keys::kAlerterService, "ECCPollErrNumThreshhold"},
+    {kDrop, keys::kAlerterService, "TimeThreshold"},
+    {kDrop, keys::kAlerterService, "ECCMemoryPollFreq"},
+};
+
+void RemoveEccAlertSettings(Planner& p) { p.Files(kEccHelpIndex); }
+
+alignas(4) constexpr Row kHwComponentManagerPrograms[] = {{kKill, "HVXHCM.EXE"}, {kKill, "HVXALERT.EXE"}};
+alignas(4) constexpr Row kHwComponentManagerStartup[] = {
+    {kDrop, kRunServices, "HalvexHwCompManager"},
+    {kDrop, kRunServices, "HalvexAlerter"},
+};
+
+constexpr const char* kHcmKey = "SOFTWARE\\HALVEX\\HVXHCM.DLL";
+alignas(4) constexpr Row kHwComponentManagerKeys[] = {
+    {kKey, kHcmKey, "1.00\\CPUThermalPollFreq"},
+    {kKey, kHcmKey, "1.00\\IDEDFPPollFreq"},
+    {kKey, kHcmKey, "1.00"},
+    {kKey, kHcmKey},
+};
 
 void RemoveHwComponentManager(Planner& p) {
-    p.Kill("HVXHCM.EXE");
-    p.Kill("HVXALERT.EXE");
-    if (p.m().KeyExists(RegRoot::kLocalMachine, "SOFTWARE\\HALVEX\\HVXHCM.DLL")) {
+    if (p.m().KeyExists(RegRoot::kLocalMachine, kHcmKey)) {
         p.Files(kHwComponentManager);
-        for (const char* key : {"SOFTWARE\\HALVEX\\HVXHCM.DLL\\1.00\\CPUThermalPollFreq",
-                                "SOFTWARE\\HALVEX\\HVXHCM.DLL\\1.00\\IDEDFPPollFreq",
-                                "SOFTWARE\\HALVEX\\HVXHCM.DLL\\1.00", "SOFTWARE\\HALVEX\\HVXHCM.DLL"})
-            p.Key(key);
+        Plan(p, kHwComponentManagerKeys);
     }
-    p.DropValue(kRunServices, "HalvexHwCompManager");
-    p.DropValue(kRunServices, "HalvexAlerter");
+    Plan(p, kHwComponentManagerStartup);
 }
 
+alignas(4) constexpr Row kWinRtService[] = {{kStopDelete | kNtOnly, "WinRT"}};
+constexpr const char* kIsaKey = "SOFTWARE\\Halvex\\HVXISA.DLL";
+alignas(4) constexpr Row kWinRtIsaKeys[] = {{kKey, kIsaKey, "1.00"}, {kKey, kIsaKey}};
+alignas(4) constexpr Row kWinRtKeys[] = {
+    {kTree, kServices, "WinRT"},
+    {kTree, "SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT"},
+};
+
 void RemoveWinRT(Planner& p) {
-    if (IsNt(p.m())) p.StopAndDelete("WinRT");
-    const std::string isa = "SOFTWARE\\Halvex\\HVXISA.DLL\\1.00";
-    if (auto base = p.Dword(isa, "WinRTBase")) {
+    if (auto base = p.Dword(Below(kIsaKey, "1.00"), "WinRTBase")) {
         // Two devices from the base, counted as the 32-bit value counts.
         for (uint32_t dev = *base; dev != static_cast<uint32_t>(*base + 2); ++dev) {
             for (const char* suffix : {"\\PARAMETERS\\SECTION0", "\\PARAMETERS\\SECTION1", "\\PARAMETERS", ""})
                 p.Key("SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev" +
                       std::to_string(static_cast<int32_t>(dev)) + suffix);
         }
-        p.Key(isa);
-        p.Key("SOFTWARE\\Halvex\\HVXISA.DLL");
+        Plan(p, kWinRtIsaKeys);
     }
     std::string win = p.m().WindowsDir();
     if (!win.empty()) {
@@ -389,8 +483,7 @@ void RemoveWinRT(Planner& p) {
             if (*count <= 1) {
                 p.DropValue(kSharedDlls, driver);
                 p.File(driver);
-                p.Tree("SYSTEM\\CurrentControlSet\\Services\\WinRT");
-                p.Tree("SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT");
+                Plan(p, kWinRtKeys);
             } else {
                 // Each run releases one reference: this write repeats by design.
                 p.Write(kSharedDlls, driver, DwordData(*count - 1));
@@ -400,45 +493,42 @@ void RemoveWinRT(Planner& p) {
     p.Files(kWinRtHcmDll);
 }
 
-void StopAlerterAndSnmp(Planner& p) {
-    if (Is9x(p.m())) {
-        p.Run("SNMP.EXE -CLOSE");
-        p.Run("Hvxalert.exe -CLOSE");
-        p.StopRightsWatch();
-        p.Sleep(2000);
-        p.Kill("SNMP.EXE");
-        p.Kill("Hvxalert.exe");
-    } else if (IsNt(p.m())) {
-        p.StopService("SNMP");
-        p.StopService("HvxAlert");
-        p.DeleteService("HvxAlert");
-        p.StopRightsWatch();
-        p.StopAndDelete("qd_nt40");
-        p.StopAndDelete("hvxp6cpu");
-    }
-}
+alignas(4) constexpr Row kStopAlerterAndSnmp[] = {
+    {kRun | k9xOnly, "SNMP.EXE -CLOSE"},
+    {kRun | k9xOnly, "Hvxalert.exe -CLOSE"},
+    {kRightsWatch | k9xOnly},
+    {kSleep | k9xOnly, uint16_t{2000}},
+    {kKill | k9xOnly, "SNMP.EXE"},
+    {kKill | k9xOnly, "Hvxalert.exe"},
+    {kStop | kNtOnly, "SNMP"},
+    {kStop | kNtOnly, "HvxAlert"},
+    {kDelete | kNtOnly, "HvxAlert"},
+    {kRightsWatch | kNtOnly},
+    {kStopDelete | kNtOnly, "qd_nt40"},
+    {kStopDelete | kNtOnly, "hvxp6cpu"},
+};
 
-void RemoveDmiServiceLayer(Planner& p) {
-    if (IsNt(p.m())) {
-        p.StopAndDelete("DMISL");
-        p.StopAndDelete("WIN32SL");
-    } else if (Is9x(p.m())) {
-        p.Kill("DMISLAPP.EXE");
-        p.Kill("WIN32SL.EXE");
-    }
-}
+alignas(4) constexpr Row kRemoveDmiServiceLayer[] = {
+    {kStopDelete | kNtOnly, "DMISL"},
+    {kStopDelete | kNtOnly, "WIN32SL"},
+    {kKill | k9xOnly, "DMISLAPP.EXE"},
+    {kKill | k9xOnly, "WIN32SL.EXE"},
+};
+
+alignas(4) constexpr Row kDmiInstrumentationPrograms[] = {
+    {kKill | k9xOnly, "DMISLAPP.EXE"},
+    {kKill | k9xOnly, "Win32Sl.exe"},
+    {kKill | k9xOnly, "HvxDmi.exe"},
+    {kStop | kNtOnly, "KORVEL DMI Instrumentation"},
+    {kStop | kNtOnly, "HVXDMI"},
+    {kStop | kNtOnly, "WIN32SL"},
+    {kDelete | kNtOnly, "KORVEL DMI Instrumentation"},
+    {kDelete | kNtOnly, "HVXDMI"},
+    {kDelete | kNtOnly, "WIN32SL"},
+};
 
 void RemoveDmiInstrumentation(Planner& p) {
     std::string root = FindDmiRoot(p);
-    if (Is9x(p.m())) {
-        p.Kill("DMISLAPP.EXE");
-        p.Kill("Win32Sl.exe");
-        p.Kill("HvxDmi.exe");
-    } else if (IsNt(p.m())) {
-        const char* services[] = {"KORVEL DMI Instrumentation", "HVXDMI", "WIN32SL"};
-        for (const char* s : services) p.StopService(s);
-        for (const char* s : services) p.DeleteService(s);
-    }
     if (root.empty()) return;
     root = p.m().ShortPath(root);
     // A count of 1 lets the uninstall program remove the browser controls.
@@ -491,41 +581,50 @@ void RemoveIbmSva(Planner& p) {
     p.Tree("SOFTWARE\\IBM\\SVA");
 }
 
+alignas(4) constexpr Row kDmiServiceProviderUninstall[] = {
+    {kTree, keys::kUninstall, "INTEL DMISP2.0 with KORVEL DMI Instrumentation"},
+    {kTree, keys::kUninstall, "Intel DMI 2.0 SP SDK v1.10"},
+};
+alignas(4) constexpr Row kDmiServiceProviderStartup[] = {
+    {kTree | k9xOnly, kRunServices, "DMISP"},
+    {kDrop | k9xOnly, kRunServices, "WIN32SL"},
+    {kDrop | k9xOnly, kRunServices, "HVXDMI"},
+    {kDrop | k9xOnly, kRunServices, "ReadBios"},
+    {kDrop | k9xOnly, kRunServices, "DMIINST"},
+    {kWindowsFile | k9xOnly, "HVXDMI.EXE"},
+    {kSystemFile | kNtOnly, "HVXDMI.EXE"},
+    {kDrop | kNtOnly, kRunServices, "ReadBios"},
+};
+alignas(4) constexpr Row kDmiServiceProviderRest[] = {
+    {kSystemFile, "HVXCI.DLL"},
+    {kSystemFile, "MONCI.DLL"},
+    {kFolderPath, "C:\\DMI"},
+    {kTree, "SOFTWARE\\INTEL\\DMI Explorer"},
+    {kTree, "SOFTWARE\\INTEL\\dmi 2.0 sdk"},
+    {kTree, keys::kAppPaths, "idmi.exe"},
+    {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\ntslservice"},
+    {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\win32slservice"},
+    {kTree, kServices, "DmiEvent"},
+    {kTree, keys::kAppPaths, "Win32Sl.exe"},
+};
+
 void RemoveDmiServiceProvider(Planner& p) {
     std::string root = FindDmiRoot(p);
-    p.Tree(Below(keys::kUninstall, "INTEL DMISP2.0 with KORVEL DMI Instrumentation"));
-    p.Tree(Below(keys::kUninstall, "Intel DMI 2.0 SP SDK v1.10"));
 
     auto programs = p.Text(keys::kDefaultShellFolders, "Programs", true, RegRoot::kUsers);
     if (programs && !programs->empty()) p.Folder(*programs + "\\Intel DMI 2.0 SP SDK v1.10");
 
-    std::string sys = p.m().SystemDir();
-    if (Is9x(p.m())) {
-        p.Tree(Below(kRunServices, "DMISP"));
-        for (const char* value : {"WIN32SL", "HVXDMI", "ReadBios", "DMIINST"}) p.DropValue(kRunServices, value);
-        p.File(p.m().WindowsDir(), "HVXDMI.EXE");
-    } else if (IsNt(p.m())) {
-        p.File(sys, "HVXDMI.EXE");
-        p.DropValue(kRunServices, "ReadBios");
-    }
-
+    Plan(p, kDmiServiceProviderStartup);
     p.Folder(root);
-    p.File(sys, "HVXCI.DLL");
-    p.File(sys, "MONCI.DLL");
-    p.Folder("C:\\DMI");
-
-    for (const char* tree : {"SOFTWARE\\INTEL\\DMI Explorer", "SOFTWARE\\INTEL\\dmi 2.0 sdk",
-                             "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\idmi.exe",
-                             "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\ntslservice",
-                             "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\win32slservice",
-                             "SYSTEM\\CurrentControlSet\\Services\\DmiEvent",
-                             "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32Sl.exe"})
-        p.Tree(tree);
+    Plan(p, kDmiServiceProviderRest);
 }
 
+alignas(4) constexpr Row kPvmAgentKeys[] = {
+    {kTree, "SOFTWARE\\HALVEX\\PVMAgent"},
+    {kDrop, "SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT"},
+};
+
 void RemovePvmAgent(Planner& p) {
-    p.Tree("SOFTWARE\\HALVEX\\PVMAgent");
-    p.DropValue("SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT");
     if (!Is9x(p.m())) return;
 
     const std::string netService = "SYSTEM\\CurrentControlSet\\Services\\Class\\NetService";
@@ -576,19 +675,17 @@ void PruneDmiSettings(Planner& p) {
     p.Tree(kHalvex);
 }
 
-void RemoveSettings(Planner& p) {
-    p.Tree(keys::kAlerterService);
-    p.DropValue(kRunServices, "HvxAlert");
-    PruneDmiSettings(p);
-}
+alignas(4) constexpr Row kSettings[] = {
+    {kTree, keys::kAlerterService},
+    {kDrop, kRunServices, "HvxAlert"},
+};
 
-void RemoveAlerterRegistration(Planner& p) {
-    p.Tree(keys::kAlerterService);
-    p.Tree("SYSTEM\\currentcontrolset\\services\\eventlog\\system\\HVXALERT");
-    p.Key(keys::kAlerterAppPath);
-    p.DropValue(kRunServices, "HvxAlert");
-    PruneDmiSettings(p);
-}
+alignas(4) constexpr Row kAlerterRegistration[] = {
+    {kTree, keys::kAlerterService},
+    {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\system\\HVXALERT"},
+    {kKey, keys::kAlerterAppPath},
+    {kDrop, kRunServices, "HvxAlert"},
+};
 
 void RemoveAlertSubkeys(Planner& p) {
     const std::string alert = "SOFTWARE\\Halvex\\HVXALERT";
@@ -634,6 +731,11 @@ void ProtectIdeDriverCounts(Planner& p) {
     if (p.m().Silent()) DropLowCount(p, sys + "\\drivers\\clntmgmt.sys");
 }
 
+alignas(4) constexpr Row kClientDriver[] = {
+    {kStopDelete, "ClntMgmt.Sys"},
+    {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt"},
+};
+
 void RemoveDmiPathAndClientDriver(Planner& p) {
     if (!IsNt(p.m())) return;
     const std::string env = keys::kSessionEnvironment;
@@ -657,10 +759,7 @@ void RemoveDmiPathAndClientDriver(Planner& p) {
     if (!p.m().KeyExists(RegRoot::kLocalMachine, kSharedDlls)) return;
     auto count = p.m().Value(RegRoot::kLocalMachine, kSharedDlls, sys + "\\Drivers\\ClntMgmt.Sys");
     bool zero = !count || count->bytes.size() != 4 || DwordOf(RegData{kRegDword, count->bytes}) == 0u;
-    if (zero) {
-        p.StopAndDelete("ClntMgmt.Sys");
-        p.Tree("SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt");
-    }
+    if (zero) Plan(p, kClientDriver);
 }
 
 // The start-menu folder of one value; empty when there is none.
@@ -696,6 +795,50 @@ void RemoveProgramFolder(Planner& p, const std::string& base, std::string_view i
     if (IsPlainName(item)) p.File(folder, std::string(item));
     p.Folder(folder);
 }
+
+void RestoreAutoexec(Planner& p) {
+    if (Is9x(p.m())) p.RestoreAutoexec();
+}
+
+// Each step: its rows, then the part that depends on what it reads.
+struct StepPlan {
+    std::span<const Row> rows;
+    void (*then)(Planner&) = nullptr;
+};
+alignas(4) constexpr StepPlan kStepPlans[] = {
+    {{}, RemoveAlertSubkeys},                                  // kRemoveAlertSubkeys
+    {kStopWebAgents, StopWebAgents},                           // kStopWebAgents
+    {kRemoveWebAgents},                                        // kRemoveWebAgents
+    {kRemoveWebSnapIn, RemoveWebSnapIn},                       // kRemoveWebSnapIn
+    {kRemoveWebSnapInKeys},                                    // kRemoveWebSnapInKeys
+    {{}, RemoveOldAgentFiles},                                 // kRemoveOldAgentFiles
+    {kRemoveOldPervueAgents, RemoveOldPervueAgents},           // kRemoveOldPervueAgents
+    {kRemoveInt15VxdKey},                                      // kRemoveInt15VxdKey
+    {{}, RemoveSharedDllEntries},                              // kRemoveSharedDllEntries
+    {kRemoveBiosService, RemoveBiosService},                   // kRemoveBiosService
+    {kRemoveEccAlertSettings, RemoveEccAlertSettings},         // kRemoveEccAlertSettings
+    {kHwComponentManagerPrograms, RemoveHwComponentManager},   // kRemoveHwComponentManager
+    {kWinRtService, RemoveWinRT},                              // kRemoveWinRT
+    {kStopAlerterAndSnmp},                                     // kStopAlerterAndSnmp
+    {kRemoveDmiServiceLayer},                                  // kRemoveDmiServiceLayer
+    {kDmiInstrumentationPrograms, RemoveDmiInstrumentation},   // kRemoveDmiInstrumentation
+    {{}, RemoveDeskMgmtComponent},                             // kRemoveDeskMgmtComponent
+    {{}, RemoveDeskMgmtOptionalComponents},                    // kRemoveDeskMgmtOptionalComponents
+    {{}, RemoveIbmSva},                                        // kRemoveIbmSva
+    {kDmiServiceProviderUninstall, RemoveDmiServiceProvider},  // kRemoveDmiServiceProvider
+    {kPvmAgentKeys, RemovePvmAgent},                           // kRemovePvmAgent
+    {{}, RemoveUninstallScript},                               // kRemoveUninstallScript
+    {kSettings, PruneDmiSettings},                             // kRemoveSettings
+    {{}, PruneDmiSettings},                                    // kPruneDmiSettings
+    {kAlerterRegistration, PruneDmiSettings},                  // kRemoveAlerterRegistration
+    {{}, RestoreAutoexec},                                     // kRestoreAutoexec
+    {{}, ForceIrqSharing},                                     // kForceIrqSharing
+    {{}, ResetDeskMgmtInf},                                    // kResetDeskMgmtInf
+    {{}, ReleaseInt15Count},                                   // kReleaseInt15Count
+    {{}, ProtectIdeDriverCounts},                              // kProtectIdeDriverCounts
+    {{}, RemoveDmiPathAndClientDriver},                        // kRemoveDmiPathAndClientDriver
+};
+static_assert(std::size(kStepPlans) == static_cast<size_t>(Step::kRemoveDmiPathAndClientDriver) + 1);
 
 }  // namespace
 
@@ -737,40 +880,10 @@ RegData DwordData(uint32_t value) {
 
 RemovalPlan PlanStep(Step step, const MachineView& machine) {
     Planner p(machine);
-    switch (step) {
-    case Step::kRemoveAlertSubkeys: RemoveAlertSubkeys(p); break;
-    case Step::kStopWebAgents: StopWebAgents(p); break;
-    case Step::kRemoveWebAgents: RemoveWebAgents(p); break;
-    case Step::kRemoveWebSnapIn: RemoveWebSnapIn(p); break;
-    case Step::kRemoveWebSnapInKeys: RemoveWebSnapInKeys(p); break;
-    case Step::kRemoveOldAgentFiles: RemoveOldAgentFiles(p); break;
-    case Step::kRemoveOldPervueAgents: RemoveOldPervueAgents(p); break;
-    case Step::kRemoveInt15VxdKey: RemoveInt15VxdKey(p); break;
-    case Step::kRemoveSharedDllEntries: RemoveSharedDllEntries(p); break;
-    case Step::kRemoveBiosService: RemoveBiosService(p); break;
-    case Step::kRemoveEccAlertSettings: RemoveEccAlertSettings(p); break;
-    case Step::kRemoveHwComponentManager: RemoveHwComponentManager(p); break;
-    case Step::kRemoveWinRT: RemoveWinRT(p); break;
-    case Step::kStopAlerterAndSnmp: StopAlerterAndSnmp(p); break;
-    case Step::kRemoveDmiServiceLayer: RemoveDmiServiceLayer(p); break;
-    case Step::kRemoveDmiInstrumentation: RemoveDmiInstrumentation(p); break;
-    case Step::kRemoveDeskMgmtComponent: RemoveDeskMgmtComponent(p); break;
-    case Step::kRemoveDeskMgmtOptionalComponents: RemoveDeskMgmtOptionalComponents(p); break;
-    case Step::kRemoveIbmSva: RemoveIbmSva(p); break;
-    case Step::kRemoveDmiServiceProvider: RemoveDmiServiceProvider(p); break;
-    case Step::kRemovePvmAgent: RemovePvmAgent(p); break;
-    case Step::kRemoveUninstallScript: RemoveUninstallScript(p); break;
-    case Step::kRemoveSettings: RemoveSettings(p); break;
-    case Step::kPruneDmiSettings: PruneDmiSettings(p); break;
-    case Step::kRemoveAlerterRegistration: RemoveAlerterRegistration(p); break;
-    case Step::kRestoreAutoexec:
-        if (Is9x(machine)) p.RestoreAutoexec();
-        break;
-    case Step::kForceIrqSharing: ForceIrqSharing(p); break;
-    case Step::kResetDeskMgmtInf: ResetDeskMgmtInf(p); break;
-    case Step::kReleaseInt15Count: ReleaseInt15Count(p); break;
-    case Step::kProtectIdeDriverCounts: ProtectIdeDriverCounts(p); break;
-    case Step::kRemoveDmiPathAndClientDriver: RemoveDmiPathAndClientDriver(p); break;
+    const auto index = static_cast<size_t>(step);
+    if (index < std::size(kStepPlans)) {
+        Plan(p, kStepPlans[index].rows);
+        if (kStepPlans[index].then) kStepPlans[index].then(p);
     }
     return p.Take();
 }

@@ -748,4 +748,574 @@ TEST(RemovalPlan, HookStepsFollowFamilyBuildAndFlags) {
     }
 }
 
+// A machine on which every key, value, service, process, file and folder
+// that a step asks about is there: each step plans every action it can, and
+// the order of them all is pinned below, step by step, for both families.
+class EverythingThere final : public agt::MachineView {
+public:
+    explicit EverythingThere(Platform family) : family_(family) {}
+    Platform Family() const override { return family_; }
+    // Windows NT 3.x: the IDE driver counts are protected too.
+    uint32_t MajorVersion() const override { return family_ == Platform::kNt ? 3 : 4; }
+    uint32_t BuildNumber() const override { return 950; }
+    bool Silent() const override { return true; }
+    std::string WindowsDir() const override { return "C:\\WINDOWS"; }
+    std::string SystemDir() const override {
+        return family_ == Platform::kNt ? "C:\\WINDOWS\\system32" : "C:\\WINDOWS\\SYSTEM";
+    }
+    std::vector<std::string> ProtectedFolders() const override { return {WindowsDir(), SystemDir()}; }
+    bool KeyExists(RegRoot, const std::string&) const override { return true; }
+    std::vector<std::string> Subkeys(RegRoot, const std::string&) const override { return {"0000"}; }
+    std::vector<std::string> ValueNames(RegRoot, const std::string&) const override {
+        return {"HVXPVMA\\0000", "MSTCP\\0000"};
+    }
+    std::optional<RegData> Value(RegRoot, const std::string& key, const std::string& name) const override {
+        auto text = [](const std::string& t, uint32_t type = 1) { return RegData{type, t + std::string(1, '\0')}; };
+        if (Lower(key) == Lower(kSharedDlls)) return agt::DwordData(1);
+        if (name == "WinRTBase") return agt::DwordData(7);
+        if (name == "ImagePath") return text("C:\\Agents\\" + key.substr(key.rfind('\\') + 1) + "\\agent.exe");
+        if (name == "ProgramFilesPath") return text("C:\\Program Files");
+        if (name == "DMIPATH") return text("C:\\SVA\\DMI");
+        if (name == "NETVIEW_PATH") return text("C:\\SVA");
+        if (name == "Installed") return text("1");
+        if (name == "UninstallString") return text("unins.exe -f C:\\HVX\\un.isu");
+        if (name == "WIN32DMIPATH") return text("C:\\DMI");
+        if (name == "DeviceID") return text("HVXPVMA");
+        if (name == "Programs") return text("C:\\WINDOWS\\Start Menu\\Programs");
+        if (name == "Path") return text(key.find("Environment") != std::string::npos ? "%SystemRoot%;C:\\DMI;C:\\BIN"
+                                                                                      : "C:\\DMI\\bin",
+                                        2);
+        return text("x");
+    }
+    // A name with an extension is a file, any other a folder.
+    PathKind Path(const std::string& path) const override {
+        size_t dot = path.rfind('.'), slash = path.rfind('\\');
+        return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? PathKind::kFile
+                                                                                       : PathKind::kFolder;
+    }
+    std::string ShortPath(const std::string& path) const override { return path; }
+    std::string Expand(const std::string& text) const override { return text; }
+    bool ServiceExists(const std::string&) const override { return true; }
+    bool ServiceRunning(const std::string&) const override { return true; }
+    bool ProcessRunning(const std::string&) const override { return true; }
+
+private:
+    Platform family_;
+};
+
+// One action per line, each after a newline (the plan of a step on Windows
+// NT, then on Windows 95/98).
+struct FullOrder {
+    Step step;
+    const char* nt;
+    const char* win9x;
+};
+const FullOrder kFullOrders[] = {
+        {Step::kRemoveAlertSubkeys,
+         R"(
+delete-tree HKLM\SOFTWARE\Halvex\HVXALERT\0000)",
+         R"(
+delete-tree HKLM\SOFTWARE\Halvex\HVXALERT\0000)"},
+        {Step::kStopWebAgents,
+         R"(
+stop-service HvxWebMgmt
+sleep 4000
+stop-service HvxWebDMI
+delete-folder C:\Agents\hvxWebMgmt\WebAgent\cache
+delete-folder C:\Agents\hvxWebMgmt\WebAgent\Temp
+delete-folder C:\Agents\hvxWebDmi\DmiAgent\cache
+delete-folder C:\Agents\hvxWebDmi\DmiAgent\Temp
+delete-file C:\WINDOWS : HVXWEBU.DLL)",
+         R"(
+signal HvxWebMgmt
+signal HvxWebDMI
+sleep 4000
+delete-folder C:\Agents\hvxWebMgmt\WebAgent\cache
+delete-folder C:\Agents\hvxWebMgmt\WebAgent\Temp
+delete-folder C:\Agents\hvxWebDmi\DmiAgent\cache
+delete-folder C:\Agents\hvxWebDmi\DmiAgent\Temp
+delete-file C:\WINDOWS : HVXWEBU.DLL)"},
+        {Step::kRemoveWebAgents,
+         R"(
+delete-folder C:\Agents\hvxWebMgmt
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi\Parameters
+delete-folder C:\Agents\hvxWebDmi
+delete-service HvxWebMgmt
+delete-service HvxWebDMI
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebMgmt
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi
+delete-tree HKLM\SOFTWARE\Halvex\hvxWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\Halvex Pervue Management Web Agents
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\hvxWebMgmt)",
+         R"(
+delete-folder C:\Agents\hvxWebMgmt
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi\Parameters
+delete-folder C:\Agents\hvxWebDmi
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : hvxWebMgmt
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : hvxWebDmi
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebMgmt
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi
+delete-tree HKLM\SOFTWARE\Halvex\hvxWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\Halvex Pervue Management Web Agents
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\hvxWebMgmt)"},
+        {Step::kRemoveWebSnapIn,
+         R"(
+delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\hvxSNMPWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\HvxDMIWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\hvxSNMPWebMgmt)",
+         R"(
+delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\hvxSNMPWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\HvxDMIWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\hvxSNMPWebMgmt)"},
+        {Step::kRemoveWebSnapInKeys,
+         R"(
+delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn)",
+         R"(
+delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
+delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn)"},
+        {Step::kRemoveOldAgentFiles,
+         R"(
+delete-file C:\WINDOWS\system32 : HVXHCI.DLL
+delete-file C:\WINDOWS\system32 : HVXDSRC.DLL
+delete-file C:\WINDOWS\system32 : HVXRWTCH.DLL
+delete-file C:\WINDOWS\system32 : HVXPCARD.DLL
+delete-file C:\WINDOWS : HVXI2C.DLL
+delete-file C:\WINDOWS\system32 : HVXALERT.EXE
+delete-file C:\WINDOWS\system32 : HVXTRAP.EXE
+delete-file C:\WINDOWS\system32 : COLLECT.EXE
+delete-file C:\WINDOWS\system32 : HVXAGENT.DLL
+delete-file C:\WINDOWS\system32 : HVXAGINI.DLL
+delete-folder C:\Program Files\Halvex\Halvex Management Agents for Windows NT)",
+         R"(
+delete-file C:\WINDOWS\SYSTEM : HVXHCI.DLL
+delete-file C:\WINDOWS\SYSTEM : HVXDSRC.DLL
+delete-file C:\WINDOWS\SYSTEM : HVXRWTCH.DLL
+delete-file C:\WINDOWS\SYSTEM : HVXPCARD.DLL
+delete-file C:\WINDOWS : HVXI2C.DLL
+delete-file C:\WINDOWS : HVXALERT.EXE
+delete-file C:\WINDOWS : HVXTRAP.EXE
+delete-file C:\WINDOWS : HVXAGENT.DLL
+delete-file C:\WINDOWS : HVXAGINI.DLL
+delete-folder C:\Program Files\Halvex\Halvex Management Agents for Windows 95)"},
+        {Step::kRemoveOldPervueAgents,
+         R"(
+delete-file C:\WINDOWS : AGTSETUP.DLL
+delete-folder C:\Program Files\Halvex\Pervue Agents for Windows NT
+delete-file C:\WINDOWS\system32 : MONCI.DLL
+delete-file C:\WINDOWS\system32 : HVXCI.DLL
+delete-file C:\WINDOWS\system32 : HVXDMI.EXE
+delete-file C:\WINDOWS\system32 : HVXDMIEV.DLL)",
+         R"(
+delete-file C:\WINDOWS : AGTSETUP.DLL
+delete-folder C:\Program Files\Halvex\Pervue Agents for Windows 95
+delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
+delete-file C:\WINDOWS\SYSTEM : HVXCI.DLL
+delete-file C:\WINDOWS : HVXDMI.EXE
+delete-file C:\WINDOWS : HVXDMIEV.DLL)"},
+        {Step::kRemoveInt15VxdKey,
+         R"()",
+         R"(
+delete-key HKLM\System\CurrentControlSet\Services\VxD\HVXINT15)"},
+        {Step::kRemoveSharedDllEntries,
+         R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXALERT.EXE
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXTRAP.EXE
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\COLLECT.EXE
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXAGENT.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXAGINI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXHCI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXDSRC.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXRWTCH.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXPCARD.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXCI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXIDE.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXSCSI.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXDFP.VXD
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUN : RightsWatch
+delete-file C:\WINDOWS\system32 : DMIAPI32.DLL
+delete-file C:\WINDOWS\system32 : WCDMI.DLL
+delete-file C:\WINDOWS\system32 : WCDMICE.DLL
+delete-file C:\WINDOWS\system32 : WDMIUTIL.DLL)",
+         R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXALERT.EXE
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXAGENT.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXAGINI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXHCI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXDSRC.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXRWTCH.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXPCARD.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXCI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXIDE.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXSCSI.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXDFP.VXD
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUN : RightsWatch
+delete-file C:\WINDOWS\SYSTEM : DMIAPI32.DLL
+delete-file C:\WINDOWS\SYSTEM : WCDMI.DLL
+delete-file C:\WINDOWS\SYSTEM : WCDMICE.DLL
+delete-file C:\WINDOWS\SYSTEM : WDMIUTIL.DLL)"},
+        {Step::kRemoveBiosService,
+         R"(
+stop-service HvxBios
+delete-service HvxBios
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : DependOnGroup
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : DependOnService
+delete-file C:\WINDOWS\SYSTEM : HVXBIOSS.EXE
+delete-file C:\WINDOWS\system32 : HVXBIOS.DLL
+delete-file C:\WINDOWS\system32 : HVXBIOS.SYS)",
+         R"(
+delete-file C:\WINDOWS\SYSTEM : HVXBIOS.DLL
+delete-file C:\WINDOWS\SYSTEM : HVXBIOS.VXD
+delete-file C:\WINDOWS\SYSTEM : HVXBIOS.386
+delete-file C:\WINDOWS : HVXBIOSW.EXE)"},
+        {Step::kRemoveEccAlertSettings,
+         R"(
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : EccAlertUserMsg
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCMemoryAlertMsg
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCPollErrNumThreshhold
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : TimeThreshold
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCMemoryPollFreq
+delete-file C:\WINDOWS\HELP : NEXMGMT.GID)",
+         R"(
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : EccAlertUserMsg
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCMemoryAlertMsg
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCPollErrNumThreshhold
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : TimeThreshold
+delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCMemoryPollFreq
+delete-file C:\WINDOWS\HELP : NEXMGMT.GID)"},
+        {Step::kRemoveHwComponentManager,
+         R"(
+kill HVXHCM.EXE
+kill HVXALERT.EXE
+delete-file C:\WINDOWS : Help\NEXMGMT.HLP
+delete-file C:\WINDOWS : Help\NEXMGMT.CNT
+delete-file C:\WINDOWS : Help\NEXMGMT.GID
+delete-file C:\WINDOWS : Help\NEXMGMT.FTS
+delete-file C:\WINDOWS : SYSTEM\HVXHCM.DLL
+delete-file C:\WINDOWS : HVXHCM.EXE
+delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00\CPUThermalPollFreq
+delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00\IDEDFPPollFreq
+delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00
+delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexHwCompManager
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexAlerter)",
+         R"(
+kill HVXHCM.EXE
+kill HVXALERT.EXE
+delete-file C:\WINDOWS : Help\NEXMGMT.HLP
+delete-file C:\WINDOWS : Help\NEXMGMT.CNT
+delete-file C:\WINDOWS : Help\NEXMGMT.GID
+delete-file C:\WINDOWS : Help\NEXMGMT.FTS
+delete-file C:\WINDOWS : SYSTEM\HVXHCM.DLL
+delete-file C:\WINDOWS : HVXHCM.EXE
+delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00\CPUThermalPollFreq
+delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00\IDEDFPPollFreq
+delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00
+delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexHwCompManager
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexAlerter)"},
+        {Step::kRemoveWinRT,
+         R"(
+stop-service WinRT
+delete-service WinRT
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION0
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION1
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS\SECTION0
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS\SECTION1
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8
+delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL\1.00
+delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
+delete-file C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\WinRT
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\EventLog\System\WinRT
+delete-file C:\WINDOWS\system32 : HVXHCM.DLL)",
+         R"(
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION0
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION1
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS\SECTION0
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS\SECTION1
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS
+delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8
+delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL\1.00
+delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
+delete-file C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\WinRT
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\EventLog\System\WinRT
+delete-file C:\WINDOWS\system32 : HVXHCM.DLL)"},
+        {Step::kStopAlerterAndSnmp,
+         R"(
+stop-service SNMP
+stop-service HvxAlert
+delete-service HvxAlert
+stop-rights-watch
+stop-service qd_nt40
+delete-service qd_nt40
+stop-service hvxp6cpu
+delete-service hvxp6cpu)",
+         R"(
+run SNMP.EXE -CLOSE
+run Hvxalert.exe -CLOSE
+stop-rights-watch
+sleep 2000
+kill SNMP.EXE
+kill Hvxalert.exe)"},
+        {Step::kRemoveDmiServiceLayer,
+         R"(
+stop-service DMISL
+delete-service DMISL
+stop-service WIN32SL
+delete-service WIN32SL)",
+         R"(
+kill DMISLAPP.EXE
+kill WIN32SL.EXE)"},
+        {Step::kRemoveDmiInstrumentation,
+         R"(
+stop-service KORVEL DMI Instrumentation
+stop-service HVXDMI
+stop-service WIN32SL
+delete-service KORVEL DMI Instrumentation
+delete-service HVXDMI
+delete-service WIN32SL)",
+         R"(
+kill DMISLAPP.EXE
+kill Win32Sl.exe
+kill HvxDmi.exe)"},
+        {Step::kRemoveDeskMgmtComponent,
+         R"()",
+         R"(
+run Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf)"},
+        {Step::kRemoveDeskMgmtOptionalComponents,
+         R"(
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\HvxDeskMgmt
+run rundll.exe setupx.dll,InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf
+sleep 3000
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : INF type 1 = 44 65 73 6b 4d 67 6d 74 2e 49 6e 66
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : Installed type 1 = 30
+delete-tree HKLM\DesktopManagement
+delete-file C:\WINDOWS : INF\HVXDMI.INF
+delete-file C:\WINDOWS : INF\HVXDMI.REG)",
+         R"(
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\HvxDeskMgmt
+run rundll.exe setupx.dll,InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf
+sleep 3000
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : INF type 1 = 44 65 73 6b 4d 67 6d 74 2e 49 6e 66
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : Installed type 1 = 30
+delete-tree HKLM\DesktopManagement
+delete-file C:\WINDOWS : INF\HVXDMI.INF
+delete-file C:\WINDOWS : INF\HVXDMI.REG)"},
+        {Step::kRemoveIbmSva,
+         R"(
+delete-file C:\SVA\DMI : BROWSER.HLP
+delete-file C:\SVA\DMI : BROWSER.EXE
+delete-file C:\SVA\DMI : DMISL.EXE
+delete-file C:\SVA\DMI : MIFCHECK.EXE
+delete-file C:\SVA\DMI : DMIINST.EXE
+delete-file C:\SVA\DMI : SVADMI.EXE
+delete-file C:\SVA\DMI : db\MIF.DB
+delete-file C:\SVA\DMI : db\MIF.IDX
+delete-file C:\SVA\DMI : db\SVA.DB
+delete-file C:\SVA\DMI : db\SVA.IDX
+delete-file C:\SVA\DMI : mifs\SVA.MIF
+delete-file C:\SVA\DMI : mifs\SVABIOS.MIF
+delete-file C:\SVA\DMI : mifs\SVASYS.MIF
+delete-file C:\SVA\DMI : mifs\SVAEVT.MIF
+delete-file C:\SVA\DMI : backup\MIF.DB
+delete-file C:\SVA\DMI : backup\MIF.IDX
+delete-file C:\SVA\DMI : backup\SVA.MIF
+delete-file C:\SVA\DMI : backup\SVASYS.MIF
+delete-folder C:\SVA\DMI\mifs
+delete-folder C:\SVA\DMI\db
+delete-folder C:\SVA\DMI\backup
+delete-folder C:\SVA\DMI
+delete-file C:\WINDOWS\system32 : SVASL32.DLL
+delete-file C:\WINDOWS\system32 : SVAAPI32.DLL
+delete-file C:\WINDOWS\system32 : SVAMI32.DLL
+delete-file C:\WINDOWS\system32 : SVACI32.DLL
+delete-file C:\WINDOWS\system32 : SVAEVT32.DLL
+delete-file C:\WINDOWS\system32 : SVADB32.DLL
+delete-file C:\WINDOWS\system32 : SVAMIF32.DLL
+delete-file C:\WINDOWS\system32 : SVAIDX32.DLL
+delete-file C:\WINDOWS\system32 : SVABIOS.DLL
+delete-file C:\WINDOWS\system32 : SVASYS.DLL
+delete-file C:\WINDOWS\system32 : SVAUTIL.DLL
+delete-file C:\WINDOWS\system32 : SVAMSG.DLL
+delete-file C:\WINDOWS\system32 : MONCI.DLL
+delete-tree HKLM\SOFTWARE\IBM\SVA)",
+         R"(
+delete-file C:\SVA\DMI : BROWSER.HLP
+delete-file C:\SVA\DMI : BROWSER.EXE
+delete-file C:\SVA\DMI : DMISL.EXE
+delete-file C:\SVA\DMI : MIFCHECK.EXE
+delete-file C:\SVA\DMI : DMIINST.EXE
+delete-file C:\SVA\DMI : SVADMI.EXE
+delete-file C:\SVA\DMI : db\MIF.DB
+delete-file C:\SVA\DMI : db\MIF.IDX
+delete-file C:\SVA\DMI : db\SVA.DB
+delete-file C:\SVA\DMI : db\SVA.IDX
+delete-file C:\SVA\DMI : mifs\SVA.MIF
+delete-file C:\SVA\DMI : mifs\SVABIOS.MIF
+delete-file C:\SVA\DMI : mifs\SVASYS.MIF
+delete-file C:\SVA\DMI : mifs\SVAEVT.MIF
+delete-file C:\SVA\DMI : backup\MIF.DB
+delete-file C:\SVA\DMI : backup\MIF.IDX
+delete-file C:\SVA\DMI : backup\SVA.MIF
+delete-file C:\SVA\DMI : backup\SVASYS.MIF
+delete-folder C:\SVA\DMI\mifs
+delete-folder C:\SVA\DMI\db
+delete-folder C:\SVA\DMI\backup
+delete-folder C:\SVA\DMI
+delete-file C:\WINDOWS\SYSTEM : SVASL32.DLL
+delete-file C:\WINDOWS\SYSTEM : SVAAPI32.DLL
+delete-file C:\WINDOWS\SYSTEM : SVAMI32.DLL
+delete-file C:\WINDOWS\SYSTEM : SVACI32.DLL
+delete-file C:\WINDOWS\SYSTEM : SVAEVT32.DLL
+delete-file C:\WINDOWS\SYSTEM : SVADB32.DLL
+delete-file C:\WINDOWS\SYSTEM : SVAMIF32.DLL
+delete-file C:\WINDOWS\SYSTEM : SVAIDX32.DLL
+delete-file C:\WINDOWS\SYSTEM : SVABIOS.DLL
+delete-file C:\WINDOWS\SYSTEM : SVASYS.DLL
+delete-file C:\WINDOWS\SYSTEM : SVAUTIL.DLL
+delete-file C:\WINDOWS\SYSTEM : SVAMSG.DLL
+delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
+delete-tree HKLM\SOFTWARE\IBM\SVA)"},
+        {Step::kRemoveDmiServiceProvider,
+         R"(
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\INTEL DMISP2.0 with KORVEL DMI Instrumentation
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10
+delete-file C:\WINDOWS\system32 : HVXDMI.EXE
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios
+delete-folder C:\DMI
+delete-file C:\WINDOWS\system32 : HVXCI.DLL
+delete-file C:\WINDOWS\system32 : MONCI.DLL
+delete-tree HKLM\SOFTWARE\INTEL\DMI Explorer
+delete-tree HKLM\SOFTWARE\INTEL\dmi 2.0 sdk
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\idmi.exe
+delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\ntslservice
+delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\win32slservice
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\DmiEvent
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\Win32Sl.exe)",
+         R"(
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\INTEL DMISP2.0 with KORVEL DMI Instrumentation
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10
+delete-tree HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES\DMISP
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : WIN32SL
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HVXDMI
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : DMIINST
+delete-file C:\WINDOWS : HVXDMI.EXE
+delete-folder C:\DMI
+delete-file C:\WINDOWS\SYSTEM : HVXCI.DLL
+delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
+delete-tree HKLM\SOFTWARE\INTEL\DMI Explorer
+delete-tree HKLM\SOFTWARE\INTEL\dmi 2.0 sdk
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\idmi.exe
+delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\ntslservice
+delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\win32slservice
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\DmiEvent
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\Win32Sl.exe)"},
+        {Step::kRemovePvmAgent,
+         R"(
+delete-tree HKLM\SOFTWARE\HALVEX\PVMAgent
+delete-value HKLM\SYSTEM\CurrentControlSet\Services\SNMP\Parameters\ExtensionAgents : PVMAGENT)",
+         R"(
+delete-tree HKLM\SOFTWARE\HALVEX\PVMAgent
+delete-value HKLM\SYSTEM\CurrentControlSet\Services\SNMP\Parameters\ExtensionAgents : PVMAGENT
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\Class\NetService\0000
+delete-tree HKLM\Enum\Network\HVXPVMA
+delete-value HKLM\Enum\Network\0000\0000\Bindings : HVXPVMA\0000)"},
+        {Step::kRemoveUninstallScript,
+         R"(
+delete-file C:\HVX\un.isu)",
+         R"(
+delete-file C:\HVX\un.isu)"},
+        {Step::kRemoveSettings,
+         R"(
+delete-tree HKLM\System\CurrentControlSet\Services\HVXALERT
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
+delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)",
+         R"(
+delete-tree HKLM\System\CurrentControlSet\Services\HVXALERT
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
+delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)"},
+        {Step::kPruneDmiSettings,
+         R"(
+delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)",
+         R"(
+delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)"},
+        {Step::kRemoveAlerterRegistration,
+         R"(
+delete-tree HKLM\System\CurrentControlSet\Services\HVXALERT
+delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\system\HVXALERT
+delete-key HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\HvxAlert.exe
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
+delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)",
+         R"(
+delete-tree HKLM\System\CurrentControlSet\Services\HVXALERT
+delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\system\HVXALERT
+delete-key HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\HvxAlert.exe
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
+delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)"},
+        {Step::kRestoreAutoexec,
+         R"()",
+         R"(
+restore-autoexec c:\Autoexec.bat c:\Autoexec.bak)"},
+        {Step::kForceIrqSharing,
+         R"(
+write HKLM\SYSTEM\CurrentControlSet\Services\Class\hdc\0000 : ForceIrqSharing type 3 = 01)",
+         R"(
+write HKLM\SYSTEM\CurrentControlSet\Services\Class\hdc\0000 : ForceIrqSharing type 3 = 01)"},
+        {Step::kResetDeskMgmtInf,
+         R"()",
+         R"(
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : INF type 1 = 44 65 73 6b 4d 67 6d 74 2e 69 6e 66 00)"},
+        {Step::kReleaseInt15Count,
+         R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\hvxint15.vxd)",
+         R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\hvxint15.vxd)"},
+        {Step::kProtectIdeDriverCounts,
+         R"(
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\ATAPI.SYS type 4 = 02 00 00 00
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\ATDISK.SYS type 4 = 02 00 00 00
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\SCSIDISK.SYS type 4 = 02 00 00 00
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\drivers\clntmgmt.sys)",
+         R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\drivers\clntmgmt.sys)"},
+        {Step::kRemoveDmiPathAndClientDriver,
+         R"(
+delete-value HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : WIN32DMIPATH
+write HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : Path type 2 = 25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00)",
+         R"()"},
+};
+
+std::vector<std::string> SplitLines(const char* text) {
+    std::vector<std::string> out;
+    for (const char* at = text; *at == '\n';) {
+        const char* end = at + 1;
+        while (*end && *end != '\n') ++end;
+        out.emplace_back(at + 1, end);
+        at = end;
+    }
+    return out;
+}
+
+TEST(RemovalPlan, EveryStepPlansItsActionsInItsOrder) {
+    EXPECT_EQ(std::size(kFullOrders), static_cast<size_t>(Step::kRemoveDmiPathAndClientDriver) + 1);
+    for (const FullOrder& row : kFullOrders)
+        for (Platform family : {Platform::kNt, Platform::kWin9x}) {
+            EverythingThere m(family);
+            EXPECT_EQ(Lines(agt::PlanStep(row.step, m)), SplitLines(family == Platform::kNt ? row.nt : row.win9x))
+                << "step " << static_cast<int>(row.step) << (family == Platform::kNt ? " NT" : " 9x");
+        }
+}
+
 }  // namespace
