@@ -5,19 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "../lib/seconds.h"
 #include "autoexec.h"
 
 namespace {
-
-template <typename F>
-double Seconds(int runs, F f) {
-    auto t0 = std::chrono::steady_clock::now();
-    size_t sink = 0;
-    for (int i = 0; i < runs; ++i) sink += f();
-    auto t1 = std::chrono::steady_clock::now();
-    if (sink == 1) std::puts("");
-    return std::chrono::duration<double>(t1 - t0).count();
-}
 
 size_t CopyLines(const std::string& text) {
     std::string out;
@@ -42,9 +33,9 @@ int main() {
     };
     std::printf("%-22s %14s %14s %8s\n", "file", "rewrite us", "copy us", "ratio");
     for (const Case& c : cases) {
-        double rewrite = Seconds(c.runs, [&] { return agt::RewriteAutoexec(*c.text).size(); });
-        double copy = Seconds(c.runs, [&] { return CopyLines(*c.text); });
-        std::printf("%-22s %14.3f %14.3f %8.2f\n", c.name, rewrite * 1e6 / c.runs, copy * 1e6 / c.runs,
+        double rewrite = bench::SecondsPerRun(c.runs, [&] { return agt::RewriteAutoexec(*c.text).size(); });
+        double copy = bench::SecondsPerRun(c.runs, [&] { return CopyLines(*c.text); });
+        std::printf("%-22s %14.3f %14.3f %8.2f\n", c.name, rewrite * 1e6, copy * 1e6,
                     rewrite / copy);
         std::printf("RESULT %s %.2f rewrite time / plain line copy of the same file\n", c.id, rewrite / copy);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../lib/seconds.h"
 #include "removal_plan.h"
 
 namespace {
@@ -75,15 +76,6 @@ agt::RemovalPlan BareWalk(const agt::MachineView& m) {
     return out;
 }
 
-template <typename F>
-double Seconds(int runs, F f) {
-    auto t0 = std::chrono::steady_clock::now();
-    size_t sink = 0;
-    for (int i = 0; i < runs; ++i) sink += f();
-    auto t1 = std::chrono::steady_clock::now();
-    if (sink == 1) std::puts("");
-    return std::chrono::duration<double>(t1 - t0).count() / runs;
-}
 
 }  // namespace
 
@@ -100,8 +92,8 @@ int main() {
             std::printf("%s: planned %zu and walked %zu of %zu subkeys\n", s.scale, planned, floor, s.subkeys);
             return 1;
         }
-        double plan = Seconds(s.runs, [&] { return agt::PlanStep(agt::Step::kRemoveAlertSubkeys, m).size(); });
-        double bare = Seconds(s.runs, [&] { return BareWalk(m).size(); });
+        double plan = bench::SecondsPerRun(s.runs, [&] { return agt::PlanStep(agt::Step::kRemoveAlertSubkeys, m).size(); });
+        double bare = bench::SecondsPerRun(s.runs, [&] { return BareWalk(m).size(); });
         std::printf("%-6s %8zu %12.3f %12.3f %8.2f\n", s.scale, s.subkeys, plan * 1e3, bare * 1e3, plan / bare);
         std::printf("RESULT agtplan_alert_subkeys_%s %.2f planning %zu alert subkeys (%.1f ms) / bare walk of the same keys\n",
                     s.scale, plan / bare, s.subkeys, plan * 1e3);
