@@ -138,16 +138,29 @@ namespace {
 
 // A restart delete of `path`: on Windows 95/98 a wininit.ini line with its
 // short name (WININIT runs before long names exist), on NT the system's
-// pending file operations.
-void ScheduleRestartDelete(const std::string& path) {
+// pending file operations. True when it was written.
+bool ScheduleRestartDelete(const char* path) {
     if (State().IsWin9x()) {
         char shortName[MAX_PATH];
-        DWORD n = GetShortPathNameA(path.c_str(), shortName, sizeof shortName);
-        ScheduleWininitRename("NUL", (n > 0 && n < sizeof shortName) ? shortName : path.c_str());
-    } else if (State().IsNt()) {
-        MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        DWORD n = GetShortPathNameA(path, shortName, sizeof shortName);
+        return ScheduleWininitRename("NUL", (n > 0 && n < sizeof shortName) ? shortName : path);
     }
+    return State().IsNt() && MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
+
+// A path renamed to a temporary name goes back to its own name unless its
+// restart delete was written: when that fails, and when a failed
+// allocation abandons the work in between.
+struct MoveBack : hvx::Release {
+    const char* from;
+    const char* to;
+    MoveBack(const char* f, const char* t) : from(f), to(t) { Track<MoveBack>(); }
+    ~MoveBack() { Run(); }
+    void Run() {
+        if (from) MoveFileA(from, to);
+        from = nullptr;
+    }
+};
 
 enum class Restart { kRenamed, kInPlace };
 
@@ -162,11 +175,14 @@ Restart ScheduleForRestart(const std::string& path) {
     if (!folder.empty() && GetTempFileNameA(folder.c_str(), "~De", 0, temp)) {
         DeleteFileA(temp);
         if (MoveFileA(path.c_str(), temp)) {
-            ScheduleRestartDelete(temp);
-            return Restart::kRenamed;
+            MoveBack back(temp, path.c_str());
+            if (ScheduleRestartDelete(temp)) {
+                back.from = nullptr;
+                return Restart::kRenamed;
+            }
         }
     }
-    ScheduleRestartDelete(path);
+    ScheduleRestartDelete(path.c_str());
     return Restart::kInPlace;
 }
 
@@ -217,7 +233,7 @@ int DeleteFolderTreeUnguarded(const std::string& folder, bool& pinned) {
             } else {
                 bool inner = false;
                 // A subfolder that stays for such a file goes after it.
-                if (DeleteFolderTreeUnguarded(child, inner) == 0 && inner) ScheduleRestartDelete(child);
+                if (DeleteFolderTreeUnguarded(child, inner) == 0 && inner) ScheduleRestartDelete(child.c_str());
                 pinned = pinned || inner;
             }
         } else if (DeleteOneFile(child)) {
@@ -244,7 +260,7 @@ void DeleteFolderOrSchedule(const char* path) {
     bool pinned = false;
     if (DeleteFolderTreeUnguarded(folder, pinned) != 0) return;
     if (pinned)
-        ScheduleRestartDelete(folder);
+        ScheduleRestartDelete(folder.c_str());
     else
         ScheduleForRestart(folder);
 }

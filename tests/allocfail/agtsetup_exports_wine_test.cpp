@@ -12,6 +12,7 @@
 //
 // HVX_SWEEP names the calls of this run (comma-separated; "attach" is the
 // library's load); CTest runs one process per call.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -477,6 +478,98 @@ TEST(AllocationFailure, AgtsetupExports) {
 
     // Leave the machine as it was.
     base.Reset(true);
+}
+
+// The restart delete of a file in use: a DLL of the group's folder that
+// this process has loaded cannot be deleted but can be renamed (to a "~De"
+// name that goes at the restart; its folder, not empty then, too). At every
+// failing allocation the file keeps its name, or every temporary name it
+// (or its folder) took is deleted at the restart: nothing is left under a
+// name that nothing will remove.
+TEST(AllocationFailure, FileInUseKeepsItsNameOrIsScheduled) {
+    if (!Selected("CmdDeleteProgramFolder(in use)")) GTEST_SKIP() << "not in HVX_SWEEP";
+    Baseline base;
+    base.Take();
+    agtest::Library* lib = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+    ASSERT_NE(lib, nullptr) << GetLastError();
+    auto arm = lib->Get<Arm>("hvx_fault_arm");
+    auto count = lib->Get<Count>("hvx_fault_count");
+    ASSERT_TRUE(arm && count) << "not the fault-injecting twin: " << agtest::DistDir();
+    // Windows 95/98 keep the group in the default user's start menu.
+    const auto shell98 = stage::GetString(HKEY_USERS, ".Default\\" + kCv + "\\Explorer\\Shell Folders", "Programs");
+    const std::string programs =
+        !agtest::IsWin9xPersonality() ? ProgramsFolder() : shell98 ? *shell98 : stage::WinDir() + "\\Start Menu\\Programs";
+    const std::string group = programs + "\\Halvex Information Center";
+    const std::string item = group + "\\Held.dll";
+    // The "~De" names in `dir` (and one folder level below) with no restart
+    // delete, and every such name into `all`.
+    std::function<std::string(const std::string&, const std::string&, std::vector<std::string>*, int)> unscheduled =
+        [&](const std::string& dir, const std::string& schedule, std::vector<std::string>* all, int depth) {
+            std::string left;
+            WIN32_FIND_DATAA fd;
+            HANDLE h = FindFirstFileA((dir + "\\~De*").c_str(), &fd);
+            if (h == INVALID_HANDLE_VALUE) return left;
+            do {
+                const std::string path = dir + "\\" + fd.cFileName;
+                if (all) all->push_back(path);
+                std::string name = fd.cFileName;
+                for (char& ch : name) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+                if (schedule.find(name) == std::string::npos) left += " " + path;
+                if (depth > 0 && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    left += unscheduled(path, schedule, nullptr, depth - 1);
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+            return left;
+        };
+    auto check = [&](std::vector<std::string>* all) {
+        std::string schedule = stage::PendingRenames();
+        if (stage::Exists(Baseline::Wininit())) schedule += stage::ReadFile(Baseline::Wininit());
+        for (char& ch : schedule) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+        return unscheduled(programs, schedule, all, 1) + unscheduled(group, schedule, all, 0);
+    };
+    std::vector<std::string> before;
+    check(&before);
+    HMODULE held = nullptr;
+    auto reset = [&] {
+        if (held) FreeLibrary(held);
+        held = nullptr;
+        stage::RemoveTree(group);
+        std::vector<std::string> names;
+        check(&names);
+        for (const std::string& n : names)
+            if (std::find(before.begin(), before.end(), n) == before.end()) {
+                stage::RemoveTree(n);
+                SetFileAttributesA(n.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(n.c_str());
+            }
+        base.Reset(false);
+    };
+    auto run = [&](long n) {
+        reset();
+        stage::MakeDirs(group);
+        CopyFileA((stage::SysDir() + "\\version.dll").c_str(), item.c_str(), FALSE);
+        held = LoadLibraryA(item.c_str());
+        arm(n);
+        lib->Get<Named>("CmdDeleteProgramFolder")("Held.dll");
+        const LONG made = count();
+        arm(0);
+        return made;
+    };
+    const LONG total = run(0);
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(stage::Exists(item)) << "the clean call renames the DLL in use";
+    EXPECT_EQ(check(nullptr), "") << "clean call";
+    int tried = 0;
+    for (long n = 1; n <= total; ++n) {
+        if (run(n) < n) continue;
+        ++tried;
+        EXPECT_EQ(check(nullptr), "") << "allocation " << n << " of " << total << " failed: not scheduled";
+    }
+    reset();
+    agtest::ReleaseServingImage(lib);
+    allocfail::WineReport(agtest::IsWin9xPersonality() ? "CmdDeleteProgramFolder(in use) (win98)"
+                                                       : "CmdDeleteProgramFolder(in use) (nt40)",
+                          total, tried);
 }
 
 }  // namespace
