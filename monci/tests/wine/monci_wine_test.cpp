@@ -61,7 +61,7 @@ using monci::test::good_edid;
 // own may end meanwhile too, so callers check for no more than before.)
 int settled_thread_count(int want) {
     int n = thread_count();
-    for (int i = 0; i < 500 && n > want; ++i) {
+    for (int i = 0; i < 1000 && n > want; ++i) {
         Sleep(10);
         n = thread_count();
     }
@@ -82,7 +82,7 @@ int our_windows() {
 // a moment later.
 int settled_windows() {
     int n = our_windows();
-    for (int i = 0; i < 200 && n > 0; ++i) {
+    for (int i = 0; i < 1000 && n > 0; ++i) {
         Sleep(10);
         n = our_windows();
     }
@@ -556,7 +556,11 @@ TEST(MonciLife, UnloadWithCommandsStillQueued) {
         }
         for (Command& c : cmds) sp.post(c);
         lib.unload();  // whatever was not answered yet is dropped
-        EXPECT_LE(sp.answers(), cmds.size());
+        // A command running at the unload is still answered, before its
+        // window goes: count once the window is gone, so that no answer of
+        // this round reaches the next round's provider.
+        EXPECT_EQ(settled_windows(), 0) << "cycle " << i;
+        EXPECT_LE(sp.answers(), cmds.size()) << "cycle " << i;
     }
     EXPECT_LE(settled_thread_count(threads), threads);
     // And the library still works in this process afterwards.
