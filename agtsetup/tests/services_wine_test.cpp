@@ -104,6 +104,14 @@ protected:
                 DeleteService(s);
                 CloseServiceHandle(s);
             }
+            // A service marked for deletion goes once its process has ended;
+            // the next test installs the same name (at most 10 s).
+            for (int tries = 0; tries < 1000; ++tries) {
+                SC_HANDLE s = OpenServiceA(scm, name, SERVICE_QUERY_STATUS);
+                if (!s) break;
+                CloseServiceHandle(s);
+                Sleep(10);
+            }
         }
         CloseServiceHandle(scm);
     }

@@ -76,6 +76,12 @@ int run_all(const std::string& lib_path) {
         }
     }
     lib.unload();
+    // The library's window thread prints its last "callback done" after the
+    // callback returned, then lets go of the library: the summary follows
+    // once the library is gone (at most 10 s).
+    const std::string path = lib_path.empty() ? default_library_path() : lib_path;
+    const std::string base = path.substr(path.find_last_of("\\/") + 1);
+    for (int tries = 0; tries < 1000 && GetModuleHandleA(base.c_str()); ++tries) Sleep(10);
     int rc = 0;
     for (size_t i = 0; i < sizeof kSteps / sizeof kSteps[0]; ++i) {
         const bool ok = sound[i] && out[i].confirm.status == kSteps[i].status;
