@@ -29,7 +29,7 @@ rm -rf "$prof"
 mkdir -p "$prof"
 
 # The platform-free code that reads outside data.
-decoder_dirs=(collect/core/src collect/server collect/desktop monci/core/src agtsetup/core)
+decoder_dirs=(collect/core/src collect/core/server collect/core/desktop monci/core/src agtsetup/core/src)
 sources=()
 for d in "${decoder_dirs[@]}"; do
     for f in "$top/$d"/*.cpp; do [ -f "$f" ] && sources+=("$f"); done

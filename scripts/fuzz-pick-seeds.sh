@@ -23,7 +23,7 @@ picks=$top/build/cover/picks/$target
 rm -rf "$work" "$picks"
 mkdir -p "$work/merged" "$work/lines" "$picks"
 sources=()
-for d in collect/core/src collect/server collect/desktop monci/core/src agtsetup/core; do
+for d in collect/core/src collect/core/server collect/core/desktop monci/core/src agtsetup/core/src; do
     for f in "$top/$d"/*.cpp; do [ -f "$f" ] && sources+=("$f"); done
 done
 

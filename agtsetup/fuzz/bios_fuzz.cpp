@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bios.h"
+#include "agtsetup/bios.h"
 #include "fakeport.h"
 #include "hvx/bytes.h"
 #include "server.h"
@@ -30,7 +30,7 @@ struct Answers {
     }
 };
 
-Answers Run(agt::Platform p, const std::vector<uint8_t>& image, bool bulk, bool krv) {
+Answers Run(agt::OsFamily p, const std::vector<uint8_t>& image, bool bulk, bool krv) {
     hvximg::FakePort port(p, image.data(), image.size());
     Answers a{};
     auto fresh = [&] { return agt::Bios(p, &port, bulk); };
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(f.data() + HVXIMG_HEADER + 0xF0000, data + 8, n);
 
     // kOther: a platform without a driver path, where every probe fails.
-    for (agt::Platform p : {agt::Platform::kNt, agt::Platform::kWin9x, agt::Platform::kOther}) {
-        bool krv = p == agt::Platform::kWin9x || data[7] == 0xA5;
+    for (agt::OsFamily p : {agt::OsFamily::kNt, agt::OsFamily::kWin9x, agt::OsFamily::kOther}) {
+        bool krv = p == agt::OsFamily::kWin9x || data[7] == 0xA5;
         Answers bulk = Run(p, f, true, krv);
 
         if (flags & 0x40) {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "autoexec.h"
-#include "paths.h"
+#include "agtsetup/autoexec.h"
+#include "agtsetup/paths.h"
 
 namespace {
 

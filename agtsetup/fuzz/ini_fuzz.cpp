@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "defaults_plan.h"
-#include "ini.h"
-#include "netinf_date.h"
+#include "agtsetup/defaults_plan.h"
+#include "agtsetup/ini.h"
+#include "agtsetup/netinf_date.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

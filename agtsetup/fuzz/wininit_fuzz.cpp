@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "autoexec.h"
-#include "ini.h"
+#include "agtsetup/autoexec.h"
+#include "agtsetup/ini.h"
 #include "memory_fs.h"
-#include "paths.h"
-#include "text_rules.h"
-#include "wininit.h"
+#include "agtsetup/paths.h"
+#include "agtsetup/text_rules.h"
+#include "agtsetup/wininit.h"
 
 namespace {
 

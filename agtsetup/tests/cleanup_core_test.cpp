@@ -1,7 +1,7 @@
 // Path rules and the AUTOEXEC.BAT rewrite of the clean-up steps.
-#include "../core/autoexec.h"
-#include "../core/filelists.h"
-#include "../core/paths.h"
+#include "agtsetup/autoexec.h"
+#include "agtsetup/filelists.h"
+#include "agtsetup/paths.h"
 
 #include <gtest/gtest.h>
 

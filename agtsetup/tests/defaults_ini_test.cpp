@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/defaults_plan.h"
-#include "../core/ini.h"
+#include "agtsetup/defaults_plan.h"
+#include "agtsetup/ini.h"
 
 using namespace std::string_literals;
 using agt::IniFile;

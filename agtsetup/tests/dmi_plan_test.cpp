@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "../core/dmi_plan.h"
+#include "agtsetup/dmi_plan.h"
 
 using agt::DmiSpPlan;
-using agt::Platform;
+using agt::OsFamily;
 using agt::RegOp;
 
 namespace {
@@ -25,7 +25,7 @@ TEST(DmiPlan, TransportListIs32Bytes) {
 }
 
 TEST(DmiPlan, ValueCounts) {
-    DmiSpPlan p = agt::DmiSpPlanFor("C:\\DMI", "C:\\HVX", "C:\\DMI\\bin\\win32sl.exe", Platform::kNt);
+    DmiSpPlan p = agt::DmiSpPlanFor("C:\\DMI", "C:\\HVX", "C:\\DMI\\bin\\win32sl.exe", OsFamily::kNt);
     const std::string br = "SOFTWARE\\INTEL\\DMI Explorer\\";
     const std::string sp = "SOFTWARE\\Intel\\DMI 2.0 SDK\\Current Version\\";
     const std::string ev = "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\win32slService";
@@ -58,7 +58,7 @@ TEST(DmiPlan, ValueCounts) {
 }
 
 TEST(DmiPlan, StartUpPerPlatform) {
-    DmiSpPlan nt = agt::DmiSpPlanFor("C:\\DMI", "C:\\HVX", "unused", Platform::kNt);
+    DmiSpPlan nt = agt::DmiSpPlanFor("C:\\DMI", "C:\\HVX", "unused", OsFamily::kNt);
     EXPECT_TRUE(nt.runServices.empty());
     ASSERT_EQ(nt.services.size(), 2u);
     EXPECT_EQ(nt.services[0].name, "WIN32SL");
@@ -72,7 +72,7 @@ TEST(DmiPlan, StartUpPerPlatform) {
     EXPECT_EQ(nt.services[1].image, "C:\\HVX\\hvxdmi.exe");
     EXPECT_EQ(nt.services[1].dependencies, "Win32Sl");
 
-    DmiSpPlan w9 = agt::DmiSpPlanFor("C:\\DMI", "", "C:\\DMI\\BIN\\WIN32SL.EXE", Platform::kWin9x);
+    DmiSpPlan w9 = agt::DmiSpPlanFor("C:\\DMI", "", "C:\\DMI\\BIN\\WIN32SL.EXE", OsFamily::kWin9x);
     EXPECT_TRUE(w9.services.empty());
     ASSERT_EQ(w9.runServices.size(), 2u);
     EXPECT_EQ(w9.runServices[0].name, "Win32SL");
@@ -80,14 +80,14 @@ TEST(DmiPlan, StartUpPerPlatform) {
     EXPECT_EQ(w9.runServices[1].name, "HVXDMI");
     EXPECT_EQ(w9.runServices[1].data, "\\HVXDMI.EXE");  // no alerter: the bare file
 
-    DmiSpPlan other = agt::DmiSpPlanFor("C:\\DMI", "", "x", Platform::kOther);
+    DmiSpPlan other = agt::DmiSpPlanFor("C:\\DMI", "", "x", OsFamily::kOther);
     EXPECT_TRUE(other.services.empty());
     EXPECT_TRUE(other.runServices.empty());
     EXPECT_EQ(other.registry.size(), 28u);
 }
 
 TEST(DmiPlan, ProgramPathsWithBlanksAreQuoted) {
-    DmiSpPlan nt = agt::DmiSpPlanFor("C:\\Program Files\\DMI", "C:\\Hvx Alert", "", Platform::kNt);
+    DmiSpPlan nt = agt::DmiSpPlanFor("C:\\Program Files\\DMI", "C:\\Hvx Alert", "", OsFamily::kNt);
     EXPECT_EQ(nt.services[0].image, "\"C:\\Program Files\\DMI\\bin\\Win32sl.exe\"");
     EXPECT_EQ(nt.services[1].image, "\"C:\\Hvx Alert\\hvxdmi.exe\"");
     // Data paths stay as they are.
@@ -96,7 +96,7 @@ TEST(DmiPlan, ProgramPathsWithBlanksAreQuoted) {
     EXPECT_EQ(path->data, "C:\\Program Files\\DMI\\bin");
 
     DmiSpPlan w9 = agt::DmiSpPlanFor("C:\\Program Files\\DMI", "", "C:\\Program Files\\DMI\\bin\\win32sl.exe",
-                                     Platform::kWin9x);
+                                     OsFamily::kWin9x);
     EXPECT_EQ(w9.runServices[0].data, "\"C:\\Program Files\\DMI\\bin\\win32sl.exe\" -i -p -r");
 }
 

@@ -10,7 +10,7 @@ if(HVX_WIN32 AND HVX_TESTS)
     # The collector's tests stage the alerter's keys (App Paths, service
     # key) in the same prefix: take their lock too.
     set_tests_properties(agtsetup_hooks_${os} PROPERTIES RESOURCE_LOCK "agtsetup;collect")
-    target_include_directories(agtsetup_hooks_${os} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+    target_include_directories(agtsetup_hooks_${os} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core/include)
     add_dependencies(agtsetup_hooks_${os} agtclean_sleeper agtclean_hook_child agtsetup)
   endforeach()
 endif()

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "cleanup_stage.h"
-#include "filelists.h"
+#include "agtsetup/filelists.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "cleanup_stage.h"
-#include "paths.h"
+#include "agtsetup/paths.h"
 #include "hooks.h"
 #include "removal.h"
 #include "state.h"

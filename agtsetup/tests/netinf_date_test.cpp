@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../core/netinf_date.h"
+#include "agtsetup/netinf_date.h"
 
 TEST(NetInfDate, Text) {
     // columns: month, day, year, text

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "bios.h"
+#include "agtsetup/bios.h"
 #include "fakeport.h"
 #include "fixtures.h"
 
 using agt::Bios;
-using agt::Platform;
+using agt::OsFamily;
 using hvximg::FakePort;
 
 namespace {
@@ -21,7 +21,7 @@ struct ProbeRun {
     unsigned long requests;
 };
 
-ProbeRun Probe(Platform platform, const std::string& name, bool bulk) {
+ProbeRun Probe(OsFamily platform, const std::string& name, bool bulk) {
     FakePort port(platform, hvximg::BuildImage(name));
     ProbeRun r{};
     // Every probe gets a fresh Bios, as every export does.
@@ -39,7 +39,7 @@ ProbeRun Probe(Platform platform, const std::string& name, bool bulk) {
         Bios b = bios();
         r.krv_status = agt::ProbeGetHalvexKRVId(b, krv);
     }
-    size_t n = platform == Platform::kNt ? 7 : 10;
+    size_t n = platform == OsFamily::kNt ? 7 : 10;
     if (r.krv_status == agt::kStatusOk) r.krv.assign(reinterpret_cast<char*>(krv), n);
     // Nothing beyond the bytes the platform fills.
     for (size_t i = n; i < sizeof krv; ++i) EXPECT_EQ(krv[i], 0xEF) << name << " byte " << i;
@@ -62,8 +62,8 @@ void Expect(const hvximg::Answers& want, const ProbeRun& got, const std::string&
 
 TEST(Probes, EveryFixtureOnBothPaths) {
     for (const auto& f : hvximg::Fixtures()) {
-        Expect(f.nt, Probe(Platform::kNt, f.name, true), std::string(f.name) + " (NT)");
-        Expect(f.win9x, Probe(Platform::kWin9x, f.name, true), std::string(f.name) + " (9x)");
+        Expect(f.nt, Probe(OsFamily::kNt, f.name, true), std::string(f.name) + " (NT)");
+        Expect(f.win9x, Probe(OsFamily::kWin9x, f.name, true), std::string(f.name) + " (9x)");
     }
 }
 
@@ -71,11 +71,11 @@ TEST(Probes, EveryFixtureOnBothPaths) {
 // block reads, with far more requests.
 TEST(Probes, ByteReadsAgreeWithBlockReads) {
     for (const auto& f : hvximg::Fixtures()) {
-        for (Platform p : {Platform::kNt, Platform::kWin9x}) {
-            std::string row = std::string(f.name) + (p == Platform::kNt ? " (NT)" : " (9x)");
+        for (OsFamily p : {OsFamily::kNt, OsFamily::kWin9x}) {
+            std::string row = std::string(f.name) + (p == OsFamily::kNt ? " (NT)" : " (9x)");
             ProbeRun bulk = Probe(p, f.name, true);
             ProbeRun bytes = Probe(p, f.name, false);
-            Expect(p == Platform::kNt ? f.nt : f.win9x, bytes, row + " byte reads");
+            Expect(p == OsFamily::kNt ? f.nt : f.win9x, bytes, row + " byte reads");
             if (!f.slow_byte_reads) {
                 EXPECT_LE(bulk.requests, bytes.requests) << row;
             }
@@ -89,28 +89,28 @@ TEST(Probes, KrvScanUsesFewRequests) {
         unsigned long most;  // requests of the NT KRV probe with block reads
     } rows[] = {{"desktop", 4}, {"nokrv", 4}, {"sitonly", 4}};
     for (const auto& row : rows) {
-        FakePort port(Platform::kNt, hvximg::BuildImage(row.image));
-        Bios bios(Platform::kNt, &port);
+        FakePort port(OsFamily::kNt, hvximg::BuildImage(row.image));
+        Bios bios(OsFamily::kNt, &port);
         uint8_t krv[10];
         agt::ProbeGetHalvexKRVId(bios, krv);
         EXPECT_LE(port.served(), row.most) << row.image;
     }
-    FakePort port(Platform::kNt, hvximg::BuildImage("nokrv"));
-    Bios bytes(Platform::kNt, &port, false);
+    FakePort port(OsFamily::kNt, hvximg::BuildImage("nokrv"));
+    Bios bytes(OsFamily::kNt, &port, false);
     uint8_t krv[10];
     EXPECT_EQ(agt::ProbeGetHalvexKRVId(bytes, krv), agt::kStatusFail);
     EXPECT_EQ(port.served(), 0xFFF8u) << "byte scan: one request per position";
 }
 
 TEST(Probes, NoDriverAndOtherPlatformsFail) {
-    FakePort port(Platform::kNt, hvximg::BuildImage("desktop"));
+    FakePort port(OsFamily::kNt, hvximg::BuildImage("desktop"));
     struct {
         const char* row;
-        Platform platform;
+        OsFamily platform;
         agt::DriverPort* port;
-    } rows[] = {{"no driver (NT)", Platform::kNt, nullptr},
-                {"no driver (9x)", Platform::kWin9x, nullptr},
-                {"other platform", Platform::kOther, &port}};
+    } rows[] = {{"no driver (NT)", OsFamily::kNt, nullptr},
+                {"no driver (9x)", OsFamily::kWin9x, nullptr},
+                {"other platform", OsFamily::kOther, &port}};
     for (const auto& r : rows) {
         Bios b(r.platform, r.port);
         uint8_t krv[10];
@@ -124,7 +124,7 @@ TEST(Probes, NoDriverAndOtherPlatformsFail) {
         EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, krv), agt::kStatusFail) << r.row;
         EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, nullptr), agt::kStatusFail) << r.row;
     }
-    Bios nt(Platform::kNt, &port);
+    Bios nt(OsFamily::kNt, &port);
     EXPECT_EQ(agt::ProbeGetHalvexKRVId(nt, nullptr), agt::kStatusFail);
 }
 
@@ -141,23 +141,23 @@ TEST(Probes, SerialNumberExclusions) {
         image[8] |= HVXIMG_F_ID_REQUEST;
         image[12] = uint8_t(r.id);
         image[13] = uint8_t(r.id >> 8);
-        FakePort port(Platform::kNt, image);
-        Bios b(Platform::kNt, &port);
+        FakePort port(OsFamily::kNt, image);
+        Bios b(OsFamily::kNt, &port);
         EXPECT_EQ(agt::ProbeIsReadSerialNumSupported(b), r.want) << std::hex << r.id;
         EXPECT_EQ(agt::ProbeGetMachineId(b), r.id) << std::hex << r.id;
     }
 }
 
 TEST(Probes, OsBuildNumber) {
-    EXPECT_EQ(agt::OsBuildNumber(Platform::kWin9x, 0x040A0AE2), 0x0AE2u);
-    EXPECT_EQ(agt::OsBuildNumber(Platform::kNt, 1381), 1381u);
-    EXPECT_EQ(agt::OsBuildNumber(Platform::kOther, 0x12345678), 0x12345678u);
+    EXPECT_EQ(agt::OsBuildNumber(OsFamily::kWin9x, 0x040A0AE2), 0x0AE2u);
+    EXPECT_EQ(agt::OsBuildNumber(OsFamily::kNt, 1381), 1381u);
+    EXPECT_EQ(agt::OsBuildNumber(OsFamily::kOther, 0x12345678), 0x12345678u);
 }
 
 // The SMBIOS cursor over a table whose second structure has no strings.
 TEST(Smbios, CursorSteps) {
-    FakePort port(Platform::kNt, hvximg::BuildImage("desktop"));
-    Bios bios(Platform::kNt, &port);
+    FakePort port(OsFamily::kNt, hvximg::BuildImage("desktop"));
+    Bios bios(OsFamily::kNt, &port);
     agt::SmbiosCursor c;
     ASSERT_TRUE(agt::FindSmbiosEntryPoint(bios, c));
     EXPECT_EQ(c.table_address(), 0xF1100u);

@@ -1,8 +1,8 @@
 // Removal plans of the install and uninstall hooks on machines held in
 // memory: what each step plans for a given state, in both families, on
 // damaged and foreign values, and that a second run plans nothing new.
-#include "../core/paths.h"
-#include "../core/removal_plan.h"
+#include "agtsetup/paths.h"
+#include "agtsetup/removal_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using agt::Action;
 using agt::Hook;
 using agt::HookOptions;
 using agt::PathKind;
-using agt::Platform;
+using agt::OsFamily;
 using agt::RegData;
 using agt::RegRoot;
 using agt::Step;
@@ -29,8 +29,8 @@ std::string Lower(std::string s) { return agt::ToLower(s); }
 // registry is), files and folders, services and processes.
 class FakeMachine final : public agt::MachineView {
 public:
-    explicit FakeMachine(Platform family) : family_(family) {
-        if (family == Platform::kWin9x) {
+    explicit FakeMachine(OsFamily family) : family_(family) {
+        if (family == OsFamily::kWin9x) {
             major = 4;
             build = 950;
             sys = "C:\\WINDOWS\\SYSTEM";
@@ -83,7 +83,7 @@ public:
     void Service(const std::string& name, bool running = false) { services_[Lower(name)] = running; }
 
     // --- MachineView ----------------------------------------------------
-    Platform Family() const override { return family_; }
+    OsFamily Family() const override { return family_; }
     uint32_t MajorVersion() const override { return major; }
     uint32_t BuildNumber() const override { return build; }
     bool Silent() const override { return silent; }
@@ -191,7 +191,7 @@ private:
         }
     }
 
-    Platform family_;
+    OsFamily family_;
     std::map<std::string, KeyRec> keys_;
     std::map<std::string, PathKind> paths_;
     std::map<std::string, bool> services_;
@@ -233,7 +233,7 @@ constexpr const char* kWinRtDriverNt = "C:\\WINDOWS\\SYSTEM32\\DRIVERS\\WINRT.SY
 
 struct StepRow {
     const char* name;
-    Platform family;
+    OsFamily family;
     std::function<void(FakeMachine&)> stage;
     Step step;
     std::vector<std::string> expected;
@@ -241,7 +241,7 @@ struct StepRow {
 
 TEST(RemovalPlan, StepsPlanWhatTheyFind) {
     const std::vector<StepRow> rows = {
-        {"WinRT count 3 is released by one", Platform::kNt,
+        {"WinRT count 3 is released by one", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Dword(kSharedDlls, kWinRtDriverNt, 3);
              m.File(kWinRtDriverNt);
@@ -250,7 +250,7 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          Step::kRemoveWinRT,
          {"write HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
           "C:\\WINDOWS\\SYSTEM32\\DRIVERS\\WINRT.SYS type 4 = 02 00 00 00"}},
-        {"WinRT count 1 removes value, driver and keys", Platform::kNt,
+        {"WinRT count 1 removes value, driver and keys", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Dword(kSharedDlls, kWinRtDriverNt, 1);
              m.File(kWinRtDriverNt);
@@ -265,7 +265,7 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
           "delete-file C:\\WINDOWS\\SYSTEM32\\DRIVERS\\WINRT.SYS",
           "delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT",
           "delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT"}},
-        {"WinRT devices from a base of -1 wrap as 32-bit numbers", Platform::kWin9x,
+        {"WinRT devices from a base of -1 wrap as 32-bit numbers", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Dword("SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "WinRTBase", 0xFFFFFFFFu);
              m.Key("SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev-1\\PARAMETERS");
@@ -276,17 +276,17 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
           "delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev-1",
           "delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev0",
           "delete-key HKLM\\SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "delete-key HKLM\\SOFTWARE\\Halvex\\HVXISA.DLL"}},
-        {"WinRT base of the wrong size is no base", Platform::kNt,
+        {"WinRT base of the wrong size is no base", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Set("SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "WinRTBase", RegData{4, std::string("\x01\x00", 2)});
          },
          Step::kRemoveWinRT, {}},
-        {"settings: DMI only child of only child goes with both parents", Platform::kNt,
+        {"settings: DMI only child of only child goes with both parents", OsFamily::kNt,
          [](FakeMachine& m) { m.Key("SOFTWARE\\Halvex\\Desktop Management\\DMI\\4.20"); },
          Step::kPruneDmiSettings,
          {"delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management\\DMI",
           "delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management", "delete-tree HKLM\\SOFTWARE\\Halvex"}},
-        {"settings: a sibling below Halvex keeps it", Platform::kWin9x,
+        {"settings: a sibling below Halvex keeps it", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Key("SOFTWARE\\Halvex\\Desktop Management\\dmi");
              m.Key("SOFTWARE\\Halvex\\Other");
@@ -294,15 +294,15 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          Step::kPruneDmiSettings,
          {"delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management\\DMI",
           "delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management"}},
-        {"settings: a sibling of DMI keeps both parents", Platform::kNt,
+        {"settings: a sibling of DMI keeps both parents", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Key("SOFTWARE\\Halvex\\Desktop Management\\DMI");
              m.Key("SOFTWARE\\Halvex\\Desktop Management\\Other");
          },
          Step::kPruneDmiSettings, {"delete-tree HKLM\\SOFTWARE\\Halvex\\Desktop Management\\DMI"}},
-        {"settings: no Desktop Management key stops before Halvex", Platform::kNt,
+        {"settings: no Desktop Management key stops before Halvex", OsFamily::kNt,
          [](FakeMachine& m) { m.Key("SOFTWARE\\Halvex"); }, Step::kPruneDmiSettings, {}},
-        {"web snap-in: its key goes with its two agents", Platform::kNt,
+        {"web snap-in: its key goes with its two agents", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Key("SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt");
              m.Key("SOFTWARE\\Halvex\\Halvex Web SnapIn\\hvxsnmpwebmgmt");
@@ -311,13 +311,13 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          {"delete-tree HKLM\\SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt",
           "delete-tree HKLM\\SOFTWARE\\Halvex\\Halvex Web SnapIn\\hvxSNMPWebMgmt",
           "delete-tree HKLM\\SOFTWARE\\Halvex\\Halvex Web SnapIn"}},
-        {"web snap-in: a third subkey keeps its key", Platform::kWin9x,
+        {"web snap-in: a third subkey keeps its key", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Key("SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt");
              m.Key("SOFTWARE\\Halvex\\Halvex Web SnapIn\\Other");
          },
          Step::kRemoveWebSnapIn, {"delete-tree HKLM\\SOFTWARE\\Halvex\\Halvex Web SnapIn\\HvxDMIWebMgmt"}},
-        {"web agents: quoted image path, folders that are there", Platform::kNt,
+        {"web agents: quoted image path, folders that are there", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Text("SYSTEM\\CurrentControlSet\\Services\\hvxWebMgmt", "ImagePath",
                     "\"C:\\HVX Web\\webmgmt.exe\" -service");
@@ -327,7 +327,7 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          },
          Step::kStopWebAgents,
          {"stop-service HvxWebMgmt", "sleep 4000", "delete-folder C:\\HVX Web\\WebAgent\\cache"}},
-        {"web agents: image paths that climb out or name a root delete no folder", Platform::kWin9x,
+        {"web agents: image paths that climb out or name a root delete no folder", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Text("SYSTEM\\CurrentControlSet\\Services\\hvxWebMgmt", "ImagePath", "C:\\..\\webmgmt.exe");
              m.Text("SYSTEM\\CurrentControlSet\\Services\\hvxWebDmi", "ImagePath", "C:\\webdmi.exe");
@@ -339,13 +339,13 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          {"delete-value HKLM\\SOFTWARE\\MICROSOFT\\WINDOWS\\CurrentVersion\\RUNSERVICES : hvxWebDmi",
           "delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\hvxWebMgmt",
           "delete-tree HKLM\\SYSTEM\\CurrentControlSet\\Services\\hvxWebDmi"}},
-        {"SVA: a relative DMIPATH deletes nothing below it", Platform::kNt,
+        {"SVA: a relative DMIPATH deletes nothing below it", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Text("SOFTWARE\\IBM\\SVA\\Parameters", "DMIPATH", "..\\sva");
              m.Folder("..\\sva\\mifs");
          },
          Step::kRemoveIbmSva, {"delete-tree HKLM\\SOFTWARE\\IBM\\SVA"}},
-        {"SVA: folders inside NETVIEW_PATH up to it", Platform::kNt,
+        {"SVA: folders inside NETVIEW_PATH up to it", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Text("SOFTWARE\\IBM\\SVA\\Parameters", "DMIPATH", "C:\\NV\\SVA\\DMI\\");
              m.Text("SOFTWARE\\IBM\\SVA\\Parameters", "NETVIEW_PATH", "C:\\NV");
@@ -354,14 +354,14 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          Step::kRemoveIbmSva,
          {"delete-folder C:\\NV\\SVA\\DMI\\db", "delete-folder C:\\NV\\SVA\\DMI", "delete-folder C:\\NV\\SVA",
           "delete-tree HKLM\\SOFTWARE\\IBM\\SVA"}},
-        {"uninstall script: only an absolute name after -f", Platform::kNt,
+        {"uninstall script: only an absolute name after -f", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NexMgmt", "UninstallString",
                     "unins.exe -f ..\\x.isu");
              m.File("..\\x.isu");
          },
          Step::kRemoveUninstallScript, {}},
-        {"uninstall script: ScriptFile when the command has no -f", Platform::kNt,
+        {"uninstall script: ScriptFile when the command has no -f", OsFamily::kNt,
          [](FakeMachine& m) {
              const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NexMgmt";
              m.Text(key, "UninstallString", "unins.exe");
@@ -369,25 +369,25 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
              m.File("C:\\HVX\\un.isu");
          },
          Step::kRemoveUninstallScript, {"delete-file C:\\HVX\\un.isu"}},
-        {"desk management component: Installed 1 as text runs the removal", Platform::kWin9x,
+        {"desk management component: Installed 1 as text runs the removal", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\HvxDeskMgmt",
                     "Installed", "1");
          },
          Step::kRemoveDeskMgmtComponent, {"run Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf"}},
-        {"desk management component: Installed longer than 16 bytes is not read", Platform::kWin9x,
+        {"desk management component: Installed longer than 16 bytes is not read", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\HvxDeskMgmt",
                     "Installed", "1234567890123456");
          },
          Step::kRemoveDeskMgmtComponent, {}},
-        {"desk management component: Installed as a number is no text", Platform::kWin9x,
+        {"desk management component: Installed as a number is no text", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Dword("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\HvxDeskMgmt",
                      "Installed", '1');
          },
          Step::kRemoveDeskMgmtComponent, {}},
-        {"PVM agent: bindings named with separators, in any case", Platform::kWin9x,
+        {"PVM agent: bindings named with separators, in any case", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Text("SYSTEM\\CurrentControlSet\\Services\\Class\\NetService\\0003\\Ndi", "DeviceID", "hvxpvma");
              m.Text("SYSTEM\\CurrentControlSet\\Services\\Class\\NetService\\0004\\Ndi", "DeviceID", "OTHER");
@@ -401,16 +401,16 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
           "delete-tree HKLM\\Enum\\Network\\HVXPVMA",
           "delete-value HKLM\\Enum\\Network\\MSTCP\\0000\\Bindings : HVXPVMA\\0001",
           "delete-value HKLM\\Enum\\Network\\MSTCP\\0000\\Bindings : x..hvxPvMa..y"}},
-        {"PVM agent on Windows NT: keys only", Platform::kNt,
+        {"PVM agent on Windows NT: keys only", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Key("SOFTWARE\\HALVEX\\PVMAgent");
              m.Text("SYSTEM\\CurrentControlSet\\Services\\Class\\NetService\\0003\\Ndi", "DeviceID", "HVXPVMA");
          },
          Step::kRemovePvmAgent, {"delete-tree HKLM\\SOFTWARE\\HALVEX\\PVMAgent"}},
-        {"alerter and SNMP on Windows 95/98: close, wait, end what still runs", Platform::kWin9x,
+        {"alerter and SNMP on Windows 95/98: close, wait, end what still runs", OsFamily::kWin9x,
          [](FakeMachine& m) { m.processes = {"C:\\WINDOWS\\SNMP.EXE"}; }, Step::kStopAlerterAndSnmp,
          {"run SNMP.EXE -CLOSE", "run Hvxalert.exe -CLOSE", "stop-rights-watch", "sleep 2000", "kill SNMP.EXE"}},
-        {"alerter and SNMP on Windows NT: services", Platform::kNt,
+        {"alerter and SNMP on Windows NT: services", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Service("SNMP", true);
              m.Service("HvxAlert", true);
@@ -419,7 +419,7 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          Step::kStopAlerterAndSnmp,
          {"stop-service SNMP", "stop-service HvxAlert", "delete-service HvxAlert", "stop-rights-watch",
           "delete-service qd_nt40"}},
-        {"IRQ sharing: every IDE channel not yet set", Platform::kWin9x,
+        {"IRQ sharing: every IDE channel not yet set", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.Key("SYSTEM\\CurrentControlSet\\Services\\Class\\hdc\\0000");
              m.Set("SYSTEM\\CurrentControlSet\\Services\\Class\\hdc\\0001", "ForceIrqSharing",
@@ -427,7 +427,7 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          },
          Step::kForceIrqSharing,
          {"write HKLM\\SYSTEM\\CurrentControlSet\\Services\\Class\\hdc\\0000 : ForceIrqSharing type 3 = 01"}},
-        {"DMI path: taken out of an expandable Path, client driver kept while counted", Platform::kNt,
+        {"DMI path: taken out of an expandable Path, client driver kept while counted", OsFamily::kNt,
          [](FakeMachine& m) {
              const char* env = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
              m.Text(env, "WIN32DMIPATH", "C:\\DMI\\ ");
@@ -439,15 +439,15 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          {"delete-value HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment : WIN32DMIPATH",
           "write HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment : Path type 2 = "
           "25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00"}},
-        {"DMI path: no SharedDLLs key counts 1 and keeps the client driver", Platform::kNt,
+        {"DMI path: no SharedDLLs key counts 1 and keeps the client driver", OsFamily::kNt,
          [](FakeMachine& m) { m.Service("ClntMgmt.Sys"); }, Step::kRemoveDmiPathAndClientDriver, {}},
-        {"DMI path: no count removes the client driver", Platform::kNt,
+        {"DMI path: no count removes the client driver", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Key(kSharedDlls);
              m.Service("ClntMgmt.Sys", true);
          },
          Step::kRemoveDmiPathAndClientDriver, {"stop-service ClntMgmt.Sys", "delete-service ClntMgmt.Sys"}},
-        {"DMI instrumentation: browser controls counted 1 below the DMI root", Platform::kNt,
+        {"DMI instrumentation: browser controls counted 1 below the DMI root", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Text("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32sl.exe", "Path", "C:\\DMI\\bin");
              m.Dword(kSharedDlls, "C:\\DMI\\Win32\\iDmiEx\\Dmi2Ex.ocx", 1);
@@ -461,7 +461,7 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
           "C:\\DMI\\Win32\\iDmiEx\\DmiList.ocx type 4 = 01 00 00 00",
           "create-write HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
           "C:\\DMI\\Win32\\iDmiEx\\DmiTree.ocx type 4 = 01 00 00 00"}},
-        {"old agent files: the family's lists, and the program folder", Platform::kWin9x,
+        {"old agent files: the family's lists, and the program folder", OsFamily::kWin9x,
          [](FakeMachine& m) {
              m.File("C:\\WINDOWS\\SYSTEM\\HVXHCI.DLL");
              m.File("C:\\WINDOWS\\HVXALERT.EXE");
@@ -472,9 +472,9 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          Step::kRemoveOldAgentFiles,
          {"delete-file C:\\WINDOWS\\SYSTEM : HVXHCI.DLL", "delete-file C:\\WINDOWS : HVXALERT.EXE",
           "delete-folder C:\\Program Files\\Halvex\\Halvex Management Agents for Windows 95"}},
-        {"AUTOEXEC.BAT is rewritten on Windows 95/98 only", Platform::kWin9x, [](FakeMachine&) {},
+        {"AUTOEXEC.BAT is rewritten on Windows 95/98 only", OsFamily::kWin9x, [](FakeMachine&) {},
          Step::kRestoreAutoexec, {"restore-autoexec c:\\Autoexec.bat c:\\Autoexec.bak"}},
-        {"no AUTOEXEC.BAT rewrite on Windows NT", Platform::kNt, [](FakeMachine&) {}, Step::kRestoreAutoexec, {}},
+        {"no AUTOEXEC.BAT rewrite on Windows NT", OsFamily::kNt, [](FakeMachine&) {}, Step::kRestoreAutoexec, {}},
     };
     for (const StepRow& r : rows) {
         FakeMachine m(r.family);
@@ -486,18 +486,18 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
 TEST(RemovalPlan, ProgramFolders) {
     struct Row {
         const char* name;
-        Platform family;
+        OsFamily family;
         uint32_t major;
         std::function<void(FakeMachine&)> stage;
         std::vector<std::string> expected;
     } rows[] = {
-        {"Windows 95/98: default folders without values", Platform::kWin9x, 4,
+        {"Windows 95/98: default folders without values", OsFamily::kWin9x, 4,
          [](FakeMachine& m) {
              m.File("C:\\WINDOWS\\Start Menu\\Programs\\Halvex Information Center\\a.lnk");
          },
          {"delete-file C:\\WINDOWS\\Start Menu\\Programs\\Halvex Information Center : a.lnk",
           "delete-folder C:\\WINDOWS\\Start Menu\\Programs\\Halvex Information Center"}},
-        {"Windows NT 4.0: %SystemRoot% and a group name that climbs out", Platform::kNt, 4,
+        {"Windows NT 4.0: %SystemRoot% and a group name that climbs out", OsFamily::kNt, 4,
          [](FakeMachine& m) {
              const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
              m.Text(key, "Common Programs", "%SYSTEMROOT%\\Profiles\\All Users\\Start Menu\\Programs", 2);
@@ -505,7 +505,7 @@ TEST(RemovalPlan, ProgramFolders) {
              m.Folder("C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center");
          },
          {"delete-folder C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center"}},
-        {"other Windows NT versions: nothing", Platform::kNt, 5,
+        {"other Windows NT versions: nothing", OsFamily::kNt, 5,
          [](FakeMachine& m) { m.Folder("C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center"); },
          {}},
     };
@@ -590,9 +590,9 @@ TEST(RemovalPlan, HostileItemsAndValuesRemoveNothingOutside) {
         {"SVA DMIPATH the Windows folder", text(sva, "DMIPATH", "C:\\WINDOWS.\\"), Step::kRemoveIbmSva, nullptr},
         {"SVA DMIPATH a root", text(sva, "DMIPATH", "C:\\"), Step::kRemoveIbmSva, nullptr},
     };
-    for (Platform family : {Platform::kWin9x, Platform::kNt})
+    for (OsFamily family : {OsFamily::kWin9x, OsFamily::kNt})
         for (const Row& r : rows) {
-            std::string what = std::string(r.what) + (family == Platform::kNt ? " (NT)" : " (95/98)");
+            std::string what = std::string(r.what) + (family == OsFamily::kNt ? " (NT)" : " (95/98)");
             FakeMachine m(family);
             m.protectedFolders.push_back("C:\\Program Files\\Common Files");
             m.Text(".Default\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs",
@@ -617,7 +617,7 @@ TEST(RemovalPlan, HostileItemsAndValuesRemoveNothingOutside) {
 
 // A machine with most of what the hooks remove.
 void StageEverything(FakeMachine& m) {
-    bool nt = m.Family() == Platform::kNt;
+    bool nt = m.Family() == OsFamily::kNt;
     const std::string services = "SYSTEM\\CurrentControlSet\\Services\\";
     m.Key("SOFTWARE\\Halvex\\HVXALERT\\Trap1");
     m.Key("SOFTWARE\\Halvex\\HVXALERT\\Trap2");
@@ -674,16 +674,16 @@ const HookRun kHookRuns[] = {
 };
 
 TEST(RemovalPlan, AMachineWithoutTheComponentsIsLeftAsItIs) {
-    for (Platform family : {Platform::kNt, Platform::kWin9x})
+    for (OsFamily family : {OsFamily::kNt, OsFamily::kWin9x})
         for (const HookRun& run : kHookRuns) {
             FakeMachine m(family);
             EXPECT_EQ(Changes(RunHook(m, run.hook, run.options)), std::vector<std::string>())
-                << run.name << (family == Platform::kNt ? " NT" : " 9x");
+                << run.name << (family == OsFamily::kNt ? " NT" : " 9x");
         }
 }
 
 TEST(RemovalPlan, ASecondRunPlansNothingNew) {
-    for (Platform family : {Platform::kNt, Platform::kWin9x})
+    for (OsFamily family : {OsFamily::kNt, OsFamily::kWin9x})
         for (const HookRun& run : kHookRuns) {
             FakeMachine m(family);
             m.silent = true;
@@ -692,12 +692,12 @@ TEST(RemovalPlan, ASecondRunPlansNothingNew) {
             EXPECT_FALSE(first.empty()) << run.name;
             auto second = Changes(RunHook(m, run.hook, run.options));
             EXPECT_EQ(second, std::vector<std::string>())
-                << run.name << (family == Platform::kNt ? " NT" : " 9x") << ", first run:\n" << Join(first);
+                << run.name << (family == OsFamily::kNt ? " NT" : " 9x") << ", first run:\n" << Join(first);
         }
 }
 
 TEST(RemovalPlan, KeepSettingsLeavesTheAlerterAndDesktopManagementKeys) {
-    for (Platform family : {Platform::kNt, Platform::kWin9x}) {
+    for (OsFamily family : {OsFamily::kNt, OsFamily::kWin9x}) {
         FakeMachine m(family);
         StageEverything(m);
         RunHook(m, Hook::kInstInitialize, {true, false});
@@ -714,27 +714,27 @@ TEST(RemovalPlan, KeepSettingsLeavesTheAlerterAndDesktopManagementKeys) {
 TEST(RemovalPlan, HookStepsFollowFamilyBuildAndFlags) {
     struct Row {
         const char* name;
-        Platform family;
+        OsFamily family;
         uint32_t build;
         Hook hook;
         HookOptions options;
         size_t count;
         Step last;
     } rows[] = {
-        {"NT install, all", Platform::kNt, 1381, Hook::kInstInitialize, {false, true}, 22, Step::kRemoveSettings},
-        {"NT install, keep settings", Platform::kNt, 1381, Hook::kInstInitialize, {true, false}, 15,
+        {"NT install, all", OsFamily::kNt, 1381, Hook::kInstInitialize, {false, true}, 22, Step::kRemoveSettings},
+        {"NT install, keep settings", OsFamily::kNt, 1381, Hook::kInstInitialize, {true, false}, 15,
          Step::kRemoveUninstallScript},
-        {"95 install, old build", Platform::kWin9x, 950, Hook::kInstInitialize, {false, false}, 18,
+        {"95 install, old build", OsFamily::kWin9x, 950, Hook::kInstInitialize, {false, false}, 18,
          Step::kForceIrqSharing},
-        {"98 install, build 1998 (high word ignored)", Platform::kWin9x, 0x040A07CE, Hook::kInstInitialize,
+        {"98 install, build 1998 (high word ignored)", OsFamily::kWin9x, 0x040A07CE, Hook::kInstInitialize,
          {false, false}, 17, Step::kRestoreAutoexec},
-        {"95 build 1110 in the low word", Platform::kWin9x, 0x04000456, Hook::kInstInitialize, {true, false}, 17,
+        {"95 build 1110 in the low word", OsFamily::kWin9x, 0x04000456, Hook::kInstInitialize, {true, false}, 17,
          Step::kForceIrqSharing},
-        {"NT uninstall", Platform::kNt, 1381, Hook::kUninstInitialize, {}, 7, Step::kRemoveDmiServiceProvider},
-        {"95 uninstall", Platform::kWin9x, 950, Hook::kUninstInitialize, {}, 9, Step::kRemoveDmiServiceProvider},
-        {"NT uninstall end", Platform::kNt, 1381, Hook::kUninstUnInitialize, {}, 8,
+        {"NT uninstall", OsFamily::kNt, 1381, Hook::kUninstInitialize, {}, 7, Step::kRemoveDmiServiceProvider},
+        {"95 uninstall", OsFamily::kWin9x, 950, Hook::kUninstInitialize, {}, 9, Step::kRemoveDmiServiceProvider},
+        {"NT uninstall end", OsFamily::kNt, 1381, Hook::kUninstUnInitialize, {}, 8,
          Step::kRemoveAlerterRegistration},
-        {"95 uninstall end", Platform::kWin9x, 950, Hook::kUninstUnInitialize, {}, 7,
+        {"95 uninstall end", OsFamily::kWin9x, 950, Hook::kUninstUnInitialize, {}, 7,
          Step::kRemoveAlerterRegistration},
     };
     for (const Row& r : rows) {
@@ -753,15 +753,15 @@ TEST(RemovalPlan, HookStepsFollowFamilyBuildAndFlags) {
 // the order of them all is pinned below, step by step, for both families.
 class EverythingThere final : public agt::MachineView {
 public:
-    explicit EverythingThere(Platform family) : family_(family) {}
-    Platform Family() const override { return family_; }
+    explicit EverythingThere(OsFamily family) : family_(family) {}
+    OsFamily Family() const override { return family_; }
     // Windows NT 3.x: the IDE driver counts are protected too.
-    uint32_t MajorVersion() const override { return family_ == Platform::kNt ? 3 : 4; }
+    uint32_t MajorVersion() const override { return family_ == OsFamily::kNt ? 3 : 4; }
     uint32_t BuildNumber() const override { return 950; }
     bool Silent() const override { return true; }
     std::string WindowsDir() const override { return "C:\\WINDOWS"; }
     std::string SystemDir() const override {
-        return family_ == Platform::kNt ? "C:\\WINDOWS\\system32" : "C:\\WINDOWS\\SYSTEM";
+        return family_ == OsFamily::kNt ? "C:\\WINDOWS\\system32" : "C:\\WINDOWS\\SYSTEM";
     }
     std::vector<std::string> ProtectedFolders() const override { return {WindowsDir(), SystemDir()}; }
     bool KeyExists(RegRoot, const std::string&) const override { return true; }
@@ -800,7 +800,7 @@ public:
     bool ProcessRunning(const std::string&) const override { return true; }
 
 private:
-    Platform family_;
+    OsFamily family_;
 };
 
 // One action per line, each after a newline (the plan of a step on Windows
@@ -1311,10 +1311,10 @@ std::vector<std::string> SplitLines(const char* text) {
 TEST(RemovalPlan, EveryStepPlansItsActionsInItsOrder) {
     EXPECT_EQ(std::size(kFullOrders), static_cast<size_t>(Step::kRemoveDmiPathAndClientDriver) + 1);
     for (const FullOrder& row : kFullOrders)
-        for (Platform family : {Platform::kNt, Platform::kWin9x}) {
+        for (OsFamily family : {OsFamily::kNt, OsFamily::kWin9x}) {
             EverythingThere m(family);
-            EXPECT_EQ(Lines(agt::PlanStep(row.step, m)), SplitLines(family == Platform::kNt ? row.nt : row.win9x))
-                << "step " << static_cast<int>(row.step) << (family == Platform::kNt ? " NT" : " 9x");
+            EXPECT_EQ(Lines(agt::PlanStep(row.step, m)), SplitLines(family == OsFamily::kNt ? row.nt : row.win9x))
+                << "step " << static_cast<int>(row.step) << (family == OsFamily::kNt ? " NT" : " 9x");
         }
 }
 

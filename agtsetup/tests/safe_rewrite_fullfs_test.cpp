@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "autoexec.h"
+#include "agtsetup/autoexec.h"
 #include "cleanup_stage.h"
 #include "system_files.h"
 

@@ -14,8 +14,8 @@
 
 #include <hvx/replace.h>
 
-#include "../core/autoexec.h"
-#include "../core/wininit.h"
+#include "agtsetup/autoexec.h"
+#include "agtsetup/wininit.h"
 #include "memory_fs.h"
 
 namespace {

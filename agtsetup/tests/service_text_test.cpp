@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "service_text.h"
+#include "agtsetup/service_text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "../core/ini.h"
-#include "../core/text_rules.h"
-#include "../core/wininit.h"
+#include "agtsetup/ini.h"
+#include "agtsetup/text_rules.h"
+#include "agtsetup/wininit.h"
 
 namespace {
 

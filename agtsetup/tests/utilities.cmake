@@ -3,9 +3,9 @@
 if(HVX_WIN32 AND HVX_TESTS)
   add_executable(agtclean_sleeper ${CMAKE_CURRENT_LIST_DIR}/cleanup_sleeper.cpp)
 
-  file(GLOB AGT_CLEAN_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../src/*.cpp)
+  file(GLOB AGT_CLEAN_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../win32/*.cpp)
   add_library(agtclean_objects STATIC EXCLUDE_FROM_ALL ${AGT_CLEAN_LIB_SOURCES})
-  target_include_directories(agtclean_objects PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../src)
+  target_include_directories(agtclean_objects PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../win32)
   target_link_libraries(agtclean_objects PUBLIC agtsetup_core hvx_edge advapi32 user32)
 
   foreach(os nt40 win98)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../lib/seconds.h"
-#include "autoexec.h"
+#include "agtsetup/autoexec.h"
 
 namespace {
 

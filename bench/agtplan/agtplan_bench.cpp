@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../lib/seconds.h"
-#include "removal_plan.h"
+#include "agtsetup/removal_plan.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ public:
         }
         std::sort(full_.begin(), full_.end());
     }
-    agt::Platform Family() const override { return agt::Platform::kWin9x; }
+    agt::OsFamily Family() const override { return agt::OsFamily::kWin9x; }
     uint32_t MajorVersion() const override { return 4; }
     uint32_t BuildNumber() const override { return 1998; }
     bool Silent() const override { return false; }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "defaults_plan.h"
+#include "agtsetup/defaults_plan.h"
 #include "dmi_regwrite.h"
-#include "ini.h"
+#include "agtsetup/ini.h"
 
 namespace {
 

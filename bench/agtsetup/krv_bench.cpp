@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bios.h"
+#include "agtsetup/bios.h"
 #include "control.h"
 #include "fixtures.h"
 
@@ -131,11 +131,11 @@ int main(int argc, char** argv) {
         };
         for (const auto& s : scans) {
             Measure blocks = Time([&] {
-                agt::Bios b(agt::Platform::kNt, &port, true);
+                agt::Bios b(agt::OsFamily::kNt, &port, true);
                 return s.run(b);
             });
             Measure bytes = Time([&] {
-                agt::Bios b(agt::Platform::kNt, &port, false);
+                agt::Bios b(agt::OsFamily::kNt, &port, false);
                 return s.run(b);
             });
             std::printf("%-10s %-14s %10lu %10.1f %10lu %10.1f%s\n", name, s.scan, blocks.requests,

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     run.mif = &mif;
     run.console = &console;
     run.agents = &tables;
-    run.olderAgent = afx.older;
+    run.legacyPaths = afx.older;
     run.earlyAgent = true;
     size_t bytes = 0;
     auto t0 = std::chrono::steady_clock::now();

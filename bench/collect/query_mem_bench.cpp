@@ -84,14 +84,14 @@ int main(int argc, char** argv) {
     fx.Install(tables);
     Run run;
     run.agents = &tables;
-    run.olderAgent = fx.older;
+    run.legacyPaths = fx.older;
 
     std::printf("%5s %7s %6s %10s %10s %7s  %s\n", "index", "records", "size", "table", "peak",
                 "ratio", "path");
     double worst = 0, largestRatio = 0;
     size_t largest = 0;
     for (int index = 0; index < kHostAgentPaths; ++index) {
-        std::string_view path = DataItemPath(index, run.olderAgent);
+        std::string_view path = DataItemPath(index, run.legacyPaths);
         if (path.empty() || !tables.tables.count(path)) continue;
         size_t before = g_current;
         g_peak = g_current;

@@ -30,7 +30,7 @@ struct AgentRun {
         if (size == 0) return;
         settings = data[0];
         run.dialect = static_cast<Dialect>(data[0] % 3);
-        run.olderAgent = (data[0] & 4) != 0;
+        run.legacyPaths = (data[0] & 4) != 0;
         run.earlyAgent = (data[0] & 8) != 0;
         size_t at = 1;
         while (at + 3 <= size) {
@@ -38,7 +38,7 @@ struct AgentRun {
             size_t length = data[at + 1] | static_cast<size_t>(data[at + 2]) << 8;
             at += 3;
             if (length > size - at) length = size - at;
-            std::string path(DataItemPath(indexes[(selector & 0x3F) % N], run.olderAgent));
+            std::string path(DataItemPath(indexes[(selector & 0x3F) % N], run.legacyPaths));
             if (selector & 0x80)
                 tables.failures[path] = 2;
             else if (selector & 0x40)

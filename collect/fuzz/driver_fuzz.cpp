@@ -60,9 +60,9 @@ public:
     bool failed = false;
 };
 
-class FuzzPlatform final : public Platform {
+class FuzzHost final : public Host {
 public:
-    explicit FuzzPlatform(const Setup& setup) : setup_(setup) {}
+    explicit FuzzHost(const Setup& setup) : setup_(setup) {}
     DeadHci hci;
     FixtureAgentTables tables;
     std::string smsDir;
@@ -131,7 +131,7 @@ std::vector<std::string> Split(const uint8_t* data, size_t size, char sep) {
 }
 
 void RunOn(const Setup& setup, const std::vector<std::string>& sections, int room) {
-    FuzzPlatform p(setup);
+    FuzzHost p(setup);
     if (setup.full) p.out.room = p.file.room = room;
     if (sections.size() > 1) p.smsDir = sections[1];
     std::vector<std::vector<uint8_t>> records;

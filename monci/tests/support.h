@@ -71,7 +71,7 @@ inline Record make_record(const Edid& e, const RecordFields& s = {}) {
 }
 
 // A machine whose answers the test sets.
-class FakeMachine : public Platform {
+class FakeMachine : public Machine {
 public:
     int result = 0;  // HVXHCI request result
     Record record{};

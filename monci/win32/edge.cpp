@@ -29,12 +29,12 @@ void HciBinding::release() {
     module_ = nullptr;
 }
 
-int Machine::fetch_monitor_record(uint8_t* buf, size_t len) {
+int LiveMachine::fetch_monitor_record(uint8_t* buf, size_t len) {
     uint8_t key[4] = {0, 0, 0, 0};  // monitor 0
     return hci_.request(hvx::hci::monitor::kRequest, 0, static_cast<int>(len), key, buf);
 }
 
-std::optional<EventSettings> Machine::event_settings() {
+std::optional<EventSettings> LiveMachine::event_settings() {
     hvx::edge::unique_hkey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", 0, KEY_READ,
                       key.put()) != ERROR_SUCCESS)
@@ -56,7 +56,7 @@ std::optional<EventSettings> Machine::event_settings() {
 constexpr WORD kDevModeSize = 148;
 static_assert(offsetof(DEVMODEA, dmPanningWidth) == kDevModeSize);
 
-bool Machine::mode(uint32_t n, DisplayMode& out) {
+bool LiveMachine::mode(uint32_t n, DisplayMode& out) {
     DEVMODEA dm;
     std::memset(&dm, 0, sizeof dm);
     dm.dmSize = kDevModeSize;

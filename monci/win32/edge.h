@@ -39,9 +39,9 @@ private:
     std::atomic<hvx::edge::HHCIRequestFn> fn_{nullptr};
 };
 
-class Machine : public Platform {
+class LiveMachine : public Machine {
 public:
-    explicit Machine(HciBinding& hci) : hci_(hci) {}
+    explicit LiveMachine(HciBinding& hci) : hci_(hci) {}
     int fetch_monitor_record(uint8_t* buf, size_t len) override;
     std::optional<EventSettings> event_settings() override;
     bool mode(uint32_t n, DisplayMode& out) override;
@@ -106,7 +106,7 @@ private:
 
 struct Context {
     HciBinding hci;
-    Machine machine{hci};
+    LiveMachine machine{hci};
     AttributeSource source{machine};
     // Lookups of the command window thread and of the provider's threads.
     CriticalLock lookups;

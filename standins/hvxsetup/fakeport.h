@@ -6,19 +6,19 @@
 #include <cstring>
 #include <vector>
 
-#include "bios.h"
+#include "agtsetup/bios.h"
 #include "server.h"
 
 namespace hvximg {
 
 class FakePort : public agt::DriverPort {
 public:
-    FakePort(agt::Platform platform, std::vector<uint8_t> file)
+    FakePort(agt::OsFamily platform, std::vector<uint8_t> file)
         : platform_(platform), file_(std::move(file)) {
         Serve(file_.data(), file_.size());
     }
     // Serves an image the caller keeps alive.
-    FakePort(agt::Platform platform, const uint8_t* file, size_t size) : platform_(platform) {
+    FakePort(agt::OsFamily platform, const uint8_t* file, size_t size) : platform_(platform) {
         Serve(file, size);
     }
 
@@ -26,7 +26,7 @@ public:
                  uint32_t* returned) override {
         unsigned long got = 0;
         int ok;
-        if (platform_ == agt::Platform::kNt) {
+        if (platform_ == agt::OsFamily::kNt) {
             // One buffer for input and output, as buffered device I/O has.
             uint32_t size = in_size > out_size ? in_size : out_size;
             uint8_t small[64] = {};
@@ -67,7 +67,7 @@ private:
         image_.served = 0;
     }
 
-    agt::Platform platform_;
+    agt::OsFamily platform_;
     std::vector<uint8_t> file_;
     hvx_image image_{};
     unsigned long bad_copies_ = 0;

@@ -5,24 +5,24 @@
 #include <map>
 #include <memory>
 
-#include "autoexec.h"
+#include "agtsetup/autoexec.h"
 #include "memory_fs.h"
-#include "wininit.h"
-#include "bios.h"
-#include "defaults_plan.h"
-#include "dmi_plan.h"
+#include "agtsetup/wininit.h"
+#include "agtsetup/bios.h"
+#include "agtsetup/defaults_plan.h"
+#include "agtsetup/dmi_plan.h"
 #include "fakeport.h"
 #include "fixtures.h"
-#include "ini.h"
-#include "netinf_date.h"
-#include "paths.h"
-#include "service_text.h"
+#include "agtsetup/ini.h"
+#include "agtsetup/netinf_date.h"
+#include "agtsetup/paths.h"
+#include "agtsetup/service_text.h"
 #include "sweep.h"
 
 namespace {
 
 using agt::Bios;
-using agt::Platform;
+using agt::OsFamily;
 using hvx::allocfail::Sweep;
 
 using ProbeFn = uint16_t (*)(Bios&);
@@ -47,7 +47,7 @@ TEST(AllocationFailure, ProbesOverEveryImage) {
         size_t points = 0;
         for (const auto& f : hvximg::Fixtures()) {
             const std::vector<uint8_t> image = hvximg::BuildImage(f.name);
-            for (Platform platform : {Platform::kNt, Platform::kWin9x}) {
+            for (OsFamily platform : {OsFamily::kNt, OsFamily::kWin9x}) {
                 for (bool bulk : {true, false}) {
                     const auto swept = Sweep<std::unique_ptr<hvximg::FakePort>>(
                         std::string(p.name) + " " + f.name,
@@ -92,8 +92,8 @@ TEST(AllocationFailure, PlansAndTextRules) {
         {"RewriteAutoexec", [&] { return agt::RewriteAutoexec(autoexec); }},
         {"FindDmiPathValue", [&] { return agt::FindDmiPathValue(autoexec).value_or("none"); }},
         {"IniFile::Parse + DefaultsPlan", [&] { return std::to_string(agt::DefaultsPlan(agt::IniFile::Parse(ini)).size()); }},
-        {"DmiSpPlanFor NT", [] { return std::to_string(agt::DmiSpPlanFor("C:\\Program Files\\DMI", "C:\\HVX", "C:\\PROGRA~1\\DMI\\BIN\\SL.DLL", Platform::kNt).registry.size()); }},
-        {"DmiSpPlanFor 9x", [] { return std::to_string(agt::DmiSpPlanFor("C:\\DMI", "", "C:\\DMI\\BIN\\SL.DLL", Platform::kWin9x).registry.size()); }},
+        {"DmiSpPlanFor NT", [] { return std::to_string(agt::DmiSpPlanFor("C:\\Program Files\\DMI", "C:\\HVX", "C:\\PROGRA~1\\DMI\\BIN\\SL.DLL", OsFamily::kNt).registry.size()); }},
+        {"DmiSpPlanFor 9x", [] { return std::to_string(agt::DmiSpPlanFor("C:\\DMI", "", "C:\\DMI\\BIN\\SL.DLL", OsFamily::kWin9x).registry.size()); }},
         {"DmiBrowserPlan", [] { return std::to_string(agt::DmiBrowserPlan("C:\\Program Files\\DMI Browser").size()); }},
         {"DmiPathAppend", [] { return agt::DmiPathAppend("C:\\WINDOWS;C:\\DOS", "C:\\DMI"); }},
         {"SvaFolderWalk", [&] { return joined(agt::SvaFolderWalk("C:\\DMI\\BIN;C:\\DMI", "C:\\NETVIEW")); }},

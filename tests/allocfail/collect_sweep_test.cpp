@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "collect/driver.h"
-#include "driver/fakeplatform.h"
+#include "driver/fakehost.h"
 #include "kit/testkit.h"
 #include "sweep.h"
 
@@ -53,10 +53,10 @@ TEST(AllocationFailure, RunCollectOverTheFixtures) {
             if (dialect) args.push_back(dialect);
             std::string label = c.name;
             if (dialect) label += std::string(" ") + dialect;
-            hvx::allocfail::Sweep<std::unique_ptr<FakePlatform>>(
+            hvx::allocfail::Sweep<std::unique_ptr<FakeHost>>(
                 label,
                 [&] {
-                    auto p = std::make_unique<FakePlatform>();
+                    auto p = std::make_unique<FakeHost>();
                     if (c.server) {
                         p->Agents(server);
                         p->AddService("HvMgHost");
@@ -70,12 +70,12 @@ TEST(AllocationFailure, RunCollectOverTheFixtures) {
                     }
                     return p;
                 },
-                [&](std::unique_ptr<FakePlatform>& p) {
+                [&](std::unique_ptr<FakeHost>& p) {
                     const int status = p->Run(args);
                     EXPECT_EQ(status, 0) << label;
                     // What the run wrote: standard output and the files.
                     std::string out = std::to_string(status) + "\n" +
-                                      static_cast<FakePlatform::FaultSink&>(p->Output()).text;
+                                      static_cast<FakeHost::FaultSink&>(p->Output()).text;
                     for (const auto& [name, text] : p->files) out += "[" + name + "]\n" + text;
                     return out;
                 });

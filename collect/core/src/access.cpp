@@ -199,7 +199,7 @@ RecordTable PackRecords(const std::vector<std::vector<uint8_t>>& values) {
 int QueryAgentTable(Run& run, int index, RecordTable& out) {
     if (!run.agents) return kStatusNotFound;
     std::vector<std::vector<uint8_t>> values;
-    int status = run.agents->ReadValues(DataItemPath(index, run.olderAgent), values);
+    int status = run.agents->ReadValues(DataItemPath(index, run.legacyPaths), values);
     if (status != kStatusOk) return status;
     out = PackRecords(values);
     return kStatusOk;

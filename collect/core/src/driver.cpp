@@ -144,14 +144,14 @@ std::string UsageText(const Messages& messages, bool desktop) {
 
 const Step* StepTable(bool desktop) { return desktop ? kDesktopSteps : kServerSteps; }
 
-std::string ResolveSmsPath(const std::string& name, bool sms20, Platform& platform) {
+std::string ResolveSmsPath(const std::string& name, bool sms20, Host& host) {
     if (sms20) {
-        std::string windir = platform.Env("windir").value_or("");
+        std::string windir = host.Env("windir").value_or("");
         return windir + "\\MS\\SMS\\NOIDMIFS\\" + name;
     }
     std::string ini = "C:\\SMS.INI";
-    if (platform.Env("OS")) ini = platform.Env("SystemDrive").value_or("") + "\\SMS.INI";
-    std::string dir = platform.ProfileString("SMS", "MachineISVMIFPath", "C:\\MS\\SMS\\NOIDMIFS", ini, 256);
+    if (host.Env("OS")) ini = host.Env("SystemDrive").value_or("") + "\\SMS.INI";
+    std::string dir = host.ProfileString("SMS", "MachineISVMIFPath", "C:\\MS\\SMS\\NOIDMIFS", ini, 256);
     return dir + "\\" + name;
 }
 
@@ -194,19 +194,19 @@ bool NamesDevice(std::string_view name) {
 
 bool Driver::OpenOutput() {
     if (fileName.empty()) {
-        run_.mif = &platform_.Stdout();
+        run_.mif = &host_.Stdout();
         return true;
     }
     run_.mif = nullptr;
     char last = fileName.back();
     if (fileName.size() > kMaxFileName || last == '\\' || last == '/') return false;
     if (Device()) {
-        if (!platform_.OpenOutput(fileName)) return false;
-    } else if (!platform_.CanReplace(fileName) || !platform_.OpenOutput(TemporaryName(fileName))) {
+        if (!host_.OpenOutput(fileName)) return false;
+    } else if (!host_.CanReplace(fileName) || !host_.OpenOutput(TemporaryName(fileName))) {
         return false;
     }
     fileOpen = true;
-    run_.mif = &platform_.Output();
+    run_.mif = &host_.Output();
     return true;
 }
 
@@ -214,17 +214,17 @@ bool Driver::OutputOk() const { return !run_.mif || run_.mif->ok(); }
 
 void Driver::RemoveCurrent() {
     if (Device()) return;
-    platform_.RemoveFile(TemporaryName(fileName));
-    platform_.RemoveFile(fileName);
+    host_.RemoveFile(TemporaryName(fileName));
+    host_.RemoveFile(fileName);
 }
 
 bool Driver::FinishFile(bool keep) {
     if (!fileOpen) return true;
     fileOpen = false;
     run_.mif = nullptr;
-    bool written = platform_.CloseOutput();
+    bool written = host_.CloseOutput();
     if (Device()) return written;
-    if (written && keep && platform_.MoveIntoPlace(TemporaryName(fileName), fileName)) return true;
+    if (written && keep && host_.MoveIntoPlace(TemporaryName(fileName), fileName)) return true;
     RemoveCurrent();
     return written && !keep;
 }
@@ -232,7 +232,7 @@ bool Driver::FinishFile(bool keep) {
 int Driver::WriteFailed() {
     if (fileOpen) {
         fileOpen = false;
-        platform_.CloseOutput();
+        host_.CloseOutput();
     }
     if (!fileName.empty()) RemoveCurrent();
     run_.mif = nullptr;
@@ -285,16 +285,16 @@ namespace {
 // argument stands where the program path should: when that names no module,
 // the table comes from the running program's own module and argv[0] counts
 // as an argument (argv0IsArgument). Null when neither holds the table.
-const Messages* LoadMessageTable(int argc, const char* const* argv, Platform& platform,
+const Messages* LoadMessageTable(int argc, const char* const* argv, Host& host,
                                  bool& argv0IsArgument) {
     std::string module = argc > 0 && argv[0] ? argv[0] : "";
     if (module.size() < 4 || CompareNoCase(module.substr(module.size() - 4), ".EXE", 4) != 0)
         module += ".EXE";
-    const Messages* messages = platform.LoadMessages(module);
+    const Messages* messages = host.LoadMessages(module);
     argv0IsArgument = !messages;
-    if (!messages) messages = platform.LoadOwnMessages();
+    if (!messages) messages = host.LoadOwnMessages();
     if (!messages)
-        platform.Console().Write(
+        host.Console().Write(
             Format("COLLECTD: Critical ERROR: Failed to load resource module [%s]\n", module.c_str()));
     return messages;
 }
@@ -307,12 +307,12 @@ void PrintBanner(Run& run) {
 
 // Binds HVXHCI, beside the alert program first, else by the search path.
 // True (desktop mode) when its HHCIRequest entry point is there.
-bool BindHci(Run& run, Platform& platform) {
+bool BindHci(Run& run, Host& host) {
     std::string library = "HVXHCI";
-    if (auto dir = platform.AlertAppPath()) library = *dir + "\\HVXHCI";
-    bool loaded = platform.LoadHci(library);
-    if (!loaded && library != "HVXHCI") loaded = platform.LoadHci("HVXHCI");
-    if (loaded) run.hci = platform.BoundHci();
+    if (auto dir = host.AlertAppPath()) library = *dir + "\\HVXHCI";
+    bool loaded = host.LoadHci(library);
+    if (!loaded && library != "HVXHCI") loaded = host.LoadHci("HVXHCI");
+    if (loaded) run.hci = host.BoundHci();
     if (!run.hci) return false;
     run.ConsoleRow(kRowHciActive);
     run.ConsoleText("\n");
@@ -321,8 +321,8 @@ bool BindHci(Run& run, Platform& platform) {
 
 // The usage screen of the mode on standard output; a screen that cannot be
 // written out fails like any other output.
-int ShowUsage(Run& run, Platform& platform, bool desktop) {
-    Sink& out = platform.Stdout();
+int ShowUsage(Run& run, Host& host, bool desktop) {
+    Sink& out = host.Stdout();
     out.Write(UsageText(*run.messages, desktop));
     if (out.Flush()) return kExitOk;
     run.ConsoleRow(kRowWriteError);
@@ -341,15 +341,15 @@ uint32_t ApplySwitches(const Switches& sw, bool desktop, Run& run) {
 
 // Without HVXHCI the data come from the agents: either service key must be
 // there.
-bool AgentsPresent(bool desktop, Platform& platform) {
-    return desktop || platform.KeyOpens(kMgmtKey) || platform.KeyOpens(kHostKey);
+bool AgentsPresent(bool desktop, Host& host) {
+    return desktop || host.KeyOpens(kMgmtKey) || host.KeyOpens(kHostKey);
 }
 
 // The name of the first output file: the /F name, or HALVEX0.MIF in
 // multi-file mode, in the SMS directory when asked; "" for standard output.
-std::string FirstOutputName(const Switches& sw, uint32_t mask, const Run& run, Platform& platform) {
+std::string FirstOutputName(const Switches& sw, uint32_t mask, const Run& run, Host& host) {
     std::string name = run.multiFile ? "HALVEX0.MIF" : sw.file;
-    if (mask & kBitSms) name = ResolveSmsPath(name, run.sms20, platform);
+    if (mask & kBitSms) name = ResolveSmsPath(name, run.sms20, host);
     return name;
 }
 
@@ -387,45 +387,45 @@ int RunSteps(Driver& driver, uint32_t mask, bool desktop) {
 // The end of the run: the one component of the TPEM dialects closes, the
 // single file takes its name (the spare numbered file goes), standard
 // output is written out.
-int FinishRun(Driver& driver, Run& run, Platform& platform) {
+int FinishRun(Driver& driver, Run& run, Host& host) {
     if (run.dialect != kPlain && run.componentOpen) ComponentEnd(run, true);
     if (!driver.OutputOk()) return driver.WriteFailed();
     if (!driver.FinishFile(!run.multiFile)) return driver.WriteFailed();
-    if (!platform.Stdout().Flush()) return driver.WriteFailed();
+    if (!host.Stdout().Flush()) return driver.WriteFailed();
     return kStepOk;
 }
 
 }  // namespace
 
-int RunCollect(int argc, const char* const* argv, Platform& platform) {
+int RunCollect(int argc, const char* const* argv, Host& host) {
     bool argv0IsArgument = false;
-    const Messages* messages = LoadMessageTable(argc, argv, platform, argv0IsArgument);
+    const Messages* messages = LoadMessageTable(argc, argv, host, argv0IsArgument);
     if (!messages) return kExitFailure;
 
     Run run;
     run.messages = messages;
-    run.console = &platform.Console();
-    run.agents = platform.Agents();
+    run.console = &host.Console();
+    run.agents = host.Agents();
     PrintBanner(run);
-    bool desktop = BindHci(run, platform);
+    bool desktop = BindHci(run, host);
 
     Switches sw = ParseSwitches(argc, argv, *messages, argv0IsArgument ? 0 : 1);
-    if (sw.usage) return ShowUsage(run, platform, desktop);
+    if (sw.usage) return ShowUsage(run, host, desktop);
     uint32_t mask = ApplySwitches(sw, desktop, run);
-    if (!AgentsPresent(desktop, platform)) {
+    if (!AgentsPresent(desktop, host)) {
         run.ConsoleText("\n\nNo Agents Loaded!\n");
         return kExitOk;
     }
-    run.olderAgent = !platform.KeyOpens(kHostKey);
+    run.legacyPaths = !host.KeyOpens(kHostKey);
 
-    Driver driver(run, platform);
-    driver.fileName = FirstOutputName(sw, mask, run, platform);
+    Driver driver(run, host);
+    driver.fileName = FirstOutputName(sw, mask, run, host);
     if (!OpenFirstOutput(driver, run)) return kExitFailure;
     TableRead versions;
     SettleEarlyAgents(run, versions);
 
     if (RunSteps(driver, mask, desktop) != kStepOk) return kExitFailure;
-    return FinishRun(driver, run, platform) == kStepOk ? kExitOk : kExitFailure;
+    return FinishRun(driver, run, host) == kStepOk ? kExitOk : kExitFailure;
 }
 
 }  // namespace collect

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/fakeplatform.h"
+#include "driver/fakehost.h"
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
 
@@ -31,7 +31,7 @@ std::vector<int> GroupIds(const std::string& mif) {
 TEST(DesktopRun, TpemDialectsGiveOneComponentWithRunningGroupIds) {
     for (const char* dialect : {"/TPEM", "/TPEM2"}) {
         SCOPED_TRACE(dialect);
-        testkit::FakePlatform p;
+        testkit::FakeHost p;
         p.loadableHci = {"HVXHCI"};
         std::string error;
         ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary(), &error)) << error;
@@ -64,7 +64,7 @@ TEST(DesktopRun, GoldenOutputOfTheDesktopCategories) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        testkit::FakePlatform p;
+        testkit::FakeHost p;
         p.loadableHci = {"HVXHCI"};
         ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary()));
         EXPECT_EQ(p.Run(r.args), 0);
@@ -77,7 +77,7 @@ TEST(DesktopRun, GoldenOutputOfTheDesktopCategories) {
 }
 
 TEST(DesktopRun, PlainDialectGivesOneComponentPerCategory) {
-    testkit::FakePlatform p;
+    testkit::FakeHost p;
     p.loadableHci = {"HVXHCI"};
     ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary()));
     EXPECT_EQ(p.Run({}), 0);

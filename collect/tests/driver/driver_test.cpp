@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/fakeplatform.h"
+#include "driver/fakehost.h"
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
 
@@ -51,7 +51,7 @@ std::string Fixture(std::initializer_list<const char*> files) {
 }
 
 // A server with agent tables for several categories.
-void SampleServer(FakePlatform& p) {
+void SampleServer(FakeHost& p) {
     p.Agents(Fixture({"equipment/server.fix", "drivearray/array.fix", "storage/boxes.fix",
                       "software/versions.fix"}));
     p.AddService("HvMgHost");
@@ -145,7 +145,7 @@ TEST(EarlyAgents, ManagementAgentUpTo340) {
         {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", true},
     };
     for (auto& r : rows) {
-        FakePlatform p;
+        FakeHost p;
         p.Agents(std::string("table 75\n") + r.fixture);
         collect::Run run;
         run.agents = &p.tables;
@@ -168,7 +168,7 @@ TEST(RunCollect, SoftwareVersionTableIsReadOnce) {
         {"fail 75 5\n", "\n// Software Version Information Not Available //\n"},
     };
     for (const Row& r : rows) {
-        FakePlatform p;
+        FakeHost p;
         p.Agents(std::string("service HvMgHost\n") + r.table);
         EXPECT_EQ(p.Run({"/SW"}), 0);
         EXPECT_EQ(p.tables.reads, 1) << r.table;
@@ -177,7 +177,7 @@ TEST(RunCollect, SoftwareVersionTableIsReadOnce) {
 }
 
 TEST(RunCollect, ResourceModuleMissing) {
-    FakePlatform p;
+    FakeHost p;
     p.messagesLoad = false;
     p.ownMessages = false;
     EXPECT_EQ(p.Run({"/SE"}), 1);
@@ -205,7 +205,7 @@ TEST(RunCollect, ArgumentsOnlyCommandLine) {
         {{"/SE", "/F", "x.mif"}, 0, ""},
     };
     for (const Row& r : rows) {
-        FakePlatform p;
+        FakeHost p;
         p.Agents("service HvMgHost\ntable 4\nrecord\nu32 0 3\n");
         p.messagesLoad = false;
         EXPECT_EQ(RunCollect(static_cast<int>(r.argv.size()), r.argv.data(), p), r.exit) << r.argv[0];
@@ -214,7 +214,7 @@ TEST(RunCollect, ArgumentsOnlyCommandLine) {
         EXPECT_EQ(p.out.text, r.out) << r.argv[0];
     }
     // /SE alone: that step and no other.
-    FakePlatform p;
+    FakeHost p;
     p.Agents("service HvMgHost\ntable 4\nrecord\nu32 0 3\n");
     p.messagesLoad = false;
     const char* argv[] = {"/SE", "/F", "x.mif"};
@@ -224,7 +224,7 @@ TEST(RunCollect, ArgumentsOnlyCommandLine) {
     EXPECT_EQ(p.files.count("x.mif"), 1u);
 
     // The module argv[0] names is the one taken when it loads.
-    FakePlatform q;
+    FakeHost q;
     q.Agents("service HvMgHost\ntable 4\n");
     EXPECT_EQ(q.Run({"/SE"}), 0);
     EXPECT_EQ(q.ownModuleLoads, 0);
@@ -232,7 +232,7 @@ TEST(RunCollect, ArgumentsOnlyCommandLine) {
 
 TEST(RunCollect, ModuleNameKeepsAnExeExtension) {
     for (const char* prog : {"collect.exe", "COLLECT.EXE", "a.Exe"}) {
-        FakePlatform p;
+        FakeHost p;
         const char* argv[] = {prog};
         RunCollect(1, argv, p);
         EXPECT_EQ(p.loadedModule, prog);
@@ -240,7 +240,7 @@ TEST(RunCollect, ModuleNameKeepsAnExeExtension) {
 }
 
 TEST(RunCollect, NoAgentsLoaded) {
-    FakePlatform p;
+    FakeHost p;
     EXPECT_EQ(p.Run({}), 0);
     EXPECT_EQ(p.console.text, std::string(kBanner) + "\n\nNo Agents Loaded!\n");
     EXPECT_EQ(p.out.text, "");
@@ -251,7 +251,7 @@ TEST(RunCollect, NoAgentsLoaded) {
 
 TEST(RunCollect, EitherAgentServiceIsEnough) {
     for (const char* service : {"HVXMgmt", "HvMgHost"}) {
-        FakePlatform p;
+        FakeHost p;
         p.AddService(service);
         EXPECT_EQ(p.Run({"/SW"}), 0);
         EXPECT_EQ(p.console.text.find("No Agents"), std::string::npos) << service;
@@ -264,7 +264,7 @@ TEST(RunCollect, UsageScreensOfBothModes) {
         {{"/?"}, true}, {{"/help"}, true}, {{"/SE", "/F"}, true},
     };
     for (auto& r : rows) {
-        FakePlatform p;
+        FakeHost p;
         if (r.desktop) p.loadableHci.insert("HVXHCI");
         EXPECT_EQ(p.Run(r.args), 0);
         EXPECT_EQ(p.out.text, r.desktop ? kDesktopUsage : kServerUsage) << r.args[0];
@@ -284,7 +284,7 @@ TEST(RunCollect, BindsTheLibraryBesideTheAlertProgramFirst) {
         {std::nullopt, {"HVXHCI"}, false, {"HVXHCI"}, false},   // no HHCIRequest: server mode
     };
     for (auto& r : rows) {
-        FakePlatform p;
+        FakeHost p;
         p.appPath = r.appPath;
         p.loadableHci = r.loadable;
         p.hciHasRequest = r.hasRequest;
@@ -295,7 +295,7 @@ TEST(RunCollect, BindsTheLibraryBesideTheAlertProgramFirst) {
 }
 
 TEST(RunCollect, ServerModeStepsAndProgress) {
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     EXPECT_EQ(p.Run({"/SE", "/IDE", "/MON", "/SW"}), 0);
     const std::string& c = p.console.text;
@@ -324,7 +324,7 @@ TEST(RunCollect, HostAgentServiceChoosesThePathTable) {
         {"no host agent, host paths", "service HVXMgmt\n" + cpus, false},
     };
     for (auto& r : rows) {
-        FakePlatform p;
+        FakeHost p;
         p.Agents(r.fixture);
         ASSERT_EQ(p.Run({"/SE"}), 0) << r.label;
         EXPECT_EQ(p.out.text.find("\"HALVEX CPU\"") != std::string::npos, r.cpuGroup) << r.label;
@@ -339,7 +339,7 @@ TEST(RunCollect, EarlyAgentFlagFromTheSoftwareVersionTable) {
         {"software/versions.fix", "drivearray/array.plain.mif"},
     };
     for (auto& r : rows) {
-        FakePlatform p;
+        FakeHost p;
         p.Agents(Fixture({"drivearray/array.fix", r.versions}));
         p.AddService("HvMgHost");
         ASSERT_EQ(p.Run({"/I"}), 0) << r.versions;
@@ -351,7 +351,7 @@ TEST(RunCollect, EarlyAgentFlagFromTheSoftwareVersionTable) {
 
 TEST(RunCollect, ServerModeIdeOrMonitorAloneCollectsNothing) {
     for (const char* sw : {"/IDE", "/MON"}) {
-        FakePlatform p;
+        FakeHost p;
         SampleServer(p);
         EXPECT_EQ(p.Run({sw}), 0);
         EXPECT_EQ(p.console.text, kBanner);
@@ -360,7 +360,7 @@ TEST(RunCollect, ServerModeIdeOrMonitorAloneCollectsNothing) {
 }
 
 TEST(RunCollect, DesktopModeRunsAllTenSteps) {
-    FakePlatform p;
+    FakeHost p;
     p.loadableHci.insert("HVXHCI");
     EXPECT_EQ(p.Run({}), 0);
     const std::string& c = p.console.text;
@@ -378,7 +378,7 @@ TEST(RunCollect, DesktopModeRunsAllTenSteps) {
 }
 
 TEST(RunCollect, SingleOutputFile) {
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     EXPECT_EQ(p.Run({"/SE", "/F", "inv.mif"}), 0);
     EXPECT_NE(p.console.text.find("Output file=inv.mif\n"), std::string::npos);
@@ -389,7 +389,7 @@ TEST(RunCollect, SingleOutputFile) {
 }
 
 TEST(RunCollect, OutputFileThatCannotBeOpened) {
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     p.unopenable.insert("x:\\no\\inv.mif");
     EXPECT_EQ(p.Run({"/F", "x:\\no\\inv.mif"}), 1);
@@ -410,7 +410,7 @@ TEST(RunCollect, FileNamesLongerThan255Characters) {
          {{"C:\\SMS.INI", {{"MachineISVMIFPath", std::string(250, 'd')}}}}, 1},
     };
     for (auto& r : rows) {
-        FakePlatform p;
+        FakeHost p;
         SampleServer(p);
         p.env = r.env;
         p.ini = r.ini;
@@ -423,7 +423,7 @@ TEST(RunCollect, FileNamesLongerThan255Characters) {
     }
     // A directory that leaves room for HALVEX9.MIF but not for HALVEX10.MIF:
     // the rotation stops with the open error, the files so far stay.
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     std::string dir(255 - 12, 'd');   // dir + "\HALVEX0.MIF" = 255
     p.ini["C:\\SMS.INI"]["MachineISVMIFPath"] = dir;
@@ -434,7 +434,7 @@ TEST(RunCollect, FileNamesLongerThan255Characters) {
 }
 
 // Names of the files a run leaves, without the directory.
-std::set<std::string> Left(const FakePlatform& p, const std::string& dir) {
+std::set<std::string> Left(const FakeHost& p, const std::string& dir) {
     std::set<std::string> names;
     for (auto& [name, text] : p.files) {
         EXPECT_EQ(name.rfind(dir, 0), 0u) << name;
@@ -465,7 +465,7 @@ TEST(RunCollect, MultiFileAndSmsDirectories) {
     };
     for (auto& r : rows) {
         SCOPED_TRACE(r.label);
-        FakePlatform p;
+        FakeHost p;
         SampleServer(p);
         p.env = r.env;
         p.ini = r.ini;
@@ -492,7 +492,7 @@ TEST(RunCollect, MultiFileAndSmsDirectories) {
 
 TEST(RunCollect, SmsWithoutMultiFileOrFileFailsBeforeAnyStep) {
     for (const char* sms : {"/SMS", "/SMS20"}) {
-        FakePlatform p;
+        FakeHost p;
         SampleServer(p);
         p.env["windir"] = "C:\\WINDOWS";
         EXPECT_EQ(p.Run({sms}), 1) << sms;
@@ -503,7 +503,7 @@ TEST(RunCollect, SmsWithoutMultiFileOrFileFailsBeforeAnyStep) {
 }
 
 TEST(RunCollect, SmsWithAFileName) {
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     p.env["windir"] = "C:\\WINDOWS";
     EXPECT_EQ(p.Run({"/SMS20", "/F", "inv.mif", "/SE"}), 0);
@@ -512,7 +512,7 @@ TEST(RunCollect, SmsWithAFileName) {
 }
 
 TEST(RunCollect, MultiFileReplacesTheNamedFile) {
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     EXPECT_EQ(p.Run({"/F", "inv.mif", "/M", "/SE"}), 0);
     EXPECT_EQ(p.files.count("inv.mif"), 0u);
@@ -520,7 +520,7 @@ TEST(RunCollect, MultiFileReplacesTheNamedFile) {
 }
 
 TEST(RunCollect, NumberedFileThatCannotBeCreated) {
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     p.unopenable.insert("HALVEX3.MIF");
     EXPECT_EQ(p.Run({"/M"}), 1);
@@ -543,7 +543,7 @@ TEST(RunCollect, EveryFileIsOneWholeComponent) {
     for (auto& r : rows) {
         std::string label;
         for (auto& a : r.args) label += a + " ";
-        FakePlatform p;
+        FakeHost p;
         SampleServer(p);
         ASSERT_EQ(p.Run(r.args), 0) << label;
         ASSERT_FALSE(p.files.empty()) << label;
@@ -555,7 +555,7 @@ TEST(RunCollect, EveryFileIsOneWholeComponent) {
 }
 
 TEST(RunCollect, TpemRunHasOneComponentAndRunningGroupIds) {
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     ASSERT_EQ(p.Run({"/TPEM", "/SE", "/SW"}), 0);
     const std::string& m = p.out.text;
@@ -567,10 +567,10 @@ TEST(RunCollect, TpemRunHasOneComponentAndRunningGroupIds) {
 
 TEST(RunCollect, PlainMultiFileOutputIsWhatTheCollectorWrote) {
     // In the plain dialect the driver adds only "// Done! //" to a file.
-    FakePlatform p;
+    FakeHost p;
     SampleServer(p);
     ASSERT_EQ(p.Run({"/M", "/SE"}), 0);
-    FakePlatform q;
+    FakeHost q;
     SampleServer(q);
     ASSERT_EQ(q.Run({"/SE"}), 0);
     EXPECT_EQ(p.files["HALVEX0.MIF"], q.out.text);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "collect/driver.h"
-#include "driver/fakeplatform.h"
+#include "driver/fakehost.h"
 #include "kit/testkit.h"
 
 namespace collect::testkit {
@@ -32,7 +32,7 @@ std::string Fixtures(std::initializer_list<const char*> files) {
 
 // A sample machine with files of an earlier run and of others beside the
 // ones this run writes.
-void Stage(FakePlatform& p, bool desktop) {
+void Stage(FakeHost& p, bool desktop) {
     if (desktop) {
         p.loadableHci = {"HVXHCI"};
         std::string error;
@@ -82,7 +82,7 @@ TEST(OutputFaults, EveryFailurePointEndsTheRunAndLeavesNoPartialFile) {
     std::set<std::string> kinds;
     for (const Sample& s : Samples()) {
         SCOPED_TRACE(s.label);
-        FakePlatform good;
+        FakeHost good;
         Stage(good, s.desktop);
         const std::map<std::string, std::string> before = good.files;
         ASSERT_EQ(good.Run(s.args), 0);
@@ -97,7 +97,7 @@ TEST(OutputFaults, EveryFailurePointEndsTheRunAndLeavesNoPartialFile) {
                 own.insert(TemporaryName(name));
             }
         for (int at = 1; at <= operations; ++at) {
-            FakePlatform p;
+            FakeHost p;
             Stage(p, s.desktop);
             p.failAt = at;
             const int rc = p.Run(s.args);
@@ -127,7 +127,7 @@ TEST(OutputFaults, EveryFailurePointEndsTheRunAndLeavesNoPartialFile) {
 // The step whose file failed loses its final file too (as a failed step
 // does), the steps after it do not run, and the files before it stay.
 TEST(OutputFaults, TheFailingStepsFileGoesAndTheRunStops) {
-    FakePlatform good;
+    FakeHost good;
     Stage(good, false);
     ASSERT_EQ(good.Run({"/M"}), 0);
     // The first operation on HALVEX7 (software versions): fail its rename.
@@ -135,14 +135,14 @@ TEST(OutputFaults, TheFailingStepsFileGoesAndTheRunStops) {
     for (auto& r : rows) {
         int at = 0;
         for (int i = 1; at == 0 && i <= good.operations; ++i) {
-            FakePlatform p;
+            FakeHost p;
             Stage(p, false);
             p.failAt = i;
             p.Run({"/M"});
             if (p.failed.rfind(r.kind, 0) == 0 && p.opened.back() == "HALVEX7.$$$") at = i;
         }
         ASSERT_NE(at, 0) << r.label;
-        FakePlatform p;
+        FakeHost p;
         Stage(p, false);
         p.failAt = at;
         EXPECT_EQ(p.Run({"/M"}), 1) << r.label;
@@ -158,7 +158,7 @@ TEST(OutputFaults, TheFailingStepsFileGoesAndTheRunStops) {
 
 // A write that fails inside a step: the progress line ends without "done.".
 TEST(OutputFaults, AWriteFailureInsideAStep) {
-    FakePlatform p;
+    FakeHost p;
     Stage(p, false);
     p.failAt = 1;
     EXPECT_EQ(p.Run({"/SE", "/F", "inv.mif"}), 1);
@@ -172,7 +172,7 @@ TEST(OutputFaults, AWriteFailureInsideAStep) {
 // A successful run writes each file under its temporary name and renames
 // it: the same files as ever, none of them temporary.
 TEST(OutputFaults, FilesAreWrittenUnderTemporaryNames) {
-    FakePlatform p;
+    FakeHost p;
     Stage(p, false);
     ASSERT_EQ(p.Run({"/SMS", "/M", "/SE", "/SW"}), 0);
     EXPECT_EQ(p.renamed, (std::vector<std::string>{"C:\\NOID\\HALVEX0.MIF", "C:\\NOID\\HALVEX7.MIF"}));
@@ -208,7 +208,7 @@ TEST(NamesDevice, ReservedNamesInAnyDirectoryWithAnyExtension) {
 // A device is written directly: never renamed, never deleted.
 TEST(OutputFaults, ADeviceIsWrittenDirectly) {
     for (int failAt : {0, 1}) {
-        FakePlatform p;
+        FakeHost p;
         Stage(p, false);
         p.failAt = failAt;
         EXPECT_EQ(p.Run({"/SE", "/F", "NUL"}), failAt ? 1 : 0) << failAt;

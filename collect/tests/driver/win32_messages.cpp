@@ -12,7 +12,7 @@ namespace collect::win32 {
 namespace {
 
 TEST(Win32Messages, NoTableWhereNoneIs) {
-    Win32Platform p;
+    Win32Host p;
     EXPECT_EQ(p.LoadMessages("C:\\no such folder\\collect.EXE"), nullptr);
     EXPECT_EQ(p.LoadOwnMessages(), nullptr);
 }

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(Win32Output, WrittenFileReplacesTheOlderOne) {
     ASSERT_TRUE(hvx::edge::WriteWholeFile(Path("inv.mif").c_str(), "older\r\n"));
-    Win32Platform p;
+    Win32Host p;
     EXPECT_TRUE(p.CanReplace(Path("inv.mif")));
     ASSERT_TRUE(p.OpenOutput(Path("inv.$$$")));
     p.Output().Write("Start Component\n");
@@ -52,7 +52,7 @@ TEST_F(Win32Output, WrittenFileReplacesTheOlderOne) {
 }
 
 TEST_F(Win32Output, NamesThatCannotTakeAFile) {
-    Win32Platform p;
+    Win32Host p;
     ASSERT_TRUE(CreateDirectoryA(Path("sub.mif").c_str(), nullptr));
     ASSERT_TRUE(hvx::edge::WriteWholeFile(Path("ro.mif").c_str(), "x"));
     ASSERT_TRUE(SetFileAttributesA(Path("ro.mif").c_str(), FILE_ATTRIBUTE_READONLY));
@@ -69,7 +69,7 @@ TEST_F(Win32Output, OlderFileInUse) {
     HANDLE reader = CreateFileA(Path("inv.mif").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    Win32Platform p;
+    Win32Host p;
     EXPECT_TRUE(p.CanReplace(Path("inv.mif")));
     ASSERT_TRUE(p.OpenOutput(Path("inv.$$$")));
     p.Output().Write("new\n");
@@ -86,7 +86,7 @@ TEST_F(Win32Output, OlderFileInUse) {
 // stays as it was, and DiscardPendingOutput closes and deletes the file
 // being written.
 TEST_F(Win32Output, AbandonedRunLeavesNoTemporaryFile) {
-    auto* abandoned = new Win32Platform;   // never destroyed, as in an abandoned frame
+    auto* abandoned = new Win32Host;   // never destroyed, as in an abandoned frame
     ASSERT_TRUE(abandoned->OpenOutput(Path("inv.$$$")));
     abandoned->Output().Write(std::string(10000, 'x'));   // part of it written out
     EXPECT_TRUE(Exists("inv.$$$"));
@@ -94,7 +94,7 @@ TEST_F(Win32Output, AbandonedRunLeavesNoTemporaryFile) {
     EXPECT_FALSE(Exists("inv.$$$"));
     DiscardPendingOutput();   // nothing pending: no effect
     // A file renamed into place is no longer pending.
-    Win32Platform p;
+    Win32Host p;
     ASSERT_TRUE(p.OpenOutput(Path("inv.$$$")));
     EXPECT_TRUE(p.CloseOutput());
     ASSERT_TRUE(p.MoveIntoPlace(Path("inv.$$$"), Path("inv.mif")));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/fakeplatform.h"
+#include "driver/fakehost.h"
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
 
@@ -65,7 +65,7 @@ TEST(LargeSample, EveryFileOfAServerRunIsOneWellFormedComponent) {
     for (const Row& r : rows) {
         std::string label;
         for (auto& a : r.args) label += a + " ";
-        FakePlatform p;
+        FakeHost p;
         p.Agents(sample);
         ASSERT_EQ(p.Run(r.args), 0) << label;
         std::map<std::string, std::string> files = p.files;
@@ -104,7 +104,7 @@ TEST(LargeSample, TpemRunWithoutStandardEquipmentData) {
              {"/TPEM"}, {"/TPEM2", "/SE", "/H"}, {"/M", "/TPEM"}, {"/TPEM", "/RB"}}) {
         std::string label;
         for (auto& a : args) label += a + " ";
-        FakePlatform p;
+        FakeHost p;
         p.Agents(health + board);
         ASSERT_EQ(p.Run(args), 0) << label;
         std::map<std::string, std::string> files = p.files;
@@ -120,7 +120,7 @@ TEST(LargeSample, TpemRunWithoutStandardEquipmentData) {
 // The standard equipment of the large sample: every processor, occupied
 // slot and memory socket has its group.
 TEST(LargeSample, StandardEquipmentGroups) {
-    FakePlatform p;
+    FakeHost p;
     p.Agents(LargeSample());
     ASSERT_EQ(p.Run({"/SE"}), 0);
     const std::string& m = p.out.text;

@@ -34,7 +34,7 @@ void TestRun::Agents(std::string_view fixtureText) {
     std::string error;
     ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
     fx.Install(tables);
-    run.olderAgent = fx.older;
+    run.legacyPaths = fx.older;
 }
 
 void TestRun::AgentsFile(const std::string& relPath) {

@@ -34,7 +34,7 @@ struct TestRun {
     Run run;
 
     explicit TestRun(Dialect d = kPlain);
-    // Loads agent table fixture text (server mode); sets run.olderAgent from
+    // Loads agent table fixture text (server mode); sets run.legacyPaths from
     // the fixture. Fails the test on a bad fixture.
     void Agents(std::string_view fixtureText);
     void AgentsFile(const std::string& relPath);   // below collect/tests/

@@ -53,7 +53,7 @@ protected:
     int Query(int index, bool older, RecordTable& t) {
         collect::Run run;
         run.agents = &tables_;
-        run.olderAgent = older;
+        run.legacyPaths = older;
         return QueryAgentTable(run, index, t);
     }
 

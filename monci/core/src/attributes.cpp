@@ -128,9 +128,9 @@ void AttributeSource::set_string(Descriptor& d, Value& v, std::string_view s) {
 const ModeTable& AttributeSource::modes() {
     if (!built_) {
         std::array<uint8_t, kRecordSize> buf{};
-        const bool ok = platform_.fetch_monitor_record(buf.data(), buf.size()) == 0;
+        const bool ok = machine_.fetch_monitor_record(buf.data(), buf.size()) == 0;
         table_ = build_mode_table(ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView(),
-                                  platform_);
+                                  machine_);
         mode_rows_ = supported_count(table_);
         built_ = true;
     }
@@ -183,7 +183,7 @@ void AttributeSource::fill(Descriptor& d, uint32_t g, uint32_t attr, uint32_t ro
         // The record is asked for anew at every attribute: the monitor may
         // have been changed since the last one.
         std::array<uint8_t, kRecordSize> buf{};
-        const bool ok = platform_.fetch_monitor_record(buf.data(), buf.size()) == 0;
+        const bool ok = machine_.fetch_monitor_record(buf.data(), buf.size()) == 0;
         const MonitorRecord r{ok, ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView()};
         if (a->from == From::Verification) {
             set_integer(d, v, ok && r.bytes.le32(rec::kPresent) == 1 ? kVerifyPresent : kVerifyUnknown);
@@ -223,7 +223,7 @@ void AttributeSource::fill(Descriptor& d, uint32_t g, uint32_t attr, uint32_t ro
     }
     case From::EventWord0:
     case From::EventWord1: {
-        const auto s = platform_.event_settings();
+        const auto s = machine_.event_settings();
         set_integer(d, v, s ? (a->from == From::EventWord0 ? s->word0 : s->word1) : a->number);
         break;
     }

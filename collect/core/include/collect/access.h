@@ -85,7 +85,7 @@ std::string_view DataItemPath(int index, bool older);
 constexpr int kHostAgentPaths = 132;
 constexpr int kLegacyPaths = 120;
 
-// Reads data item `index` through the path table that run.olderAgent
+// Reads data item `index` through the path table that run.legacyPaths
 // selects. Returns 0 and fills out, or a Win32 status and leaves out as it
 // was.
 int QueryAgentTable(Run& run, int index, RecordTable& out);

@@ -1,6 +1,6 @@
 // The run driver of collect: start-up, switches, the ten run steps and the
 // output files. The platform (files, registry keys, environment, SMS.INI,
-// the message table, HVXHCI) is reached through the Platform interface, so
+// the message table, HVXHCI) is reached through the Host interface, so
 // the whole sequence runs natively under test.
 //
 // Output files appear whole or not at all: each is written under a
@@ -89,10 +89,10 @@ constexpr int kSteps = 10;
 // The collector set of a mode (ReportNotAvailable where none applies).
 const Step* StepTable(bool desktop);
 
-// What the run driver needs from the platform.
-class Platform {
+// What the run driver needs from the host.
+class Host {
 public:
-    virtual ~Platform() = default;
+    virtual ~Host() = default;
     // The message table of the resource module at path; null on failure.
     virtual const Messages* LoadMessages(const std::string& path) = 0;
     // The message table of the running program's own module; null when
@@ -132,7 +132,7 @@ public:
 };
 
 // The SMS no-ID MIF directory name composed with name ("<dir>\<name>").
-std::string ResolveSmsPath(const std::string& name, bool sms20, Platform& platform);
+std::string ResolveSmsPath(const std::string& name, bool sms20, Host& host);
 
 // The next numbered file name: the digit before ".MIF" goes up by one, and
 // "9" becomes "10".
@@ -162,7 +162,7 @@ enum StepResult : int {
 // The MIF output of a run and the per-step runner that rotates it.
 class Driver {
 public:
-    Driver(Run& run, Platform& platform) : run_(run), platform_(platform) {}
+    Driver(Run& run, Host& host) : run_(run), host_(host) {}
     // The final name of the current output file ("" = standard output) and
     // whether it is open (under its temporary name).
     std::string fileName;
@@ -192,10 +192,10 @@ private:
     void RemoveCurrent();
 
     Run& run_;
-    Platform& platform_;
+    Host& host_;
 };
 
 // The whole run: start-up, switches, steps, close. Returns the exit code.
-int RunCollect(int argc, const char* const* argv, Platform& platform);
+int RunCollect(int argc, const char* const* argv, Host& host);
 
 }  // namespace collect

@@ -59,7 +59,7 @@ struct Run {
     Dialect dialect = kPlain;
     bool multiFile = false;      // /M
     bool sms20 = false;          // /SMS20
-    bool olderAgent = false;     // HvMgHost missing: legacy path table
+    bool legacyPaths = false;    // HvMgHost missing: the legacy path table
     // Agents of version 3.40 or before. Settled by the start-up from the
     // software version table; it is the one setting a collector may change:
     // the software version collector sets it when it meets such a record

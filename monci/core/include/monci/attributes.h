@@ -47,7 +47,7 @@ struct EventSettings {
 };
 
 // Everything the attribute source asks of the machine.
-class Platform : public DriverModes {
+class Machine : public DriverModes {
 public:
     // HVXHCI request 20, key 0, offset 0, length 480 into buf; the
     // library's result (0 on success).
@@ -78,7 +78,7 @@ public:
 
 class AttributeSource : public Attributes {
 public:
-    explicit AttributeSource(Platform& platform) : platform_(platform) {}
+    explicit AttributeSource(Machine& machine) : machine_(machine) {}
     AttributeSource(const AttributeSource&) = delete;
     AttributeSource& operator=(const AttributeSource&) = delete;
 
@@ -109,7 +109,7 @@ private:
     static void set_string(Descriptor& d, Value& v, std::string_view s);
     void fill(Descriptor& d, uint32_t group, uint32_t attr, uint32_t row);
 
-    Platform& platform_;
+    Machine& machine_;
     bool built_ = false;
     ModeTable table_{};
     uint32_t mode_rows_ = 0;

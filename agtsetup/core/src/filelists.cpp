@@ -1,0 +1,124 @@
+#include "agtsetup/filelists.h"
+
+namespace agt {
+
+namespace {
+
+using F = Folder;
+
+// alignas(4): no table starts on the 32-byte boundary the compiler would
+// give a table of 32 bytes or more, and the library keeps no gaps.
+
+alignas(4) constexpr FileRow webUnit[] = {{F::Windows, "HVXWEBU.DLL"}};
+
+// HVXHCI, data source, rights watch, PC card; the I2C DLL.
+alignas(4) constexpr FileRow oldDlls[] = {
+    {F::System, "HVXHCI.DLL"},   {F::System, "HVXDSRC.DLL"}, {F::System, "HVXRWTCH.DLL"},
+    {F::System, "HVXPCARD.DLL"}, {F::Windows, "HVXI2C.DLL"},
+};
+// Alerter, trap test, inventory collector, agent DLL, agent initialisation.
+alignas(4) constexpr FileRow oldProgsNt[] = {
+    {F::System, "HVXALERT.EXE"}, {F::System, "HVXTRAP.EXE"}, {F::System, "COLLECT.EXE"},
+    {F::System, "HVXAGENT.DLL"}, {F::System, "HVXAGINI.DLL"},
+};
+alignas(4) constexpr FileRow oldProgs9x[] = {
+    {F::Windows, "HVXALERT.EXE"}, {F::Windows, "HVXTRAP.EXE"},
+    {F::Windows, "HVXAGENT.DLL"}, {F::Windows, "HVXAGINI.DLL"},
+};
+// Monitor instrumentation and component instrumentation DLL.
+alignas(4) constexpr FileRow pervueCi[] = {{F::System, "MONCI.DLL"}, {F::System, "HVXCI.DLL"}};
+// DMI instrumentation program and its event DLL.
+alignas(4) constexpr FileRow pervueDmiNt[] = {{F::System, "HVXDMI.EXE"}, {F::System, "HVXDMIEV.DLL"}};
+alignas(4) constexpr FileRow pervueDmi9x[] = {{F::Windows, "HVXDMI.EXE"}, {F::Windows, "HVXDMIEV.DLL"}};
+
+alignas(4) constexpr FileRow shared9x[] = {
+    {F::Windows, "HVXALERT.EXE"}, {F::Windows, "HVXAGENT.DLL"}, {F::Windows, "HVXAGINI.DLL"},
+};
+alignas(4) constexpr FileRow sharedNt[] = {
+    {F::System, "HVXALERT.EXE"}, {F::System, "HVXTRAP.EXE"}, {F::System, "COLLECT.EXE"},
+    {F::System, "HVXAGENT.DLL"}, {F::System, "HVXAGINI.DLL"},
+};
+alignas(4) constexpr FileRow sharedSystem[] = {
+    {F::System, "HVXHCI.DLL"},           {F::System, "HVXDSRC.DLL"},
+    {F::System, "HVXRWTCH.DLL"},         {F::System, "HVXPCARD.DLL"},
+    {F::System, "HVXCI.DLL"},            {F::System, "IOSUBSYS\\HVXIDE.VXD"},
+    {F::System, "IOSUBSYS\\HVXSCSI.VXD"}, {F::System, "IOSUBSYS\\HVXDFP.VXD"},
+};
+alignas(4) constexpr FileRow intelClient[] = {
+    {F::System, "DMIAPI32.DLL"}, {F::System, "WCDMI.DLL"},
+    {F::System, "WCDMICE.DLL"},  {F::System, "WDMIUTIL.DLL"},
+};
+// BIOS server program; BIOS DLL and driver.
+alignas(4) constexpr FileRow biosNt[] = {
+    {F::WindowsSystem, "HVXBIOSS.EXE"}, {F::System, "HVXBIOS.DLL"}, {F::System, "HVXBIOS.SYS"},
+};
+alignas(4) constexpr FileRow bios9x[] = {
+    {F::System, "HVXBIOS.DLL"}, {F::System, "HVXBIOS.VXD"}, {F::System, "HVXBIOS.386"},
+    {F::Windows, "HVXBIOSW.EXE"},
+};
+alignas(4) constexpr FileRow eccHelp[] = {{F::WindowsHelp, "NEXMGMT.GID"}};
+// Help, contents, index and full-text search files; the manager's DLL and
+// program.
+alignas(4) constexpr FileRow hcm[] = {
+    {F::Windows, "Help\\NEXMGMT.HLP"}, {F::Windows, "Help\\NEXMGMT.CNT"},
+    {F::Windows, "Help\\NEXMGMT.GID"}, {F::Windows, "Help\\NEXMGMT.FTS"},
+    {F::Windows, "SYSTEM\\HVXHCM.DLL"}, {F::Windows, "HVXHCM.EXE"},
+};
+alignas(4) constexpr FileRow winRtHcm[] = {{F::WindowsSys32, "HVXHCM.DLL"}};
+// Browser help and programs, databases, MIF files of "mifs", "backup", "db".
+alignas(4) constexpr FileRow svaDmi[] = {
+    {F::DmiPath, "BROWSER.HLP"},       {F::DmiPath, "BROWSER.EXE"},
+    {F::DmiPath, "DMISL.EXE"},         {F::DmiPath, "MIFCHECK.EXE"},
+    {F::DmiPath, "DMIINST.EXE"},       {F::DmiPath, "SVADMI.EXE"},
+    {F::DmiPath, "db\\MIF.DB"},        {F::DmiPath, "db\\MIF.IDX"},
+    {F::DmiPath, "db\\SVA.DB"},        {F::DmiPath, "db\\SVA.IDX"},
+    {F::DmiPath, "mifs\\SVA.MIF"},     {F::DmiPath, "mifs\\SVABIOS.MIF"},
+    {F::DmiPath, "mifs\\SVASYS.MIF"},  {F::DmiPath, "mifs\\SVAEVT.MIF"},
+    {F::DmiPath, "backup\\MIF.DB"},    {F::DmiPath, "backup\\MIF.IDX"},
+    {F::DmiPath, "backup\\SVA.MIF"},   {F::DmiPath, "backup\\SVASYS.MIF"},
+};
+// Service layer, API and instrumentation DLLs.
+alignas(4) constexpr FileRow svaSystem[] = {
+    {F::System, "SVASL32.DLL"},  {F::System, "SVAAPI32.DLL"}, {F::System, "SVAMI32.DLL"},
+    {F::System, "SVACI32.DLL"},  {F::System, "SVAEVT32.DLL"}, {F::System, "SVADB32.DLL"},
+    {F::System, "SVAMIF32.DLL"}, {F::System, "SVAIDX32.DLL"}, {F::System, "SVABIOS.DLL"},
+    {F::System, "SVASYS.DLL"},   {F::System, "SVAUTIL.DLL"},  {F::System, "SVAMSG.DLL"},
+    {F::System, "MONCI.DLL"},
+};
+alignas(4) constexpr FileRow deskInf[] = {{F::Windows, "INF\\HVXDMI.INF"}, {F::Windows, "INF\\HVXDMI.REG"}};
+
+constexpr NamedList all[] = {
+    {"web unit DLL", webUnit},        {"old agent DLLs", oldDlls},
+    {"old agent programs NT", oldProgsNt}, {"old agent programs 95/98", oldProgs9x},
+    {"Pervue instrumentation", pervueCi}, {"Pervue DMI programs NT", pervueDmiNt},
+    {"Pervue DMI programs 95/98", pervueDmi9x}, {"Intel DMI client", intelClient},
+    {"BIOS files NT", biosNt},        {"BIOS files 95/98", bios9x},
+    {"ECC help index", eccHelp},      {"hardware component manager", hcm},
+    {"WinRT HCM DLL", winRtHcm},      {"SVA DMI files", svaDmi},
+    {"SVA system files", svaSystem},  {"desk management INF", deskInf},
+};
+
+} // namespace
+
+const FileList kWebUnitDll = webUnit;
+const FileList kOldAgentDlls = oldDlls;
+const FileList kOldAgentProgramsNt = oldProgsNt;
+const FileList kOldAgentPrograms9x = oldProgs9x;
+const FileList kPervueInstrumentation = pervueCi;
+const FileList kPervueDmiProgramsNt = pervueDmiNt;
+const FileList kPervueDmiPrograms9x = pervueDmi9x;
+const FileList kSharedAgentFiles9x = shared9x;
+const FileList kSharedAgentFilesNt = sharedNt;
+const FileList kSharedSystemFiles = sharedSystem;
+const FileList kIntelDmiClientFiles = intelClient;
+const FileList kBiosFilesNt = biosNt;
+const FileList kBiosFiles9x = bios9x;
+const FileList kEccHelpIndex = eccHelp;
+const FileList kHwComponentManager = hcm;
+const FileList kWinRtHcmDll = winRtHcm;
+const FileList kSvaDmiFiles = svaDmi;
+const FileList kSvaSystemFiles = svaSystem;
+const FileList kDeskMgmtInfFiles = deskInf;
+const std::span<const NamedList> kAllFileLists = all;
+
+} // namespace agt

@@ -1,0 +1,283 @@
+#include "agtsetup/paths.h"
+
+#include <cstring>
+
+namespace agt {
+
+namespace {
+
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
+    if (needle.empty() || from > text.size() || needle.size() > text.size() - from)
+        return std::string_view::npos;
+    for (size_t i = from; i + needle.size() <= text.size(); ++i)
+        if (EqualNoCase(text.substr(i, needle.size()), needle)) return i;
+    return std::string_view::npos;
+}
+
+std::string ToLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+
+std::string CutAtLastBackslash(std::string_view path) {
+    size_t cut = path.rfind('\\');
+    return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
+}
+
+std::string LastComponent(std::string_view path) {
+    size_t cut = path.rfind('\\');
+    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string ImageFolder(std::string_view imagePath) {
+    std::string_view p = imagePath;
+    while (!p.empty() && (p.front() == ' ' || p.front() == '\t')) p.remove_prefix(1);
+    if (!p.empty() && p.front() == '"') {
+        p.remove_prefix(1);
+        size_t close = p.find('"');
+        if (close != std::string_view::npos) p = p.substr(0, close);
+    }
+    return CutAtLastBackslash(p);
+}
+
+std::string DmiRootFromAppPath(std::string_view value) {
+    std::string v(value);
+    while (!v.empty() && (v.back() == '\\' || v.back() == ' ')) v.pop_back();
+    if (EndsWithNoCase(LastComponent(v), ".exe")) {
+        v = CutAtLastBackslash(v);
+        while (!v.empty() && v.back() == '\\') v.pop_back();
+    }
+    if (!EqualNoCase(LastComponent(v), "bin") || v.find('\\') == std::string::npos)
+        return std::string();
+    return CutAtLastBackslash(v);
+}
+
+std::string NormalizeFolder(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    while (out.size() > 1 && out.back() == '\\' && !(out.size() == 3 && out[1] == ':'))
+        out.pop_back();
+    return out;
+}
+
+namespace {
+
+// The canonical form of an absolute path into `out` (see CanonicalPath),
+// built in place: the form is never longer than the text it comes from.
+// `strict`: "." and ".." components, components of dots and blanks only, a
+// wildcard or ":" in a component and a "\\?\" prefix make it no path, as
+// the guard refuses such spellings outright.
+// The result is the length of the root ("c:", "\\\\srv\\share"), 0 for no path.
+size_t Canonical(std::string_view raw, bool strict, std::string& out) {
+    out.assign(raw.data(), raw.size());
+    char* s = out.data();
+    const size_t n = out.size();
+    for (size_t i = 0; i < n; ++i) s[i] = s[i] == '/' ? '\\' : Lower(s[i]);
+    size_t r = 0, w = 0;
+    // The Win32 file namespace prefix names the same file.
+    if (n >= 4 && std::memcmp(s, "\\\\?\\", 4) == 0) {
+        if (strict) return 0;
+        r = 4;
+        if (n >= 8 && std::memcmp(s + 4, "unc\\", 4) == 0) {
+            r = 6;
+            s[6] = '\\';
+        }
+    }
+    // `out` ends in a NUL, so s[r + 1] and s[r + 2] can be read.
+    if (IsLetter(s[r]) && s[r + 1] == ':') {
+        if (s[r + 2] != '\\' && s[r + 2] != 0) return 0;  // "X:name" is relative
+        w = 2;
+    } else if (s[r] == '\\' && s[r + 1] == '\\') {
+        // Server and share, both present; "\\.\" and "\\?\" lead to devices.
+        size_t q = r + 2;
+        while (q < n && s[q] != '\\') ++q;
+        if (q == r + 2 || q == n || (q == r + 3 && (s[r + 2] == '.' || s[r + 2] == '?'))) return 0;
+        size_t share = ++q;
+        while (q < n && s[q] != '\\') ++q;
+        if (q == share) return 0;
+        w = q - r;
+    } else {
+        return 0;
+    }
+    std::memmove(s, s + r, w);
+    r += w;
+    const size_t root = w;
+    while (r < n) {
+        size_t b = ++r;  // s[r] was a "\"
+        while (r < n && s[r] != '\\') ++r;
+        size_t e = r;
+        if (e == b) continue;  // repeated "\"
+        if (strict)
+            for (size_t i = b; i < e; ++i)
+                if (std::memchr("*?\"<>|:", s[i], 8)) return 0;
+        bool up = e - b == 2 && s[b] == '.' && s[b + 1] == '.';
+        // Windows drops trailing dots and blanks, so "..." or ". " reach the
+        // parent or the folder itself as well.
+        while (e > b && (s[e - 1] == '.' || s[e - 1] == ' ')) --e;
+        if (e == b) {
+            if (strict) return 0;
+            while (up && w > root && s[--w] != '\\') {
+            }
+            continue;
+        }
+        s[w++] = '\\';
+        std::memmove(s + w, s + b, e - b);
+        w += e - b;
+    }
+    out.resize(w);
+    return root;
+}
+
+// Canonical `a` is canonical `b` or a folder above it.
+bool AtOrAbove(const std::string& a, const std::string& b) {
+    return !a.empty() && b.size() >= a.size() && b.compare(0, a.size(), a) == 0 &&
+           (b.size() == a.size() || b[a.size()] == '\\');
+}
+
+}  // namespace
+
+bool IsAbsoluteFolderPath(std::string_view raw) {
+    std::string out;
+    return Canonical(raw, true, out);
+}
+
+bool IsDriveRoot(std::string_view raw) {
+    std::string out;
+    size_t root = Canonical(raw, false, out);
+    return root && out.size() == root;
+}
+
+std::string CanonicalPath(std::string_view raw) {
+    std::string out;
+    if (!Canonical(raw, false, out)) out.clear();
+    return out;
+}
+
+bool LiesInside(std::string_view path, std::string_view folder) {
+    return IsSameOrAncestor(folder, path) && !IsSameOrAncestor(path, folder);
+}
+
+bool IsSameOrAncestor(std::string_view a, std::string_view b) {
+    std::string cb = CanonicalPath(b);
+    return !cb.empty() && AtOrAbove(CanonicalPath(a), cb);
+}
+
+bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders,
+                     std::string_view resolved) {
+    // The path as written, then as resolved; a root in either is refused.
+    std::string forms[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1 && resolved.empty()) break;
+        size_t root = Canonical(i ? resolved : path, i == 0, forms[i]);
+        if (!root || forms[i].size() == root) return true;
+    }
+    for (const std::string& guarded : protectedFolders) {
+        std::string g = CanonicalPath(guarded);
+        for (const std::string& form : forms)
+            if (!g.empty() && AtOrAbove(form, g)) return true;
+    }
+    return false;
+}
+
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+bool IsPlainGroupName(std::string_view name) {
+    return IsPlainName(name) && name.find("..") == std::string_view::npos;
+}
+
+bool RemoveListEntries(std::string& text, size_t listStart, std::string_view value) {
+    if (value.empty() || listStart > text.size()) return false;
+    // End of the list: before a trailing line end and white space.
+    size_t end = text.size();
+    while (end > listStart && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ' ||
+                               text[end - 1] == '\t'))
+        --end;
+    std::string kept;
+    kept.reserve(end - listStart);
+    bool removed = false, first = true;
+    size_t pos = listStart;
+    for (;;) {
+        size_t semi = text.find(';', pos);
+        if (semi == std::string::npos || semi > end) semi = end;
+        std::string_view entry(text.data() + pos, semi - pos);
+        std::string_view bare = entry;
+        if (bare.size() == value.size() + 1 && bare.back() == '\\') bare.remove_suffix(1);
+        if (EqualNoCase(bare, value)) {
+            removed = true;  // the entry goes with one of its separators
+        } else {
+            if (!first) kept += ';';
+            kept.append(entry);
+            first = false;
+        }
+        if (semi >= end) break;
+        pos = semi + 1;
+    }
+    if (removed) text = text.substr(0, listStart) + kept + text.substr(end);
+    return removed;
+}
+
+std::optional<std::string> ScriptFileAfterSwitch(std::string_view commandLine) {
+    size_t p = commandLine.find("-f");
+    if (p == std::string_view::npos) return std::nullopt;
+    if (p + 3 >= commandLine.size()) return std::string();
+    std::string_view name = commandLine.substr(p + 3);
+    size_t quote = name.find('"', 1);
+    if (quote != std::string_view::npos) name = name.substr(0, quote);
+    return std::string(name);
+}
+
+bool ProcessNameMatches(std::string_view exePath, std::string_view name) {
+    if (name.empty() || exePath.empty()) return false;
+    if (exePath.size() >= name.size())
+        return EqualNoCase(exePath.substr(exePath.size() - name.size()), name);
+    return EqualNoCase(exePath, name.substr(0, exePath.size()));
+}
+
+std::vector<std::string> SvaFolderWalk(std::string_view dmiPath, std::string_view netviewPath) {
+    std::vector<std::string> out;
+    std::string dmi = NormalizeFolder(dmiPath), netview = NormalizeFolder(netviewPath);
+    if (netview.empty() || dmi.empty()) return out;
+    if (!IsSameOrAncestor(netview, dmi)) return out;
+    std::string current = dmi;
+    while (!IsSameOrAncestor(current, netview)) {
+        out.push_back(current);
+        std::string parent = CutAtLastBackslash(current);
+        if (parent.size() >= current.size() || parent.empty()) break;
+        current = parent;
+    }
+    return out;
+}
+
+} // namespace agt

@@ -1,0 +1,48 @@
+// Removal steps of the install and uninstall hooks on the live machine: the
+// core plans each step from what LiveMachine reads (removal_plan.h), and
+// the actions are applied here, one by one, in order. Whatever a step does
+// not find it skips, so every step can run any number of times.
+#pragma once
+
+#include <windows.h>
+
+#include "agtsetup/removal_plan.h"
+
+namespace agt::clean {
+
+// The machine as the removal steps read it: registry, files, services and
+// processes of this system, and the module state (family, version, silent).
+class LiveMachine final : public MachineView {
+public:
+    OsFamily Family() const override;
+    uint32_t MajorVersion() const override;
+    uint32_t BuildNumber() const override;
+    bool Silent() const override;
+    std::string WindowsDir() const override;
+    std::string SystemDir() const override;
+    std::vector<std::string> ProtectedFolders() const override;
+    bool KeyExists(RegRoot root, const std::string& key) const override;
+    std::vector<std::string> Subkeys(RegRoot root, const std::string& key) const override;
+    std::vector<std::string> ValueNames(RegRoot root, const std::string& key) const override;
+    std::optional<RegData> Value(RegRoot root, const std::string& key, const std::string& name) const override;
+    PathKind Path(const std::string& path) const override;
+    std::string ShortPath(const std::string& path) const override;
+    std::string FullPath(const std::string& path) const override;
+    std::string Expand(const std::string& text) const override;
+    bool ServiceExists(const std::string& name) const override;
+    bool ServiceRunning(const std::string& name) const override;
+    bool ProcessRunning(const std::string& name) const override;
+};
+
+HKEY RootKey(RegRoot root);
+
+// Carries out one action; a failure only skips it.
+void Apply(const Action& action);
+void Apply(const RemovalPlan& plan);
+// Plans one step against the live machine and applies it.
+void RunStep(Step step);
+
+// The rights-watch program's close handshake.
+void StopRightsWatch();
+
+}  // namespace agt::clean

@@ -1,0 +1,185 @@
+// A platform of strings and maps for the run driver: files, registry keys,
+// environment, SMS.INI, HVXHCI binding. Its outputs can be made to fail at
+// any one write, flush, close or rename (failAt).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collect/driver.h"
+#include <gtest/gtest.h>
+
+#include "collect/agentfixture.h"
+#include "kit/testkit.h"
+
+namespace collect::testkit {
+
+class FakeHost final : public Host {
+public:
+    // Inputs.
+    bool messagesLoad = true;         // the module argv[0] names holds the table
+    bool ownMessages = true;          // the running program's own module holds it
+    std::optional<std::string> appPath;
+    std::set<std::string> loadableHci;   // library names that load
+    bool hciHasRequest = true;
+    FixtureHci hci;
+    FixtureAgentTables tables;
+    std::set<std::string, std::less<>> keys;   // below HKLM
+    std::map<std::string, std::string> env;
+    // INI file -> key of section SMS -> value; a missing file is absent.
+    std::map<std::string, std::map<std::string, std::string>> ini;
+    std::set<std::string> unopenable;          // file names that fail to open
+    // The output operation that fails (1 = the first; 0 = none). Counted:
+    // each write to the output file or to standard output, the flush of
+    // standard output, the flush and the close of each output file, each
+    // rename. A failed write stores half its text; a failed rename has
+    // already deleted the file it was to replace.
+    int failAt = 0;
+
+    // Observed.
+    std::string loadedModule;
+    int ownModuleLoads = 0;
+    std::vector<std::string> hciLoads;
+    StringSink console;
+    int operations = 0;                        // output operations so far
+    std::string failed;                        // the operation that failed
+    std::map<std::string, std::string> files;  // what the run left (seed to stage old files)
+    std::vector<std::string> opened, removed;
+    std::vector<std::string> iniReads;
+
+    // An output that fails at the chosen operation and stays failed.
+    class FaultSink final : public Sink {
+    public:
+        FaultSink(FakeHost& p, bool file) : p_(p), file_(file) {}
+        void Write(std::string_view t) override {
+            if (failed_ || !target()) return;
+            if (p_.Fails("write")) {
+                failed_ = true;
+                t = t.substr(0, t.size() / 2);
+            }
+            target()->append(t);
+        }
+        bool ok() const override { return !failed_; }
+        bool Flush() override {
+            if (p_.Fails("flush")) failed_ = true;
+            return !failed_;
+        }
+        void Reset() { failed_ = false; }
+        std::string text;   // standard output
+    private:
+        std::string* target() {
+            if (!file_) return &text;
+            return p_.current_.empty() ? nullptr : &p_.files[p_.current_];
+        }
+        FakeHost& p_;
+        bool file_;
+        bool failed_ = false;
+    };
+    FaultSink out{*this, false};
+
+    bool Fails(const char* what) {
+        if (++operations != failAt) return false;
+        failed = what + (" #" + std::to_string(operations));
+        return true;
+    }
+
+    // A server with both agent services.
+    void Agents(std::string_view fixtureText);
+    void AddService(const std::string& name) { keys.insert("SYSTEM\\CurrentControlSet\\Services\\" + name); }
+
+    const Messages* LoadMessages(const std::string& path) override {
+        loadedModule = path;
+        return messagesLoad ? &BuiltinMessages() : nullptr;
+    }
+    const Messages* LoadOwnMessages() override {
+        ++ownModuleLoads;
+        return ownMessages ? &BuiltinMessages() : nullptr;
+    }
+    Sink& Console() override { return console; }
+    Sink& Stdout() override { return out; }
+    std::optional<std::string> AlertAppPath() override { return appPath; }
+    bool LoadHci(const std::string& name) override {
+        hciLoads.push_back(name);
+        if (!loadableHci.count(name)) return false;
+        loaded_ = true;
+        return true;
+    }
+    Hci* BoundHci() override { return loaded_ && hciHasRequest ? &hci : nullptr; }
+    AgentTables* Agents() override { return &tables; }
+    bool KeyOpens(std::string_view path) override { return keys.find(path) != keys.end(); }
+    std::optional<std::string> Env(const char* name) override {
+        auto it = env.find(name);
+        if (it == env.end()) return std::nullopt;
+        return it->second;
+    }
+    std::string ProfileString(const char* section, const char* key, const char* dflt,
+                              const std::string& file, size_t maxChars) override {
+        iniReads.push_back(file);
+        std::string v = dflt;
+        auto f = ini.find(file);
+        if (f != ini.end() && std::string(section) == "SMS") {
+            auto k = f->second.find(key);
+            if (k != f->second.end()) v = k->second;
+        }
+        if (v.size() > maxChars - 1) v.resize(maxChars - 1);
+        return v;
+    }
+    bool CanReplace(const std::string& name) override { return !unopenable.count(name); }
+    bool OpenOutput(const std::string& name) override {
+        if (unopenable.count(name) || name.empty() || name.back() == '\\') return false;
+        current_ = name;
+        files[name].clear();
+        opened.push_back(name);
+        sink_.Reset();
+        return true;
+    }
+    Sink& Output() override { return sink_; }
+    bool CloseOutput() override {
+        if (current_.empty()) return true;
+        bool ok = sink_.ok();
+        if (Fails("flush")) ok = false;
+        if (Fails("close")) ok = false;
+        current_.clear();
+        return ok;
+    }
+    bool MoveIntoPlace(const std::string& from, const std::string& to) override {
+        renamed.push_back(to);
+        files.erase(to);
+        if (Fails("rename")) return false;
+        auto it = files.find(from);
+        if (it == files.end()) return false;
+        files[to] = std::move(it->second);
+        files.erase(from);
+        return true;
+    }
+    void RemoveFile(const std::string& name) override {
+        removed.push_back(name);
+        files.erase(name);
+    }
+    std::vector<std::string> renamed;   // final names given
+
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "C:\\HVX\\collect");
+        std::vector<const char*> argv;
+        for (auto& a : args) argv.push_back(a.c_str());
+        return RunCollect(static_cast<int>(argv.size()), argv.data(), *this);
+    }
+
+private:
+    bool loaded_ = false;
+    std::string current_;
+    FaultSink sink_{*this, true};
+};
+
+inline void FakeHost::Agents(std::string_view fixtureText) {
+    AgentFixture fx;
+    std::string error;
+    ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
+    fx.Install(tables);
+    for (auto& s : fx.services) AddService(s);
+}
+
+}  // namespace collect::testkit

@@ -1,0 +1,199 @@
+// The run driver's platform on Windows.
+#include <algorithm>
+#include <memory>
+
+#include "win32.h"
+
+namespace collect::win32 {
+
+size_t LoadMessageRow(HMODULE module, int row, char* out, size_t capacity) {
+    if (capacity == 0) return 0;
+    out[0] = '\0';
+    // The row straight from its STRINGTABLE block, converted as LoadStringA
+    // converts it (the ANSI code page, cut to the buffer): reading the block
+    // here keeps USER32, whose loading costs more than a whole server run,
+    // out of the process. A block holds 16 rows, each a length and that
+    // many UTF-16 units.
+    const UINT id = static_cast<UINT>(row) & 0xFFFF;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA((id >> 4) + 1), RT_STRING);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const WCHAR* units = loaded ? static_cast<const WCHAR*>(LockResource(loaded)) : nullptr;
+    if (!units) return 0;
+    const size_t count = SizeofResource(module, found) / sizeof(WCHAR);
+    size_t at = 0;
+    for (UINT skip = id & 15; skip > 0 && at < count; --skip) at += 1 + units[at];
+    const size_t length = at < count ? units[at] : 0;
+    if (length == 0 || length > count - at - 1) return 0;
+    const int room = static_cast<int>(capacity - 1);
+    // A row longer than the buffer keeps as many whole characters as fit.
+    for (int take = static_cast<int>(std::min<size_t>(length, capacity - 1)); take > 0; --take) {
+        const int n = WideCharToMultiByte(CP_ACP, 0, units + at + 1, take, out, room, nullptr, nullptr);
+        if (n > 0) {
+            out[n] = '\0';
+            return static_cast<size_t>(n);
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    }
+    out[0] = '\0';
+    return 0;
+}
+
+std::string_view ResourceMessages::Row(int row) const {
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
+                               [](const auto& r, int n) { return r.first < n; });
+    if (it != rows_.end() && it->first == row) return *it->second;
+    char buffer[4096];
+    const size_t n = LoadMessageRow(module_, row, buffer, sizeof buffer);
+    return *rows_.emplace(it, row, std::make_unique<std::string>(buffer, n))->second;
+}
+
+Win32Host::Win32Host() {
+    // The MIF text goes out in many small writes: standard output is
+    // buffered and written out when the run ends.
+    console_.writer().Attach(GetStdHandle(STD_ERROR_HANDLE), false);
+    stdout_.writer().Attach(GetStdHandle(STD_OUTPUT_HANDLE), false);
+}
+
+// A run that ends normally has renamed or deleted its files; one that was
+// abandoned leaves its temporary file, which goes here.
+Win32Host::~Win32Host() {
+    CloseOutput();
+    DiscardPendingOutput();
+    stdout_.writer().Close();
+}
+
+const Messages* Win32Host::LoadMessages(const std::string& path) {
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return nullptr;
+    resources_.reset(module);
+    messages_ = std::make_unique<ResourceMessages>(module);
+    return messages_.get();
+}
+
+// The program's own image, already mapped: it holds the table when it has
+// the STRINGTABLE block of row 1.
+const Messages* Win32Host::LoadOwnMessages() {
+    HMODULE self = GetModuleHandleA(nullptr);
+    if (!self || !FindResourceA(self, MAKEINTRESOURCEA(1), RT_STRING)) return nullptr;
+    messages_ = std::make_unique<ResourceMessages>(self);
+    return messages_.get();
+}
+
+std::optional<std::string> Win32Host::AlertAppPath() {
+    unique_hkey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe", 0,
+                      KEY_READ, key.put()) != ERROR_SUCCESS)
+        return std::nullopt;
+    char path[261] = {};
+    DWORD size = 260;
+    DWORD type = 0;
+    if (RegQueryValueExA(key.get(), "Path", nullptr, &type, reinterpret_cast<BYTE*>(path), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+    path[size < 260 ? size : 260] = '\0';
+    return std::string(path);
+}
+
+bool Win32Host::LoadHci(const std::string& name) {
+    HMODULE module = hvx::edge::LoadHciLibrary(name.c_str());
+    if (!module) return false;
+    hciModule_ = module;
+    return true;
+}
+
+Hci* Win32Host::BoundHci() {
+    if (!hciModule_) return nullptr;
+    hvx::edge::HHCIRequestFn request = hvx::edge::FindHciRequest(hciModule_);
+    if (!request) return nullptr;
+    hci_ = std::make_unique<LibraryHci>(request, hvx::edge::FindHciVersion(hciModule_));
+    return hci_.get();
+}
+
+std::optional<std::string> Win32Host::Env(const char* name) {
+    char small[512];
+    DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
+    // 0: not defined (Windows 95 does not always set ERROR_ENVVAR_NOT_FOUND,
+    // and a variable cannot hold an empty value).
+    if (n == 0) return std::nullopt;
+    if (n < sizeof small) return std::string(small, n);
+    std::vector<char> big(n);
+    DWORD m = GetEnvironmentVariableA(name, big.data(), n);
+    if (m == 0 || m >= n) return std::nullopt;
+    return std::string(big.data(), m);
+}
+
+std::string Win32Host::ProfileString(const char* section, const char* key, const char* dflt,
+                                         const std::string& file, size_t maxChars) {
+    std::vector<char> buffer(maxChars + 1, '\0');
+    DWORD n = GetPrivateProfileStringA(section, key, dflt, buffer.data(), static_cast<DWORD>(maxChars),
+                                       file.c_str());
+    if (n >= maxChars) n = static_cast<DWORD>(maxChars ? maxChars - 1 : 0);
+    return std::string(buffer.data(), n);
+}
+
+namespace {
+
+// The output file being written under its temporary name, recorded where
+// DiscardPendingOutput finds it after an abandoned run: the handle while it
+// is open, the name until it is renamed or deleted.
+struct PendingOutput {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    char name[MAX_PATH + 1] = {};
+};
+PendingOutput g_pending;
+
+void ClearPendingName(const std::string& name) {
+    if (lstrcmpiA(g_pending.name, name.c_str()) == 0) g_pending.name[0] = '\0';
+}
+
+}  // namespace
+
+void DiscardPendingOutput() {
+    if (g_pending.handle != INVALID_HANDLE_VALUE) CloseHandle(g_pending.handle);
+    g_pending.handle = INVALID_HANDLE_VALUE;
+    if (g_pending.name[0]) DeleteFileA(g_pending.name);
+    g_pending.name[0] = '\0';
+}
+
+bool Win32Host::CanReplace(const std::string& name) {
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
+bool Win32Host::OpenOutput(const std::string& name) {
+    CloseOutput();
+    HANDLE h = hvx::edge::CreateForWriting(name.c_str());
+    if (h == INVALID_HANDLE_VALUE) return false;
+    output_.writer().Attach(h, true);
+    if (!NamesDevice(name) && name.size() < sizeof g_pending.name) {
+        g_pending.handle = h;
+        lstrcpynA(g_pending.name, name.c_str(), sizeof g_pending.name);
+    }
+    return true;
+}
+
+bool Win32Host::CloseOutput() {
+    bool written = output_.writer().Close();
+    g_pending.handle = INVALID_HANDLE_VALUE;
+    return written;
+}
+
+// Windows 95 and 98 cannot rename onto an existing file (MoveFileEx is not
+// there): the old file goes first. When it cannot be deleted (in use,
+// read-only) the move fails and the old file stays as it was.
+bool Win32Host::MoveIntoPlace(const std::string& from, const std::string& to) {
+    DeleteFileA(to.c_str());
+    if (!MoveFileA(from.c_str(), to.c_str())) return false;
+    ClearPendingName(from);
+    return true;
+}
+
+void Win32Host::RemoveFile(const std::string& name) {
+    DeleteFileA(name.c_str());
+    ClearPendingName(name);
+}
+
+}  // namespace collect::win32
