@@ -1,6 +1,6 @@
 # Build conventions shared by every deliverable.
 #
-# Three configurations of one source tree:
+# Five configurations of one source tree:
 #   win32  - toolchain cmake/mingw32.cmake: the deliverables, stand-ins,
 #            tests under Wine (HVX_WIN32 ON); binaries go to <build>/dist
 #   ship   - the same toolchain with -DHVX_THREAD_MODEL=win32

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hvx/text.h"
+
 namespace monci {
 namespace {
 
@@ -13,17 +15,6 @@ constexpr std::string_view kValueName = "Value";
 constexpr uint32_t kTableEntrySize = 16;
 constexpr uint32_t kRowEntrySize = 12;
 constexpr uint32_t kMaxRows = 255;  // the low byte of a packed ID
-
-bool iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // A decimal number that fits the byte it takes in a packed ID.
 std::optional<uint32_t> decimal_byte(std::string_view s) {
@@ -82,7 +73,7 @@ std::optional<AttributePath> parse_path(std::string_view path) {
         if (cut == std::string_view::npos) break;
         start = cut + 1;
     }
-    if (count != 5 || !iequal(part[0], kRoot) || !iequal(part[1], kData)) return std::nullopt;
+    if (count != 5 || !hvx::EqualNoCase(part[0], kRoot) || !hvx::EqualNoCase(part[1], kData)) return std::nullopt;
     std::string_view last = part[4];
     if (!last.empty() && last.front() == ',') last.remove_prefix(1);
     const auto c = decimal_byte(part[2]), g = decimal_byte(part[3]), a = decimal_byte(last);

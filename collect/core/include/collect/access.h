@@ -90,7 +90,7 @@ constexpr int kLegacyPaths = 120;
 // was.
 int QueryAgentTable(Run& run, int index, RecordTable& out);
 
-// The HVXHCI library as collect and monci call it.
+// The HVXHCI library as collect calls it.
 class Hci {
 public:
     virtual ~Hci() = default;
