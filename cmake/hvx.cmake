@@ -189,69 +189,70 @@ endfunction()
 # names one: 0, as the linker leaves it (--no-insert-timestamp).
 set(HVX_STRIP ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP})
 
-# hvx_ship(<target> DESCRIPTION <text>): a shipped binary, stripped into
-# HVX_DIST, with its version resource (hvx/versioninfo.rc: the product's
-# version of hvx/version.h, its own file name, the description given).
+# hvx_ship(<target> EXECUTABLE|SHARED DESCRIPTION <text> SOURCES <file>...
+#          [LIBS <lib>...] [INCLUDES <dir>...] [LINK_OPTIONS <option>...]):
+# a shipped binary, stripped into HVX_DIST, with its version resource
+# (hvx/versioninfo.rc: the product's version of hvx/version.h, its own file
+# name, the description given). The file is <target>.exe or <target>.dll.
 #
 # In the ship build the binary runs on the runtime of runtime/ instead of
 # the toolchain's start-up objects, msvcrt and libstdc++: no TLS directory,
 # only KERNEL32, USER32 and ADVAPI32 imported, nothing beyond the i486. A
-# twin <target>_fault with the same sources goes to <build>/fault/ (never
-# into dist/): its runtime fails a chosen allocation, for the sweeps of
-# tests/allocfail.
+# twin <target>_fault goes to <build>/fault/ (never into dist/): its
+# runtime fails a chosen allocation, for the sweeps of tests/allocfail. Both
+# are made by one function from these same arguments, so the twin is the
+# binary in everything but its runtime.
 function(hvx_ship target)
-  cmake_parse_arguments(A "" "DESCRIPTION" "" ${ARGN})
-  _hvx_version_resource(${target} "${A_DESCRIPTION}")
-  if(HVX_SHIP_ONLY)
-    get_target_property(type ${target} TYPE)
-    set(twin ${target}_fault)
-    get_target_property(sources ${target} SOURCES)
-    if(type STREQUAL "EXECUTABLE")
-      add_executable(${twin} ${sources})
-    else()
-      add_library(${twin} SHARED ${sources})
-    endif()
-    foreach(p INCLUDE_DIRECTORIES LINK_LIBRARIES LINK_OPTIONS COMPILE_DEFINITIONS OUTPUT_NAME)
-      get_target_property(v ${target} ${p})
-      if(v)
-        set_property(TARGET ${twin} PROPERTY ${p} "${v}")
-      endif()
-    endforeach()
-    get_target_property(name ${target} OUTPUT_NAME)
-    if(NOT name)
-      set_property(TARGET ${twin} PROPERTY OUTPUT_NAME ${target})
-    endif()
-    set_target_properties(${twin} PROPERTIES PREFIX ""
-      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault
-      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault
-      ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault)
-    _hvx_ship_runtime(${target} "")
-    _hvx_ship_runtime(${twin} _fault)
+  cmake_parse_arguments(A "EXECUTABLE;SHARED" "DESCRIPTION" "SOURCES;LIBS;INCLUDES;LINK_OPTIONS" ${ARGN})
+  if(A_EXECUTABLE STREQUAL A_SHARED)
+    message(FATAL_ERROR "hvx_ship(${target}): say EXECUTABLE or SHARED")
   endif()
+  _hvx_version_resource(${target} ${A_EXECUTABLE} "${A_DESCRIPTION}" rc)
+  set(variants "")
+  if(HVX_SHIP_ONLY)
+    list(APPEND variants _fault)
+  endif()
+  foreach(variant "" ${variants})
+    set(t ${target}${variant})
+    if(A_EXECUTABLE)
+      add_executable(${t} ${A_SOURCES} ${rc})
+    else()
+      add_library(${t} SHARED ${A_SOURCES} ${rc})
+    endif()
+    set_target_properties(${t} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
+    target_include_directories(${t} PRIVATE ${A_INCLUDES})
+    target_link_libraries(${t} PRIVATE ${A_LIBS})
+    target_link_options(${t} PRIVATE ${A_LINK_OPTIONS})
+    if(variant)
+      set_target_properties(${t} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault
+        ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fault)
+    endif()
+    if(HVX_SHIP_ONLY)
+      _hvx_ship_runtime(${t} "${variant}")
+    endif()
+  endforeach()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HVX_DIST}
     COMMAND ${HVX_STRIP} -o ${HVX_DIST}/$<TARGET_FILE_NAME:${target}> $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
 
-# Adds the version resource of a shipped binary to its sources.
-function(_hvx_version_resource target description)
+# The version resource of shipped binary <name> (an .exe when `executable`
+# is true, else a .dll); its generated .rc file in <out>.
+function(_hvx_version_resource name executable description out)
   if(NOT description)
-    message(FATAL_ERROR "hvx_ship(${target}): DESCRIPTION missing")
+    message(FATAL_ERROR "hvx_ship(${name}): DESCRIPTION missing")
   endif()
-  get_target_property(type ${target} TYPE)
-  get_target_property(name ${target} OUTPUT_NAME)
-  if(NOT name)
-    set(name ${target})
-  endif()
-  if(type STREQUAL "EXECUTABLE")
+  if(executable)
     set(file ${name}.exe)
     set(filetype VFT_APP)
   else()
     set(file ${name}.dll)
     set(filetype VFT_DLL)
   endif()
-  set(rc ${CMAKE_CURRENT_BINARY_DIR}/generated/${target}_version.rc)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/generated/${name}_version.rc)
   file(CONFIGURE OUTPUT ${rc} CONTENT
 "// Generated: the version resource of ${file}.
 #define HVX_VI_FILENAME \"${file}\"
@@ -260,10 +261,10 @@ function(_hvx_version_resource target description)
 #define HVX_VI_FILETYPE ${filetype}
 #include \"hvx/versioninfo.rc\"
 ")
-  target_sources(${target} PRIVATE ${rc})
   set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS
     ${PROJECT_SOURCE_DIR}/core/include/hvx/version.h
     ${PROJECT_SOURCE_DIR}/core/include/hvx/versioninfo.rc)
+  set(${out} ${rc} PARENT_SCOPE)
 endfunction()
 
 # The runtime of runtime/ (objects <variant>) as the whole start-up and
