@@ -120,6 +120,40 @@ TEST(ParseSwitches, TableOfCases) {
     }
 }
 
+// A message table that lacks a switch's row: that switch is never given,
+// and the arguments still match the others.
+TEST(ParseSwitches, RowMissingFromTheTable) {
+    class WithoutRow final : public Messages {
+    public:
+        explicit WithoutRow(int row) : row_(row) {}
+        std::string_view Row(int row) const override {
+            return row == row_ ? std::string_view() : BuiltinMessages().Row(row);
+        }
+
+    private:
+        int row_;
+    };
+    struct {
+        int missing;             // the row the table lacks
+        const char* arg;
+        uint32_t mask;
+    } rows[] = {
+        {19, "/SE", 0x001},      // /SMS
+        {19, "/SMS", 0x3DFF},
+        {20, "/SC", 0x020},      // /M
+        {287, "/SMS20", 0x3FFF}, // /SMS20: it is /SMS then
+    };
+    for (const auto& r : rows) {
+        WithoutRow messages(r.missing);
+        const char* argv[] = {"collect", r.arg};
+        Switches sw = ParseSwitches(2, argv, messages);
+        EXPECT_EQ(sw.mask, r.mask) << "row " << r.missing << " " << r.arg;
+        EXPECT_FALSE(sw.usage);
+        EXPECT_FALSE(sw.multiFile);
+        EXPECT_FALSE(sw.sms20);
+    }
+}
+
 TEST(NextFileName, DigitBeforeTheExtensionAndNineToTen) {
     struct { const char* in; const char* want; } rows[] = {
         {"HALVEX0.MIF", "HALVEX1.MIF"},
