@@ -4,8 +4,8 @@
 
 #include "collect/collectors.h"
 #include "collect/mif.h"
+#include "collect/softwarerecord.h"
 #include "hvx/text.h"
-#include "server/software.h"
 
 namespace collect {
 
@@ -145,12 +145,6 @@ std::string NextFileName(const std::string& name) {
     if (next[digit] == '9') next.replace(digit, 1, "10");
     else ++next[digit];
     return next;
-}
-
-bool EarlyAgents(const RecordTable& versions) {
-    for (uint32_t i = 0; i < versions.count; ++i)
-        if (IsEarlyAgentRecord(versions.Record(i))) return true;
-    return false;
 }
 
 std::string TemporaryName(const std::string& name) {

@@ -165,30 +165,6 @@ TEST(NextFileName, DigitBeforeTheExtensionAndNineToTen) {
     for (auto& r : rows) EXPECT_EQ(NextFileName(r.in), r.want) << r.in;
 }
 
-TEST(EarlyAgents, ManagementAgentUpTo340) {
-    struct { const char* fixture; bool want; } rows[] = {
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.40\"\n", true},
-        {"record\nu8 4 2\ntext 6 \"hvxmgmt.exe\"\ntext 522 \"3.2A\"\n", true},
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.41\"\n", false},
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"4.00\"\n", false},
-        {"record\nu8 4 3\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.00\"\n", false},
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EX\"\ntext 522 \"3.00\"\n", false},
-        {"record\nu8 4 2\ntext 6 \"HVXHOST.EXE\"\ntext 522 \"3.00\"\n"
-         "record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"2.10\"\n", true},
-        // A record too short for the version: the version reads as "".
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", true},
-    };
-    for (auto& r : rows) {
-        FakeHost p;
-        p.Agents(std::string("table 75\n") + r.fixture);
-        collect::Run run;
-        run.agents = &p.tables;
-        RecordTable t;
-        ASSERT_EQ(QueryAgentTable(run, 75, t), 0);
-        EXPECT_EQ(EarlyAgents(t), r.want) << r.fixture;
-    }
-}
-
 // The start-up's read of the software version table (for the early-agent
 // flag) serves the software version step too, failed or not.
 TEST(RunCollect, SoftwareVersionTableIsReadOnce) {

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "collect/collectors.h"
+#include "collect/softwarerecord.h"
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
-#include "server/software.h"
 
 namespace collect {
 namespace {
 
 using testkit::kDialectName;
+
+// The early-agent rule over the software version table of a run's agents.
+bool EarlyAgentsOf(testkit::TestRun& t) {
+    RecordTable versions;
+    EXPECT_EQ(QueryAgentTable(t.run, kSoftwareVersionTable, versions), kStatusOk);
+    return EarlyAgents(versions);
+}
 
 TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
     struct {
@@ -44,7 +51,7 @@ TEST(SoftwareVersions, FlagIsNeverClearedHere) {
     EXPECT_TRUE(t.run.earlyAgent);
 }
 
-TEST(SoftwareVersions, EarlyAgentRule) {
+TEST(EarlyAgentRule, OneRecord) {
     struct {
         int type;
         const char* name;
@@ -53,33 +60,68 @@ TEST(SoftwareVersions, EarlyAgentRule) {
     } rows[] = {
         {2, "HVXMGMT.EXE", "3.40", true},
         {2, "HVXMGMT.EXE", "3.4", true},       // its end comes first
+        {2, "HVXMGMT.EXE", "3.", true},
+        {2, "HVXMGMT.EXE", "", true},
+        {2, "HVXMGMT.EXE", "3.39", true},
+        {2, "HVXMGMT.EXE", "3.3Z", true},
         {2, "HVXMGMT.EXE", "2.10", true},
         {2, "HVXMGMT.EXE", "10.0", true},      // compared as text
         {2, "HVXMGMT.EXE", "3.40b", true},     // four characters compared
+        {2, "HVXMGMT.EXE", "3.401", true},
         {2, "HVXMGMT.EXE", "3.41", false},
+        {2, "HVXMGMT.EXE", "3.5", false},
         {2, "HVXMGMT.EXE", "4.00", false},
+        // Letters, "_" and "[" sort after the digits in either case.
+        {2, "HVXMGMT.EXE", "3.4a", false},
+        {2, "HVXMGMT.EXE", "3.4A", false},
+        {2, "HVXMGMT.EXE", "3.4_", false},
+        {2, "HVXMGMT.EXE", "3.4[", false},
+        {2, "HVXMGMT.EXE", "3_40", false},
         {2, "hvxmgmt.exe", "3.00", true},
+        {2, "hvxmgmt.exe", "3.2A", true},
         {2, "HvxMgmt.Exe", "3.40", true},
         {2, "HVXMGMT.EXE.OLD", "3.00", true},  // the first 11 characters
         {2, "HVXMGMT.EX", "3.00", false},
         {2, "HVXMGMT", "3.00", false},
+        {2, "HVXMGMT_EXE", "3.00", false},
+        {2, "HVXMGM_.EXE", "3.00", false},
+        {2, "HVXMGM[.EXE", "3.00", false},
         {2, "HVXHCI.DLL", "3.00", false},
-        {1, "HVXMGMT.EXE", "3.00", false},     // not a reported record
+        {3, "HVXMGMT.EXE", "3.00", false},     // not a reported record
+        {1, "HVXMGMT.EXE", "3.00", false},
         {0, "HVXMGMT.EXE", "3.00", false},
     };
     for (const auto& r : rows) {
-        std::string fx = "table 75\nrecord 530\nu8 4 " + std::to_string(r.type) + "\ntext 6 \"" +
-                         r.name + "\"\ntext 522 \"" + r.version + "\"\n";
         testkit::TestRun t;
-        t.Agents(fx);
-        EXPECT_EQ(IsEarlyAgentRecord(t.tables.tables.begin()->second.empty()
-                                         ? hvx::ByteView()
-                                         : hvx::ByteView(t.tables.tables.begin()->second[0].data(),
-                                                         t.tables.tables.begin()->second[0].size())),
-                  r.early)
+        t.Agents("table 75\nrecord 530\nu8 4 " + std::to_string(r.type) + "\ntext 6 \"" + r.name +
+                 "\"\ntext 522 \"" + r.version + "\"\n");
+        RecordTable versions;
+        ASSERT_EQ(QueryAgentTable(t.run, kSoftwareVersionTable, versions), kStatusOk);
+        EXPECT_EQ(IsEarlyAgentRecord(versions.Record(0)), r.early)
             << r.name << " " << r.version << " type " << r.type;
-        EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
-        EXPECT_EQ(t.run.earlyAgent, r.early) << r.name << " " << r.version << " type " << r.type;
+        EXPECT_EQ(EarlyAgents(versions), r.early) << r.name << " " << r.version;
+    }
+}
+
+TEST(EarlyAgentRule, AnyRecordOfTheTable) {
+    struct {
+        const char* records;
+        bool early;
+    } rows[] = {
+        {"", false},
+        {"record\nu8 4 2\ntext 6 \"HVXHOST.EXE\"\ntext 522 \"3.00\"\n"
+         "record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"2.10\"\n", true},
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"4.00\"\n"
+         "record\nu8 4 3\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.00\"\n", false},
+        // A record too short for the version: the version reads as "".
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", true},
+        // Too short for the name.
+        {"record 8\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", false},
+    };
+    for (const auto& r : rows) {
+        testkit::TestRun t;
+        t.Agents(std::string("table 75\n") + r.records);
+        EXPECT_EQ(EarlyAgentsOf(t), r.early) << r.records;
     }
 }
 
