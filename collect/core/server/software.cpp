@@ -45,7 +45,6 @@ int CollectSoftwareVersions(Run& run) {
         if (rec.u8(software::kType) != software::kReportedType) continue;
         Group g(run, kSoftwareGroup);
         g.String(kNameAttr, rec.text_view(software::kName, software::kNameMax));
-        if (IsEarlyAgentRecord(rec)) run.earlyAgent = true;
         g.String(kDescriptionAttr, rec.text_view(software::kDescription, software::kDescriptionMax));
         g.String(kVersionAttr, rec.text_view(software::kVersion));
     }

@@ -20,7 +20,7 @@ bool EarlyAgentsOf(testkit::TestRun& t) {
 TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
     struct {
         const char* fixture;   // fixtures/software/<name>.fix, golden/software/<name>.*
-        bool early;            // the flag afterwards
+        bool early;            // the table names early agents
         int groups;
     } rows[] = {
         {"versions", false, 3},
@@ -33,7 +33,7 @@ TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
             t.AgentsFile(std::string("fixtures/software/") + r.fixture + ".fix");
             t.run.groupId = d == kPlain ? 1 : 30;
             EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
-            EXPECT_EQ(t.run.earlyAgent, r.early);
+            EXPECT_EQ(EarlyAgentsOf(t), r.early);
             EXPECT_EQ(t.run.groupId, (d == kPlain ? 1 : 30) + r.groups);
             testkit::ExpectGolden(t.mif.text, std::string("software/") + r.fixture + "." +
                                                   kDialectName[d] + ".mif");
@@ -43,12 +43,17 @@ TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
     }
 }
 
-TEST(SoftwareVersions, FlagIsNeverClearedHere) {
-    testkit::TestRun t;
-    t.AgentsFile("fixtures/software/versions.fix");
-    t.run.earlyAgent = true;
-    EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
-    EXPECT_TRUE(t.run.earlyAgent);
+// The start-up settles the flag; the collector leaves it as it is.
+TEST(SoftwareVersions, EarlyAgentFlagIsLeftAsItIs) {
+    for (const char* fixture : {"versions", "early"}) {
+        for (bool flag : {false, true}) {
+            testkit::TestRun t;
+            t.AgentsFile(std::string("fixtures/software/") + fixture + ".fix");
+            t.run.earlyAgent = flag;
+            EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
+            EXPECT_EQ(t.run.earlyAgent, flag) << fixture;
+        }
+    }
 }
 
 TEST(EarlyAgentRule, OneRecord) {
@@ -133,7 +138,7 @@ TEST(SoftwareVersions, OnlyUnreportedRecordsGiveAnEmptyComponent) {
     EXPECT_EQ(t.mif.text,
               "\nStart Component\n\tNAME = \"WORKSTATION\"\n\n// Halvex Software Versions //\n"
               "End Component\n");
-    EXPECT_FALSE(t.run.earlyAgent);
+    EXPECT_FALSE(EarlyAgentsOf(t));
     EXPECT_EQ(t.run.groupId, 1);
 }
 
@@ -175,7 +180,7 @@ TEST(SoftwareVersions, SampleMachines) {
             EXPECT_GT(t.run.groupId, 1);
             testkit::ExpectCategoryWellFormed(t.mif.text, d);
             // The large sample runs agents of version 3.40.
-            EXPECT_EQ(t.run.earlyAgent, std::string(machine) == "large-server");
+            EXPECT_EQ(EarlyAgentsOf(t), std::string(machine) == "large-server");
         }
     }
 }
