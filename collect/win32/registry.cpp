@@ -1,13 +1,13 @@
 // The agent table reader over the registry.
-#include "server/codetext.h"
 #include "win32.h"
 
 namespace collect::win32 {
 
-// The platform-free code names the Win32 codes it passes on.
+// The platform-free statuses are the Win32 codes they stand for.
 static_assert(kStatusOk == ERROR_SUCCESS);
 static_assert(kStatusNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(kStatusNoMemory == ERROR_NOT_ENOUGH_MEMORY);
+static_assert(kStatusBadField == ERROR_INVALID_PARAMETER);
 static_assert(kStatusMoreData == ERROR_MORE_DATA);
 static_assert(kStatusNoRecords == ERROR_NO_MORE_ITEMS);
 

@@ -95,30 +95,4 @@ std::optional<std::string> ReadWholeFile(const char* path) {
     return text;
 }
 
-namespace {
-
-bool WriteTo(HANDLE h, std::string_view bytes) {
-    if (h == INVALID_HANDLE_VALUE) return false;
-    Writer out(h, true, Writer::Mode::Binary);
-    out.Write(bytes);
-    return out.Close();
-}
-
-}  // namespace
-
-bool WriteWholeFile(const char* path, std::string_view bytes) {
-    return WriteTo(CreateForWriting(path), bytes);
-}
-
-bool AppendToFile(const char* path, std::string_view bytes) {
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    if (SetFilePointer(h, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
-        CloseHandle(h);
-        return false;
-    }
-    return WriteTo(h, bytes);
-}
-
 }  // namespace hvx::edge

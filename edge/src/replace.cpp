@@ -56,10 +56,4 @@ bool Win32FileOps::Move(const std::string& from, const std::string& to) {
     return MoveFileA(from.c_str(), to.c_str()) != FALSE;
 }
 
-bool ReplaceFileSafely(const char* path, std::string_view bytes, const char* backup) {
-    if (!path || !*path) return false;
-    Win32FileOps fs;
-    return ReplaceWhole(fs, path, bytes, backup ? std::string_view(backup) : std::string_view());
-}
-
 }  // namespace hvx::edge

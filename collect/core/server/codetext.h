@@ -11,9 +11,6 @@
 
 namespace collect {
 
-// Status of a data item that reads but holds no record (ERROR_NO_MORE_ITEMS).
-constexpr int kStatusNoRecords = 259;
-
 // texts[0] is the text of code `first` (2 unless given); every other code
 // answers `other`.
 template <size_t N>

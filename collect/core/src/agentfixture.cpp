@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hvx/bytes.h"
 #include "hvx/fixturetext.h"
 
 namespace collect {
@@ -89,8 +90,8 @@ bool AgentFixture::Parse(std::string_view text, std::string* error) {
         } else if (verb == "u8" || verb == "u16" || verb == "u32" || verb == "i32") {
             long long off = 0, v = 0;
             if (!Number(Word(rest), off) || off < 0 || !Number(Word(rest), v)) return fail("bad field");
-            uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                            static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+            uint8_t b[4];
+            hvx::put_le32(b, static_cast<uint32_t>(v));   // the low 32 bits, little-endian
             size_t n = verb == "u8" ? 1 : verb == "u16" ? 2 : 4;
             if (!store(static_cast<size_t>(off), b, n)) return fail("field outside a record");
         } else if (verb == "text" || verb == "chars") {

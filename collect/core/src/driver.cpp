@@ -4,7 +4,8 @@
 
 #include "collect/collectors.h"
 #include "collect/mif.h"
-#include "server/software.h"
+#include "collect/softwarerecord.h"
+#include "hvx/text.h"
 
 namespace collect {
 
@@ -13,26 +14,6 @@ namespace {
 // Service keys of the management agents.
 constexpr std::string_view kMgmtKey = "SYSTEM\\CurrentControlSet\\Services\\HVXMgmt";
 constexpr std::string_view kHostKey = "SYSTEM\\CurrentControlSet\\Services\\HvMgHost";
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-// strnicmp: compares at most n characters, stopping after a NUL.
-int CompareNoCase(std::string_view a, std::string_view b, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        char x = i < a.size() ? Upper(a[i]) : '\0';
-        char y = i < b.size() ? Upper(b[i]) : '\0';
-        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-        if (x == '\0') return 0;
-    }
-    return 0;
-}
-
-bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (prefix.empty() || text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (Upper(text[i]) != Upper(prefix[i])) return false;
-    return true;
-}
 
 enum class Action { SetBit, MultiFile, Sms20, Dialect1, Dialect2, Usage, File };
 
@@ -105,7 +86,9 @@ Switches ParseSwitches(int argc, const char* const* argv, const Messages& messag
         std::string_view arg = argv[i] ? argv[i] : "";
         const SwitchRow* hit = nullptr;
         for (const SwitchRow& s : kSwitches) {
-            if (BeginsWithNoCase(arg, messages.Row(s.row))) {
+            // A row the table lacks names no switch.
+            std::string_view name = messages.Row(s.row);
+            if (!name.empty() && hvx::StartsWithNoCase(arg, name)) {
                 hit = &s;
                 break;
             }
@@ -164,12 +147,6 @@ std::string NextFileName(const std::string& name) {
     return next;
 }
 
-bool EarlyAgents(const RecordTable& versions) {
-    for (uint32_t i = 0; i < versions.count; ++i)
-        if (IsEarlyAgentRecord(versions.Record(i))) return true;
-    return false;
-}
-
 std::string TemporaryName(const std::string& name) {
     size_t base = name.find_last_of("\\/:");
     base = base == std::string::npos ? 0 : base + 1;
@@ -187,8 +164,8 @@ bool NamesDevice(std::string_view name) {
     last = last.substr(0, last.find('.'));
     while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
     for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-        if (last.size() == 3 && CompareNoCase(last, device, 3) == 0) return true;
-    return last.size() == 4 && (CompareNoCase(last, "COM", 3) == 0 || CompareNoCase(last, "LPT", 3) == 0) &&
+        if (hvx::EqualNoCase(last, device)) return true;
+    return last.size() == 4 && (hvx::StartsWithNoCase(last, "COM") || hvx::StartsWithNoCase(last, "LPT")) &&
            last[3] >= '1' && last[3] <= '9';
 }
 
@@ -288,8 +265,7 @@ namespace {
 const Messages* LoadMessageTable(int argc, const char* const* argv, Host& host,
                                  bool& argv0IsArgument) {
     std::string module = argc > 0 && argv[0] ? argv[0] : "";
-    if (module.size() < 4 || CompareNoCase(module.substr(module.size() - 4), ".EXE", 4) != 0)
-        module += ".EXE";
+    if (!hvx::EndsWithNoCase(module, ".EXE")) module += ".EXE";
     const Messages* messages = host.LoadMessages(module);
     argv0IsArgument = !messages;
     if (!messages) messages = host.LoadOwnMessages();

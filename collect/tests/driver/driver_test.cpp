@@ -120,6 +120,40 @@ TEST(ParseSwitches, TableOfCases) {
     }
 }
 
+// A message table that lacks a switch's row: that switch is never given,
+// and the arguments still match the others.
+TEST(ParseSwitches, RowMissingFromTheTable) {
+    class WithoutRow final : public Messages {
+    public:
+        explicit WithoutRow(int row) : row_(row) {}
+        std::string_view Row(int row) const override {
+            return row == row_ ? std::string_view() : BuiltinMessages().Row(row);
+        }
+
+    private:
+        int row_;
+    };
+    struct {
+        int missing;             // the row the table lacks
+        const char* arg;
+        uint32_t mask;
+    } rows[] = {
+        {19, "/SE", 0x001},      // /SMS
+        {19, "/SMS", 0x3DFF},
+        {20, "/SC", 0x020},      // /M
+        {287, "/SMS20", 0x3FFF}, // /SMS20: it is /SMS then
+    };
+    for (const auto& r : rows) {
+        WithoutRow messages(r.missing);
+        const char* argv[] = {"collect", r.arg};
+        Switches sw = ParseSwitches(2, argv, messages);
+        EXPECT_EQ(sw.mask, r.mask) << "row " << r.missing << " " << r.arg;
+        EXPECT_FALSE(sw.usage);
+        EXPECT_FALSE(sw.multiFile);
+        EXPECT_FALSE(sw.sms20);
+    }
+}
+
 TEST(NextFileName, DigitBeforeTheExtensionAndNineToTen) {
     struct { const char* in; const char* want; } rows[] = {
         {"HALVEX0.MIF", "HALVEX1.MIF"},
@@ -129,30 +163,6 @@ TEST(NextFileName, DigitBeforeTheExtensionAndNineToTen) {
         {"C:\\X\\HALVEX3.MIF", "C:\\X\\HALVEX4.MIF"},
     };
     for (auto& r : rows) EXPECT_EQ(NextFileName(r.in), r.want) << r.in;
-}
-
-TEST(EarlyAgents, ManagementAgentUpTo340) {
-    struct { const char* fixture; bool want; } rows[] = {
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.40\"\n", true},
-        {"record\nu8 4 2\ntext 6 \"hvxmgmt.exe\"\ntext 522 \"3.2A\"\n", true},
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.41\"\n", false},
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"4.00\"\n", false},
-        {"record\nu8 4 3\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.00\"\n", false},
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EX\"\ntext 522 \"3.00\"\n", false},
-        {"record\nu8 4 2\ntext 6 \"HVXHOST.EXE\"\ntext 522 \"3.00\"\n"
-         "record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"2.10\"\n", true},
-        // A record too short for the version: the version reads as "".
-        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", true},
-    };
-    for (auto& r : rows) {
-        FakeHost p;
-        p.Agents(std::string("table 75\n") + r.fixture);
-        collect::Run run;
-        run.agents = &p.tables;
-        RecordTable t;
-        ASSERT_EQ(QueryAgentTable(run, 75, t), 0);
-        EXPECT_EQ(EarlyAgents(t), r.want) << r.fixture;
-    }
 }
 
 // The start-up's read of the software version table (for the early-agent

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "hvx/edge/file.h"
 #include "win32.h"
@@ -33,12 +34,20 @@ protected:
     std::string Read(const char* name) const {
         return hvx::edge::ReadWholeFile(Path(name).c_str()).value_or("<missing>");
     }
+    // Gives a file of the test folder these bytes; false on any failure.
+    bool Put(const char* name, std::string_view bytes) const {
+        HANDLE h = hvx::edge::CreateForWriting(Path(name).c_str());
+        if (h == INVALID_HANDLE_VALUE) return false;
+        hvx::edge::Writer out(h, true, hvx::edge::Writer::Mode::Binary);
+        out.Write(bytes);
+        return out.Close();
+    }
     bool Exists(const char* name) const { return GetFileAttributesA(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
     std::string dir_;
 };
 
 TEST_F(Win32Output, WrittenFileReplacesTheOlderOne) {
-    ASSERT_TRUE(hvx::edge::WriteWholeFile(Path("inv.mif").c_str(), "older\r\n"));
+    ASSERT_TRUE(Put("inv.mif", "older\r\n"));
     Win32Host p;
     EXPECT_TRUE(p.CanReplace(Path("inv.mif")));
     ASSERT_TRUE(p.OpenOutput(Path("inv.$$$")));
@@ -54,7 +63,7 @@ TEST_F(Win32Output, WrittenFileReplacesTheOlderOne) {
 TEST_F(Win32Output, NamesThatCannotTakeAFile) {
     Win32Host p;
     ASSERT_TRUE(CreateDirectoryA(Path("sub.mif").c_str(), nullptr));
-    ASSERT_TRUE(hvx::edge::WriteWholeFile(Path("ro.mif").c_str(), "x"));
+    ASSERT_TRUE(Put("ro.mif", "x"));
     ASSERT_TRUE(SetFileAttributesA(Path("ro.mif").c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(p.CanReplace(Path("sub.mif")));
     EXPECT_FALSE(p.CanReplace(Path("ro.mif")));
@@ -65,7 +74,7 @@ TEST_F(Win32Output, NamesThatCannotTakeAFile) {
 // the rename fails and the older file stays whole; the driver then deletes
 // the temporary file.
 TEST_F(Win32Output, OlderFileInUse) {
-    ASSERT_TRUE(hvx::edge::WriteWholeFile(Path("inv.mif").c_str(), "older\r\n"));
+    ASSERT_TRUE(Put("inv.mif", "older\r\n"));
     HANDLE reader = CreateFileA(Path("inv.mif").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);

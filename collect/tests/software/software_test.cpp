@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "collect/collectors.h"
+#include "collect/softwarerecord.h"
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
-#include "server/software.h"
 
 namespace collect {
 namespace {
 
 using testkit::kDialectName;
 
+// The early-agent rule over the software version table of a run's agents.
+bool EarlyAgentsOf(testkit::TestRun& t) {
+    RecordTable versions;
+    EXPECT_EQ(QueryAgentTable(t.run, kSoftwareVersionTable, versions), kStatusOk);
+    return EarlyAgents(versions);
+}
+
 TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
     struct {
         const char* fixture;   // fixtures/software/<name>.fix, golden/software/<name>.*
-        bool early;            // the flag afterwards
+        bool early;            // the table names early agents
         int groups;
     } rows[] = {
         {"versions", false, 3},
@@ -26,7 +33,7 @@ TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
             t.AgentsFile(std::string("fixtures/software/") + r.fixture + ".fix");
             t.run.groupId = d == kPlain ? 1 : 30;
             EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
-            EXPECT_EQ(t.run.earlyAgent, r.early);
+            EXPECT_EQ(EarlyAgentsOf(t), r.early);
             EXPECT_EQ(t.run.groupId, (d == kPlain ? 1 : 30) + r.groups);
             testkit::ExpectGolden(t.mif.text, std::string("software/") + r.fixture + "." +
                                                   kDialectName[d] + ".mif");
@@ -36,15 +43,20 @@ TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
     }
 }
 
-TEST(SoftwareVersions, FlagIsNeverClearedHere) {
-    testkit::TestRun t;
-    t.AgentsFile("fixtures/software/versions.fix");
-    t.run.earlyAgent = true;
-    EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
-    EXPECT_TRUE(t.run.earlyAgent);
+// The start-up settles the flag; the collector leaves it as it is.
+TEST(SoftwareVersions, EarlyAgentFlagIsLeftAsItIs) {
+    for (const char* fixture : {"versions", "early"}) {
+        for (bool flag : {false, true}) {
+            testkit::TestRun t;
+            t.AgentsFile(std::string("fixtures/software/") + fixture + ".fix");
+            t.run.earlyAgent = flag;
+            EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
+            EXPECT_EQ(t.run.earlyAgent, flag) << fixture;
+        }
+    }
 }
 
-TEST(SoftwareVersions, EarlyAgentRule) {
+TEST(EarlyAgentRule, OneRecord) {
     struct {
         int type;
         const char* name;
@@ -53,33 +65,68 @@ TEST(SoftwareVersions, EarlyAgentRule) {
     } rows[] = {
         {2, "HVXMGMT.EXE", "3.40", true},
         {2, "HVXMGMT.EXE", "3.4", true},       // its end comes first
+        {2, "HVXMGMT.EXE", "3.", true},
+        {2, "HVXMGMT.EXE", "", true},
+        {2, "HVXMGMT.EXE", "3.39", true},
+        {2, "HVXMGMT.EXE", "3.3Z", true},
         {2, "HVXMGMT.EXE", "2.10", true},
         {2, "HVXMGMT.EXE", "10.0", true},      // compared as text
         {2, "HVXMGMT.EXE", "3.40b", true},     // four characters compared
+        {2, "HVXMGMT.EXE", "3.401", true},
         {2, "HVXMGMT.EXE", "3.41", false},
+        {2, "HVXMGMT.EXE", "3.5", false},
         {2, "HVXMGMT.EXE", "4.00", false},
+        // Letters, "_" and "[" sort after the digits in either case.
+        {2, "HVXMGMT.EXE", "3.4a", false},
+        {2, "HVXMGMT.EXE", "3.4A", false},
+        {2, "HVXMGMT.EXE", "3.4_", false},
+        {2, "HVXMGMT.EXE", "3.4[", false},
+        {2, "HVXMGMT.EXE", "3_40", false},
         {2, "hvxmgmt.exe", "3.00", true},
+        {2, "hvxmgmt.exe", "3.2A", true},
         {2, "HvxMgmt.Exe", "3.40", true},
         {2, "HVXMGMT.EXE.OLD", "3.00", true},  // the first 11 characters
         {2, "HVXMGMT.EX", "3.00", false},
         {2, "HVXMGMT", "3.00", false},
+        {2, "HVXMGMT_EXE", "3.00", false},
+        {2, "HVXMGM_.EXE", "3.00", false},
+        {2, "HVXMGM[.EXE", "3.00", false},
         {2, "HVXHCI.DLL", "3.00", false},
-        {1, "HVXMGMT.EXE", "3.00", false},     // not a reported record
+        {3, "HVXMGMT.EXE", "3.00", false},     // not a reported record
+        {1, "HVXMGMT.EXE", "3.00", false},
         {0, "HVXMGMT.EXE", "3.00", false},
     };
     for (const auto& r : rows) {
-        std::string fx = "table 75\nrecord 530\nu8 4 " + std::to_string(r.type) + "\ntext 6 \"" +
-                         r.name + "\"\ntext 522 \"" + r.version + "\"\n";
         testkit::TestRun t;
-        t.Agents(fx);
-        EXPECT_EQ(IsEarlyAgentRecord(t.tables.tables.begin()->second.empty()
-                                         ? hvx::ByteView()
-                                         : hvx::ByteView(t.tables.tables.begin()->second[0].data(),
-                                                         t.tables.tables.begin()->second[0].size())),
-                  r.early)
+        t.Agents("table 75\nrecord 530\nu8 4 " + std::to_string(r.type) + "\ntext 6 \"" + r.name +
+                 "\"\ntext 522 \"" + r.version + "\"\n");
+        RecordTable versions;
+        ASSERT_EQ(QueryAgentTable(t.run, kSoftwareVersionTable, versions), kStatusOk);
+        EXPECT_EQ(IsEarlyAgentRecord(versions.Record(0)), r.early)
             << r.name << " " << r.version << " type " << r.type;
-        EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
-        EXPECT_EQ(t.run.earlyAgent, r.early) << r.name << " " << r.version << " type " << r.type;
+        EXPECT_EQ(EarlyAgents(versions), r.early) << r.name << " " << r.version;
+    }
+}
+
+TEST(EarlyAgentRule, AnyRecordOfTheTable) {
+    struct {
+        const char* records;
+        bool early;
+    } rows[] = {
+        {"", false},
+        {"record\nu8 4 2\ntext 6 \"HVXHOST.EXE\"\ntext 522 \"3.00\"\n"
+         "record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"2.10\"\n", true},
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"4.00\"\n"
+         "record\nu8 4 3\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.00\"\n", false},
+        // A record too short for the version: the version reads as "".
+        {"record\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", true},
+        // Too short for the name.
+        {"record 8\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", false},
+    };
+    for (const auto& r : rows) {
+        testkit::TestRun t;
+        t.Agents(std::string("table 75\n") + r.records);
+        EXPECT_EQ(EarlyAgentsOf(t), r.early) << r.records;
     }
 }
 
@@ -91,7 +138,7 @@ TEST(SoftwareVersions, OnlyUnreportedRecordsGiveAnEmptyComponent) {
     EXPECT_EQ(t.mif.text,
               "\nStart Component\n\tNAME = \"WORKSTATION\"\n\n// Halvex Software Versions //\n"
               "End Component\n");
-    EXPECT_FALSE(t.run.earlyAgent);
+    EXPECT_FALSE(EarlyAgentsOf(t));
     EXPECT_EQ(t.run.groupId, 1);
 }
 
@@ -133,7 +180,7 @@ TEST(SoftwareVersions, SampleMachines) {
             EXPECT_GT(t.run.groupId, 1);
             testkit::ExpectCategoryWellFormed(t.mif.text, d);
             // The large sample runs agents of version 3.40.
-            EXPECT_EQ(t.run.earlyAgent, std::string(machine) == "large-server");
+            EXPECT_EQ(EarlyAgentsOf(t), std::string(machine) == "large-server");
         }
     }
 }

@@ -13,12 +13,16 @@
 
 namespace collect {
 
-// Win32 status codes used by the table reader.
+// The statuses of collect's reads, all Win32 codes: the table reader's,
+// the one of a data item that reads but holds no record, and the answer of
+// a field request that does not fit its HVXHCI record image.
 enum : int {
     kStatusOk = 0,
     kStatusNotFound = 2,          // ERROR_FILE_NOT_FOUND
     kStatusNoMemory = 8,          // ERROR_NOT_ENOUGH_MEMORY
+    kStatusBadField = 87,         // ERROR_INVALID_PARAMETER
     kStatusMoreData = 234,        // ERROR_MORE_DATA
+    kStatusNoRecords = 259,       // ERROR_NO_MORE_ITEMS
 };
 
 // The records of one agent data table: record i is the bytes
@@ -109,9 +113,10 @@ struct HciImage {
 
     void Clear() { for (auto& b : bytes) b = 0; }
     // Requests `length` bytes at `offset` of the record into the image.
-    // A field that would not fit the image is not requested (answer 87).
+    // A field that would not fit the image is not requested (answer
+    // kStatusBadField).
     int Field(Hci& hci, int request, size_t offset, size_t length, const void* key) {
-        if (offset > N || length > N - offset) return 87;
+        if (offset > N || length > N - offset) return kStatusBadField;
         return hci.Request(request, static_cast<int>(offset), static_cast<int>(length), key,
                            bytes + offset);
     }

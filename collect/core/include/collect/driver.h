@@ -148,10 +148,6 @@ std::string TemporaryName(const std::string& name);
 // renamed or deleted.
 bool NamesDevice(std::string_view name);
 
-// Whether the software version table names agents of version 3.40 or
-// before (management agent HVXMGMT.EXE, type 2).
-bool EarlyAgents(const RecordTable& versions);
-
 // What a run step (or the end of the run) comes to.
 enum StepResult : int {
     kStepOk = 0,

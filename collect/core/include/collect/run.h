@@ -60,14 +60,10 @@ struct Run {
     bool multiFile = false;      // /M
     bool sms20 = false;          // /SMS20
     bool legacyPaths = false;    // HvMgHost missing: the legacy path table
-    // Agents of version 3.40 or before. Settled by the start-up from the
-    // software version table; it is the one setting a collector may change:
-    // the software version collector sets it when it meets such a record
-    // itself, so a table that could not be read at start-up still counts
-    // for the steps after it. It reads the same records with the same rule
-    // (IsEarlyAgentRecord), so in a run where the start-up read the table it
-    // only confirms the flag, and the two steps that read it (drive array,
-    // SCSI) run before it either way.
+    // Agents of version 3.40 or before (EarlyAgents in
+    // collect/softwarerecord.h), from the software version table as the
+    // start-up read it; false when that read failed. The drive array and
+    // SCSI collectors read it.
     bool earlyAgent = false;
     // The software version table as the start-up read it, kept for the
     // software version step so that the table is read once per run (null:

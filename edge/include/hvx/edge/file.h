@@ -1,6 +1,6 @@
 // Files and standard handles over the Win32 file functions: buffered, checked
-// output and whole-file reads and writes. No C runtime streams: the shipped
-// binaries carry none.
+// output and whole-file reads. No C runtime streams: the shipped binaries
+// carry none.
 #pragma once
 
 #include <windows.h>
@@ -53,12 +53,5 @@ HANDLE CreateForWriting(const char* path);
 
 // The bytes of a file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const char* path);
-
-// Replaces a file's bytes (created when missing); false on any failure.
-bool WriteWholeFile(const char* path, std::string_view bytes);
-
-// Adds bytes at the end of a file (created when missing); false on any
-// failure.
-bool AppendToFile(const char* path, std::string_view bytes);
 
 }  // namespace hvx::edge

@@ -32,7 +32,4 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;  // the file out_ writes, for FlushFileBuffers
 };
 
-// ReplaceWhole over Win32FileOps; `backup` may be null.
-bool ReplaceFileSafely(const char* path, std::string_view bytes, const char* backup = nullptr);
-
 }  // namespace hvx::edge
