@@ -99,35 +99,30 @@ DWORD CurrentOsBuildNumber() {
 
 }  // namespace agt
 
+namespace {
+
+// The boundary of the BIOS probe exports, in one place.
+[[gnu::noinline]] WORD GuardedProbe(WORD failure, uint16_t (*probe)(Bios&)) {
+    return hvx::Guarded<WORD>(failure, [&] { return RunProbe(probe); });
+}
+
+}  // namespace
+
 extern "C" {
 
-WORD WINAPI IsHalvex() {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return RunProbe(ProbeIsHalvex); });
-}
+WORD WINAPI IsHalvex() { return GuardedProbe(kStatusFail, ProbeIsHalvex); }
 
-WORD WINAPI IsPortableFormFactor() {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return RunProbe(ProbeIsPortableFormFactor); });
-}
+WORD WINAPI IsPortableFormFactor() { return GuardedProbe(kStatusFail, ProbeIsPortableFormFactor); }
 
-WORD WINAPI GetMachineId() {
-    return hvx::Guarded<WORD>(0, [&] { return RunProbe(ProbeGetMachineId); });
-}
+WORD WINAPI GetMachineId() { return GuardedProbe(0, ProbeGetMachineId); }
 
-WORD WINAPI IsWorkstation() {
-    return hvx::Guarded<WORD>(0, [&] { return RunProbe(ProbeIsWorkstation); });
-}
+WORD WINAPI IsWorkstation() { return GuardedProbe(0, ProbeIsWorkstation); }
 
-WORD WINAPI IsDFPSupported() {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return RunProbe(ProbeIsDFPSupported); });
-}
+WORD WINAPI IsDFPSupported() { return GuardedProbe(kStatusFail, ProbeIsDFPSupported); }
 
-WORD WINAPI IsCMSupported() {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return RunProbe(ProbeIsCMSupported); });
-}
+WORD WINAPI IsCMSupported() { return GuardedProbe(kStatusFail, ProbeIsCMSupported); }
 
-WORD WINAPI IsReadSerialNumSupported() {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return RunProbe(ProbeIsReadSerialNumSupported); });
-}
+WORD WINAPI IsReadSerialNumSupported() { return GuardedProbe(kStatusFail, ProbeIsReadSerialNumSupported); }
 
 WORD WINAPI GetHalvexKRVId(BYTE* buffer) {
     return hvx::Guarded<WORD>(kStatusFail, [&] { return ReadKrvId(buffer); });

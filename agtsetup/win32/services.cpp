@@ -138,6 +138,11 @@ namespace {
     });
 }
 
+// The boundary of the start, stop and delete exports.
+[[gnu::noinline]] WORD GuardedCommand(WORD (*command)(const char*), const char* service) {
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return command(service); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -166,17 +171,11 @@ WORD WINAPI CmdInstallService(const char* service, const char* image, DWORD star
                           nullptr);
 }
 
-WORD WINAPI CmdStartService(const char* service) {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return StartServiceAndWait(service); });
-}
+WORD WINAPI CmdStartService(const char* service) { return GuardedCommand(StartServiceAndWait, service); }
 
-WORD WINAPI CmdStopService(const char* service) {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return StopService(service); });
-}
+WORD WINAPI CmdStopService(const char* service) { return GuardedCommand(StopService, service); }
 
-WORD WINAPI CmdDeleteService(const char* service) {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return RemoveService(service); });
-}
+WORD WINAPI CmdDeleteService(const char* service) { return GuardedCommand(RemoveService, service); }
 
 HANDLE WINAPI CmdOpenService(const char* device) { return OpenDevice(device); }
 
