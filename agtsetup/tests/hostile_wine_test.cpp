@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 
+#include <hvx/text.h>
+
 #include "cleanup_stage.h"
 #include "agtsetup/paths.h"
 #include "hooks.h"
@@ -161,7 +163,7 @@ protected:
     void CheckDecoys(const std::string& what) {
         for (const std::string& d : decoys_) EXPECT_TRUE(stage::Exists(d)) << what << ": " << d << " gone";
         const std::set<std::string> owned = {kGroup, "wininit.ini", "autoexec.bat", "autoexec.bak"};
-        auto own = [&owned](const std::string& n) { return owned.count(agt::ToLower(n)) || n == kGroup; };
+        auto own = [&owned](const std::string& n) { return owned.count(hvx::ToLower(n)) || n == kGroup; };
         for (const auto& [folder, names] : before_) {
             std::set<std::string> was, now;
             for (const std::string& n : names)
