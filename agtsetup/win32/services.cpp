@@ -129,9 +129,9 @@ namespace {
 
 // The boundary of the three installation exports, in one place.
 [[gnu::noinline]] WORD GuardedInstall(const char* service, const char* display, const char* image,
-                    const char* dependencies, DWORD start_type, DWORD service_type,
-                    DWORD desired_access, DWORD error_control, const char* group,
-                    DWORD* tag_id, const char* account, const char* password) {
+                                      const char* dependencies, DWORD start_type, DWORD service_type,
+                                      DWORD desired_access, DWORD error_control, const char* group,
+                                      DWORD* tag_id, const char* account, const char* password) {
     return hvx::Guarded<WORD>(kStatusFail, [&] {
         return InstallService(service, display, image, dependencies, start_type, service_type,
                               desired_access, error_control, group, tag_id, account, password);
@@ -141,6 +141,11 @@ namespace {
 // The boundary of the start, stop and delete exports.
 [[gnu::noinline]] WORD GuardedCommand(WORD (*command)(const char*), const char* service) {
     return hvx::Guarded<WORD>(kStatusFail, [&] { return command(service); });
+}
+
+// The boundary of the two self-registration exports.
+[[gnu::noinline]] WORD GuardedRegistration(const char* file, const char* directory, const char* entry) {
+    return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, entry); });
 }
 
 }  // namespace
@@ -182,11 +187,11 @@ HANDLE WINAPI CmdOpenService(const char* device) { return OpenDevice(device); }
 HANDLE WINAPI CmdCloseService(HANDLE device) { return CloseDevice(device); }
 
 WORD WINAPI CmdDllRegisterServer(const char* file, const char* directory) {
-    return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, "DllRegisterServer"); });
+    return GuardedRegistration(file, directory, "DllRegisterServer");
 }
 
 WORD WINAPI CmdDllUnregisterServer(const char* file, const char* directory) {
-    return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, "DllUnregisterServer"); });
+    return GuardedRegistration(file, directory, "DllUnregisterServer");
 }
 
 WORD WINAPI RegDBDeleteKeyValue(HKEY root, const char* subkey, const char* value) {
