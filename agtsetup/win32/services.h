@@ -1,10 +1,12 @@
 // Service, device, self-registration and registry value commands.
 //
 // The library calls the agt:: functions; each export of the family (in
-// services.cpp, not declared here) is one call of one of them inside the
-// export's boundary (hvx::Guarded). They have no boundary of their own: a
-// failed allocation inside them abandons the caller's work (its export, or
-// the library's load) instead of reading as a refused command.
+// services.cpp, not declared here) is one call of one of them, inside the
+// export's boundary (hvx::Guarded; the device and registry value exports,
+// which allocate nothing, have none). The functions have no boundary of
+// their own: a failed allocation inside them abandons the caller's work
+// (its export, or the library's load) instead of reading as a refused
+// command.
 #pragma once
 
 #include <windows.h>
