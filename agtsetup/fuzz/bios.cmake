@@ -4,5 +4,6 @@ hvx_fuzzer(agtsetup_bios_fuzz
   LIBS agtsetup_core hvxsetup_server
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/agtsetup_bios_fuzz)
 if(TARGET agtsetup_bios_fuzz)
-  target_include_directories(agtsetup_bios_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/standins/hvxsetup)
+  # The stand-in's answers in process (tests/fakeport.h).
+  target_include_directories(agtsetup_bios_fuzz PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests)
 endif()

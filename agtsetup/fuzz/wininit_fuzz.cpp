@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <hvx/text.h>
+
 #include "agtsetup/autoexec.h"
 #include "agtsetup/ini.h"
 #include "memory_fs.h"
@@ -72,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (out.compare(0, text.size(), text) != 0) abort();
     if (out.size() < line.size() || out.compare(out.size() - line.size(), line.size(), line) != 0) abort();
     // The last section header before the new line names [rename].
-    const std::string lower = agt::ToLower(out);
+    const std::string lower = hvx::ToLower(out);
     const size_t header = lower.rfind("\n[", out.size() - line.size() - 1);
     const size_t at = header == std::string::npos ? 0 : header + 1;
     if (lower.compare(at, 8, "[rename]") != 0) abort();

@@ -1,4 +1,5 @@
 # DMI service provider and browser registration.
+include(${CMAKE_CURRENT_LIST_DIR}/wine_test.cmake)
 hvx_gtest(agtsetup_dmi_core_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dmi_plan_test.cpp
   LIBS agtsetup_core)
@@ -9,12 +10,8 @@ if(HVX_WIN32 AND HVX_TESTS)
   target_compile_definitions(agtsetup_reg_testkit PRIVATE AGT_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}")
   target_include_directories(agtsetup_reg_testkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(agtsetup_reg_testkit PUBLIC advapi32)
-
-  foreach(os nt40 win98)
-    hvx_gtest(agtsetup_dmi_${os}
-      SOURCES ${CMAKE_CURRENT_LIST_DIR}/dmi_wine_test.cpp
-      LIBS agtsetup_reg_testkit
-      OS ${os} LOCK agtsetup)
-    add_dependencies(agtsetup_dmi_${os} agtsetup)
-  endforeach()
 endif()
+agt_wine_test(agtsetup_dmi
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dmi_wine_test.cpp
+  LIBS agtsetup_reg_testkit
+  DEPENDS agtsetup)

@@ -1,14 +1,10 @@
 # Network component INF date repair.
+include(${CMAKE_CURRENT_LIST_DIR}/wine_test.cmake)
 hvx_gtest(agtsetup_netinf_core_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/netinf_date_test.cpp
   LIBS agtsetup_core)
 
-if(HVX_WIN32 AND HVX_TESTS)
-  foreach(os nt40 win98)
-    hvx_gtest(agtsetup_netinf_${os}
-      SOURCES ${CMAKE_CURRENT_LIST_DIR}/netinf_wine_test.cpp
-      LIBS agtsetup_reg_testkit
-      OS ${os} LOCK agtsetup)
-    add_dependencies(agtsetup_netinf_${os} agtsetup)
-  endforeach()
-endif()
+agt_wine_test(agtsetup_netinf
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/netinf_wine_test.cpp
+  LIBS agtsetup_reg_testkit
+  DEPENDS agtsetup)

@@ -7,8 +7,9 @@
 #include "cleanup_stage.h"
 #include "hooks.h"
 #include "removal.h"
-#include "system_files.h"
+#include "cleanup_ops.h"
 #include "state.h"
+#include "system_files.h"
 #include "utilities.h"
 
 
@@ -219,10 +220,11 @@ TEST_F(Utilities, FolderTreeGoesWithReadOnlyAndNestedEntries) {
     stage::MakeFile(tree + "\\sub\\b.txt", "x", FILE_ATTRIBUTE_READONLY);
     stage::MakeFile(tree + "\\sub\\deeper\\c.txt", "x", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     stage::MakeFile(kRoot + "\\tree2\\keep.txt");
-    EXPECT_NE(DeleteFolderTree(tree.c_str()), 0);
+    DeleteFolderOrSchedule(tree.c_str());
     EXPECT_FALSE(stage::Exists(tree));
     EXPECT_TRUE(stage::Exists(kRoot + "\\tree2\\keep.txt"));
-    EXPECT_EQ(DeleteFolderTree((kRoot + "\\absent").c_str()), 1);
+    EXPECT_TRUE(stage::TempNames(kRoot).empty()) << "nothing was left for the restart";
+    DeleteFolderOrSchedule((kRoot + "\\absent").c_str());
 }
 
 TEST_F(Utilities, FolderInUseIsRenamedAndScheduled) {
@@ -256,7 +258,6 @@ TEST_F(Utilities, GuardedFoldersAreNeverDeleted) {
                                       std::string(shortPf, n), win.substr(0, win.rfind('\\') + 1) + ".",
                                       sys + "\\..", "rel", "rel\\", ".\\rel", kRoot + "\\rel\\.."};
     for (const std::string& p : paths) {
-        EXPECT_EQ(DeleteFolderTree(p.c_str()), 1) << p;
         DeleteFolderOrSchedule(p.c_str());
     }
     SetCurrentDirectoryA(cwd);
@@ -281,11 +282,11 @@ TEST_F(Utilities, TreeDeleteRemovesLinksNotTheirTargets) {
     DeleteFolderOrSchedule((kRoot + "\\tree").c_str());
     EXPECT_TRUE(stage::Exists(kRoot + "\\target\\precious.txt"));
     // A link named directly is not followed either.
-    DeleteFolderTree((kRoot + "\\tree\\link").c_str());
+    DeleteFolderOrSchedule((kRoot + "\\tree\\link").c_str());
     EXPECT_TRUE(stage::Exists(kRoot + "\\target\\precious.txt"));
 }
 
-TEST_F(Utilities, RegistryTreeAndSharedCounts) {
+TEST_F(Utilities, RegistryTreeDeletes) {
     const std::string base = "SOFTWARE\\HvxUtilTest";
     stage::MakeKey(HKEY_LOCAL_MACHINE, base + "\\a\\b\\c");
     stage::MakeKey(HKEY_LOCAL_MACHINE, base + "\\a\\d");
@@ -301,16 +302,6 @@ TEST_F(Utilities, RegistryTreeAndSharedCounts) {
     RegCloseKey(k);
     EXPECT_TRUE(stage::KeyThere(HKEY_LOCAL_MACHINE, base + "\\keep"));
     stage::DeleteTree(HKEY_LOCAL_MACHINE, base);
-
-    const std::string path = kRoot + "\\counted.dll";
-    stage::MakeKey(HKEY_LOCAL_MACHINE, kSharedDlls);
-    stage::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, path.c_str());
-    DWORD count = 0xdeadbeef;
-    count = GetSharedDllCount(path.c_str());
-    EXPECT_EQ(count, 0u);
-    stage::SetDword(HKEY_LOCAL_MACHINE, kSharedDlls, path.c_str(), 7);
-    EXPECT_EQ(GetSharedDllCount(path.c_str()), 7u);
-    stage::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, path.c_str());
 }
 
 // A single-key delete leaves a key that has subkeys, in both personalities:
@@ -508,12 +499,11 @@ TEST_F(Utilities, UninstallScriptNamedAfterTheSwitch) {
         stage::DeleteTree(HKEY_LOCAL_MACHINE, key);
         stage::SetString(HKEY_LOCAL_MACHINE, key, "UninstallString", r.uninstall);
         if (r.script) stage::SetString(HKEY_LOCAL_MACHINE, key, "ScriptFile", r.script);
-        EXPECT_EQ(RemoveUninstallScript(), 0) << r.uninstall;
+        RunStep(agt::Step::kRemoveUninstallScript);
         EXPECT_EQ(stage::Exists(kRoot + "\\s\\DeIsL1.isu"), !r.deleted) << r.uninstall;
         EXPECT_TRUE(stage::Exists(kRoot + "\\s\\keep.isu")) << r.uninstall;
     }
     stage::DeleteTree(HKEY_LOCAL_MACHINE, key);
-    EXPECT_EQ(RemoveUninstallScript(), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(Utilities, PvmAgentBindingsAndEveryNetServiceEntry) {
@@ -579,7 +569,7 @@ TEST_F(Utilities, SystemPathKeepsItsTypeWhenTheDmiFolderLeaves) {
 // Hooks refuse a caller that is not an administrator on Windows NT, and
 // touch nothing. Wine gives every process an administrator token, so the
 // token check is replaced here.
-WORD WINAPI NotAdministrator() { return agt::kStatusFail; }
+WORD NotAdministrator() { return agt::kStatusFail; }
 
 TEST_F(Utilities, HooksRefuseNonAdministratorsOnNt) {
     if (!stage::IsNt()) GTEST_SKIP() << "no rights check on Windows 95/98";

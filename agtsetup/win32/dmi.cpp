@@ -4,8 +4,9 @@
 #include "dmi_regwrite.h"
 #include <hvx/edge/handles.h>
 #include <hvx/edge/registry.h>
+#include "services.h"
 #include "state.h"
-#include "utilities.h"
+#include "cleanup_ops.h"
 
 using namespace agt;
 

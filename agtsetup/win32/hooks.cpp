@@ -1,12 +1,9 @@
 #include "hooks.h"
 #include <hvx/guard.h>
 
-#include "agtsetup/keynames.h"
+#include "probes.h"
 #include "removal.h"
 #include "state.h"
-#include "utilities.h"
-
-extern "C" WORD WINAPI IsAdministrator();
 
 namespace agt::clean {
 
@@ -28,40 +25,22 @@ LONG RunHook(Hook hook, const HookOptions& options, AdminCheck isAdministrator) 
     return 0;
 }
 
-LONG RemoveUninstallScript() {
-    LONG rc = ERROR_SUCCESS;
-    const std::string key = std::string(keys::kUninstall) + "\\NexMgmt";
-    if (!OpenKey(HKEY_LOCAL_MACHINE, key.c_str(), KEY_READ, &rc)) return rc;
-    RunStep(Step::kRemoveUninstallScript);
-    return ERROR_SUCCESS;
-}
-
 }  // namespace agt::clean
 
+using agt::CallerIsAdministrator;
+using agt::Hook;
+using agt::clean::RunHook;
+
 extern "C" LONG WINAPI InstInitialize(LONG keepSettings, LONG removeDmi) {
-    return hvx::Guarded<LONG>(-1, [&]() -> LONG {
-        agt::HookOptions options;
-        options.keepSettings = keepSettings != 0;
-        options.removeDmi = removeDmi != 0;
-        return agt::clean::RunHook(agt::Hook::kInstInitialize, options, &IsAdministrator);
+    return hvx::Guarded<LONG>(-1, [&] {
+        return RunHook(Hook::kInstInitialize, {keepSettings != 0, removeDmi != 0}, &CallerIsAdministrator);
     });
 }
 
 extern "C" LONG WINAPI UninstInitialize(HWND, HINSTANCE, LONG) {
-    return hvx::Guarded<LONG>(-1, [&]() -> LONG {
-        return agt::clean::RunHook(agt::Hook::kUninstInitialize, {}, &IsAdministrator);
-    });
+    return hvx::Guarded<LONG>(-1, [&] { return RunHook(Hook::kUninstInitialize, {}, &CallerIsAdministrator); });
 }
 
 extern "C" LONG WINAPI UninstUnInitialize(HWND, HINSTANCE, LONG) {
-    return hvx::Guarded<LONG>(-1, [&]() -> LONG {
-        return agt::clean::RunHook(agt::Hook::kUninstUnInitialize, {}, &IsAdministrator);
-    });
-}
-
-extern "C" WORD WINAPI CmdDeleteProgramFolder(const char* item) {
-    hvx::GuardedDo([&] {
-        agt::clean::Apply(agt::PlanProgramFolders(agt::clean::LiveMachine(), item ? item : ""));
-    });
-    return 1;
+    return hvx::Guarded<LONG>(-1, [&] { return RunHook(Hook::kUninstUnInitialize, {}, &CallerIsAdministrator); });
 }

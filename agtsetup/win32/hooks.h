@@ -8,17 +8,14 @@
 
 namespace agt::clean {
 
-// The rights check of the hooks on Windows NT: IsAdministrator for the
-// exports; a test passes a check of its own.
-using AdminCheck = WORD(WINAPI*)();
+// The rights check of the hooks on Windows NT: CallerIsAdministrator for
+// the exports; a test passes a check of its own.
+using AdminCheck = WORD (*)();
 
 // A hook's steps on the live machine: -1 when the caller may not run it
-// (Windows NT, `isAdministrator` does not answer 0), else 0.
+// (Windows NT, `isAdministrator` does not answer 0), else 0. Each export of
+// the family is one call of it inside the export's boundary.
 LONG RunHook(Hook hook, const HookOptions& options, AdminCheck isAdministrator);
-
-// The uninstall script named by the NexMgmt uninstall entry goes: 0 when
-// the entry was opened, else the registry error.
-LONG RemoveUninstallScript();
 
 }  // namespace agt::clean
 
@@ -26,5 +23,4 @@ extern "C" {
 LONG WINAPI InstInitialize(LONG keepSettings, LONG removeDmi);
 LONG WINAPI UninstInitialize(HWND window, HINSTANCE instance, LONG reserved);
 LONG WINAPI UninstUnInitialize(HWND window, HINSTANCE instance, LONG reserved);
-WORD WINAPI CmdDeleteProgramFolder(const char* item);
 }

@@ -3,9 +3,10 @@
 #include <hvx/edge/registry.h>
 
 #include "removal.h"
+#include "services.h"
 #include "state.h"
 #include "system_files.h"
-#include "utilities.h"
+#include "cleanup_ops.h"
 
 namespace agt::clean {
 
@@ -135,8 +136,8 @@ void StopRightsWatch() {
 void Apply(const Action& a) {
     using K = Action::Kind;
     switch (a.kind) {
-    case K::kStopService: CmdStopService(a.name.c_str()); break;
-    case K::kDeleteService: CmdDeleteService(a.name.c_str()); break;
+    case K::kStopService: StopService(a.name.c_str()); break;
+    case K::kDeleteService: RemoveService(a.name.c_str()); break;
     case K::kKillProcess: KillProcessByName(a.name.c_str()); break;
     case K::kRunProgram: RunProgram(a.text.c_str(), true); break;
     case K::kSignalEvent: SignalEvent(a.name.c_str()); break;

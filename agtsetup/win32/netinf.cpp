@@ -4,6 +4,7 @@
 #include <hvx/edge/handles.h>
 #include <hvx/edge/registry.h>
 #include "agtsetup/netinf_date.h"
+#include "netinf.h"
 #include "state.h"
 
 using namespace agt;
@@ -65,9 +66,12 @@ void UpdateRegistrations() {
 
 }  // namespace
 
+void agt::UpdateNetInfDates() {
+    if (State().IsWin9x()) UpdateRegistrations();
+}
+
+// The installer ignores the result: 1 always.
 extern "C" WORD WINAPI DoNet2HVXInfUpdate() {
-    hvx::GuardedDo([&] {
-        if (State().IsWin9x()) UpdateRegistrations();
-    });
+    hvx::GuardedDo(agt::UpdateNetInfDates);
     return 1;
 }

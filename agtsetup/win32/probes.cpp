@@ -1,11 +1,12 @@
-// OsFamily identification exports: the BIOS probes through the setup
-// driver, the caller's administrator membership and the OS build number.
+// Machine identification: the BIOS probes through the setup driver, the
+// caller's administrator membership and the OS build number.
 #include <cstring>
 #include <hvx/guard.h>
 #include <vector>
 
 #include "agtsetup/bios.h"
 #include <hvx/edge/handles.h>
+#include "probes.h"
 #include "state.h"
 
 using namespace agt;
@@ -38,8 +39,7 @@ private:
     HANDLE device_;
 };
 
-// Runs one probe over a fresh view of BIOS memory; without a bound driver
-// the probe sees no port and reports its failure value.
+// Runs one probe over a fresh view of BIOS memory.
 template <typename Probe>
 auto WithBios(Probe probe) {
     DevicePort port(State().Driver());
@@ -47,7 +47,17 @@ auto WithBios(Probe probe) {
     return probe(bios);
 }
 
-WORD Administrator() {
+}  // namespace
+
+namespace agt {
+
+WORD RunProbe(uint16_t (*probe)(Bios&)) { return WithBios(probe); }
+
+WORD ReadKrvId(BYTE* buffer) {
+    return WithBios([buffer](Bios& bios) { return ProbeGetHalvexKRVId(bios, buffer); });
+}
+
+WORD CallerIsAdministrator() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_READ, &token)) return kStatusFail;
     hvx::edge::unique_handle owned(token);
@@ -79,70 +89,49 @@ WORD Administrator() {
     return result;
 }
 
-}  // namespace
-
-extern "C" {
-
-WORD WINAPI IsHalvex() {
-    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
-        return WithBios(ProbeIsHalvex);
-    });
-}
-
-WORD WINAPI IsPortableFormFactor() {
-    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
-        return WithBios(ProbeIsPortableFormFactor);
-    });
-}
-
-WORD WINAPI GetMachineId() {
-    return hvx::Guarded<WORD>(0, [&]() -> WORD {
-        return WithBios(ProbeGetMachineId);
-    });
-}
-
-WORD WINAPI IsWorkstation() {
-    return hvx::Guarded<WORD>(0, [&]() -> WORD {
-        return WithBios(ProbeIsWorkstation);
-    });
-}
-
-WORD WINAPI IsDFPSupported() {
-    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
-        return WithBios(ProbeIsDFPSupported);
-    });
-}
-
-WORD WINAPI IsCMSupported() {
-    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
-        return WithBios(ProbeIsCMSupported);
-    });
-}
-
-WORD WINAPI IsReadSerialNumSupported() {
-    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
-        return WithBios(ProbeIsReadSerialNumSupported);
-    });
-}
-
-WORD WINAPI GetHalvexKRVId(BYTE* buffer) {
-    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
-        return WithBios([buffer](Bios& bios) { return ProbeGetHalvexKRVId(bios, buffer); });
-    });
-}
-
-WORD WINAPI IsAdministrator() {
-    return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
-        return Administrator();
-    });
-}
-
-DWORD WINAPI Hvx32GetOsBuildNumber() {
+DWORD CurrentOsBuildNumber() {
     OSVERSIONINFOA os;
     std::memset(&os, 0, sizeof os);
     os.dwOSVersionInfoSize = sizeof os;
     if (!GetVersionExA(&os)) return 0;
     return OsBuildNumber(OsFamilyOf(os.dwPlatformId), os.dwBuildNumber);
 }
+
+}  // namespace agt
+
+namespace {
+
+// The boundary of the BIOS probe exports, in one place.
+[[gnu::noinline]] WORD GuardedProbe(WORD failure, uint16_t (*probe)(Bios&)) {
+    return hvx::Guarded<WORD>(failure, [&] { return RunProbe(probe); });
+}
+
+}  // namespace
+
+extern "C" {
+
+WORD WINAPI IsHalvex() { return GuardedProbe(kStatusFail, ProbeIsHalvex); }
+
+WORD WINAPI IsPortableFormFactor() { return GuardedProbe(kStatusFail, ProbeIsPortableFormFactor); }
+
+WORD WINAPI GetMachineId() { return GuardedProbe(0, ProbeGetMachineId); }
+
+WORD WINAPI IsWorkstation() { return GuardedProbe(0, ProbeIsWorkstation); }
+
+WORD WINAPI IsDFPSupported() { return GuardedProbe(kStatusFail, ProbeIsDFPSupported); }
+
+WORD WINAPI IsCMSupported() { return GuardedProbe(kStatusFail, ProbeIsCMSupported); }
+
+WORD WINAPI IsReadSerialNumSupported() { return GuardedProbe(kStatusFail, ProbeIsReadSerialNumSupported); }
+
+WORD WINAPI GetHalvexKRVId(BYTE* buffer) {
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return ReadKrvId(buffer); });
+}
+
+WORD WINAPI IsAdministrator() {
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return CallerIsAdministrator(); });
+}
+
+DWORD WINAPI Hvx32GetOsBuildNumber() { return CurrentOsBuildNumber(); }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include <hvx/edge/handles.h>
 #include "agtsetup/service_text.h"
+#include "services.h"
 #include "state.h"
 
 using namespace agt;
@@ -49,11 +50,7 @@ WORD InstallService(const char* service, const char* display, const char* image,
     return GetLastError() == ERROR_SERVICE_EXISTS ? kStatusOk : kStatusFail;
 }
 
-}  // namespace agt
-
-namespace {
-
-WORD StartNamed(const char* service) {
+WORD StartServiceAndWait(const char* service) {
     unique_service svc = OpenForControl(service);
     if (!svc) return kStatusFail;
     if (!StartServiceA(svc.get(), 0, nullptr))
@@ -66,7 +63,7 @@ WORD StartNamed(const char* service) {
     return kStatusOk;
 }
 
-WORD StopNamed(const char* service) {
+WORD StopService(const char* service) {
     unique_service svc = OpenForControl(service);
     if (!svc) return kStatusFail;
     SERVICE_STATUS status{};
@@ -75,7 +72,7 @@ WORD StopNamed(const char* service) {
     return kStatusOk;
 }
 
-WORD DeleteNamed(const char* service) {
+WORD RemoveService(const char* service) {
     unique_service svc = OpenForControl(service);
     if (!svc) return kStatusFail;
     if (!DeleteService(svc.get())) return kStatusFail;
@@ -102,6 +99,11 @@ HANDLE OpenDevice(const char* path) {
     return nullptr;
 }
 
+HANDLE CloseDevice(HANDLE device) {
+    if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
+    return INVALID_HANDLE_VALUE;
+}
+
 WORD CallRegistration(const char* file, const char* directory, const char* entry) {
     if (!file) return kStatusMinusOne;
     std::string path = JoinDllPath(directory, file);
@@ -113,8 +115,40 @@ WORD CallRegistration(const char* file, const char* directory, const char* entry
     return static_cast<WORD>(static_cast<DWORD>(fn()) & 0xFFFF);
 }
 
-}  // namespace
+WORD DeleteKeyValue(HKEY root, const char* subkey, const char* value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, subkey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return kStatusMinusOne;
+    unique_hkey owned(key);
+    return RegDeleteValueA(key, value) == ERROR_SUCCESS ? kStatusOk : kStatusMinusOne;
+}
 
+}  // namespace agt
+
+namespace {
+
+// The boundary of the three installation exports, in one place.
+[[gnu::noinline]] WORD GuardedInstall(const char* service, const char* display, const char* image,
+                                      const char* dependencies, DWORD start_type, DWORD service_type,
+                                      DWORD desired_access, DWORD error_control, const char* group,
+                                      DWORD* tag_id, const char* account, const char* password) {
+    return hvx::Guarded<WORD>(kStatusFail, [&] {
+        return InstallService(service, display, image, dependencies, start_type, service_type,
+                              desired_access, error_control, group, tag_id, account, password);
+    });
+}
+
+// The boundary of the start, stop and delete exports.
+[[gnu::noinline]] WORD GuardedCommand(WORD (*command)(const char*), const char* service) {
+    return hvx::Guarded<WORD>(kStatusFail, [&] { return command(service); });
+}
+
+// The boundary of the two self-registration exports.
+[[gnu::noinline]] WORD GuardedRegistration(const char* file, const char* directory, const char* entry) {
+    return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, entry); });
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -124,58 +158,44 @@ WORD WINAPI CmdInstallServiceAdvanced(const char* service, const char* display,
                                       DWORD desired_access, DWORD error_control,
                                       const char* group, DWORD* tag_id,
                                       const char* account, const char* password) {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return InstallService(service, display, image, dependencies, start_type,
-                                     service_type, desired_access, error_control, group,
-                                     tag_id, account, password); });
+    return GuardedInstall(service, display, image, dependencies, start_type, service_type,
+                          desired_access, error_control, group, tag_id, account, password);
 }
 
 WORD WINAPI CmdInstallServiceEx(const char* service, const char* display, const char* image,
                                 const char* dependencies, DWORD start_type,
                                 DWORD service_type) {
-    return CmdInstallServiceAdvanced(service, display, image, dependencies, start_type,
-                                     service_type, SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL,
-                                     nullptr, nullptr, nullptr, nullptr);
+    return GuardedInstall(service, display, image, dependencies, start_type, service_type,
+                          SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr, nullptr, nullptr,
+                          nullptr);
 }
 
 WORD WINAPI CmdInstallService(const char* service, const char* image, DWORD start_type) {
-    return CmdInstallServiceEx(service, service, image, "", start_type, SERVICE_KERNEL_DRIVER);
+    return GuardedInstall(service, service, image, "", start_type, SERVICE_KERNEL_DRIVER,
+                          SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr, nullptr, nullptr,
+                          nullptr);
 }
 
-WORD WINAPI CmdStartService(const char* service) {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return StartNamed(service); });
-}
+WORD WINAPI CmdStartService(const char* service) { return GuardedCommand(StartServiceAndWait, service); }
 
-WORD WINAPI CmdStopService(const char* service) {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return StopNamed(service); });
-}
+WORD WINAPI CmdStopService(const char* service) { return GuardedCommand(StopService, service); }
 
-WORD WINAPI CmdDeleteService(const char* service) {
-    return hvx::Guarded<WORD>(kStatusFail, [&] { return DeleteNamed(service); });
-}
+WORD WINAPI CmdDeleteService(const char* service) { return GuardedCommand(RemoveService, service); }
 
-HANDLE WINAPI CmdOpenService(const char* device) {
-    return OpenDevice(device);
-}
+HANDLE WINAPI CmdOpenService(const char* device) { return OpenDevice(device); }
 
-HANDLE WINAPI CmdCloseService(HANDLE device) {
-    if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
-    return INVALID_HANDLE_VALUE;
-}
+HANDLE WINAPI CmdCloseService(HANDLE device) { return CloseDevice(device); }
 
 WORD WINAPI CmdDllRegisterServer(const char* file, const char* directory) {
-    return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, "DllRegisterServer"); });
+    return GuardedRegistration(file, directory, "DllRegisterServer");
 }
 
 WORD WINAPI CmdDllUnregisterServer(const char* file, const char* directory) {
-    return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, "DllUnregisterServer"); });
+    return GuardedRegistration(file, directory, "DllUnregisterServer");
 }
 
 WORD WINAPI RegDBDeleteKeyValue(HKEY root, const char* subkey, const char* value) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subkey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return kStatusMinusOne;
-    unique_hkey owned(key);
-    return RegDeleteValueA(key, value) == ERROR_SUCCESS ? kStatusOk : kStatusMinusOne;
+    return DeleteKeyValue(root, subkey, value);
 }
 
 }  // extern "C"

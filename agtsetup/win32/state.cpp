@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "agtsetup/service_text.h"
+#include "services.h"
 
 namespace agt {
 
@@ -65,8 +66,8 @@ bool ModuleState::Load(HMODULE self) {
 
 void ModuleState::BindSetupDriver() {
     if (IsWin9x()) {
-        driver_ = CmdOpenService(kVxdDevice);
-        if (driver_ == INVALID_HANDLE_VALUE) driver_ = CmdOpenService(kInt15VxdDevice);
+        driver_ = OpenDevice(kVxdDevice);
+        if (driver_ == INVALID_HANDLE_VALUE) driver_ = OpenDevice(kInt15VxdDevice);
         return;
     }
     // Windows NT: install and start the driver service, then open its
@@ -80,17 +81,17 @@ void ModuleState::BindSetupDriver() {
         if (InstallService(kDriverService, kDriverDisplay, image, "", SERVICE_DEMAND_START,
                            SERVICE_KERNEL_DRIVER, SERVICE_ALL_ACCESS, SERVICE_ERROR_NORMAL, nullptr,
                            nullptr, nullptr, nullptr) == kStatusOk &&
-            CmdStartService(kDriverService) == kStatusOk)
-            driver_ = CmdOpenService(kDriverDevice);
+            StartServiceAndWait(kDriverService) == kStatusOk)
+            driver_ = OpenDevice(kDriverDevice);
     }
-    if (driver_ == INVALID_HANDLE_VALUE) driver_ = CmdOpenService(kClientMgmtDevice);
+    if (driver_ == INVALID_HANDLE_VALUE) driver_ = OpenDevice(kClientMgmtDevice);
 }
 
 void ModuleState::Unload() {
-    driver_ = CmdCloseService(driver_);
+    driver_ = CloseDevice(driver_);
     if (IsNt()) {
-        CmdStopService(kDriverService);
-        CmdDeleteService(kDriverService);
+        StopService(kDriverService);
+        RemoveService(kDriverService);
         if (scm_) {
             CloseServiceHandle(scm_);
             scm_ = nullptr;

@@ -1,5 +1,4 @@
-// Process-wide state of agtsetup and the service commands every export
-// family uses.
+// Process-wide state of agtsetup.
 //
 // The state is filled once while the library is loaded (DllMain, process
 // attach) and read afterwards; the installer calls the exports from one
@@ -14,16 +13,12 @@
 namespace agt {
 
 // The 16-bit status of the exports (kStatusOk, kStatusFail): status.h.
-// Result of the exports that answer -1 on failure (RegDBDeleteKeyValue,
-// CmdDllRegisterServer, CmdDllUnregisterServer).
-constexpr WORD kStatusMinusOne = 0xFFFF;
 
 constexpr size_t kPathChars = 260;
 
 class ModuleState {
 public:
-    // OS version record: size field 148, filled by GetVersionExA at load.
-    const OSVERSIONINFOA& Os() const { return os_; }
+    // From the OS version record (size field 148, GetVersionExA at load).
     DWORD PlatformId() const { return os_.dwPlatformId; }
     bool IsNt() const { return os_.dwPlatformId == VER_PLATFORM_WIN32_NT; }
     bool IsWin9x() const { return os_.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS; }
@@ -40,12 +35,6 @@ public:
     // Set when the host's command line contains "-s " or "-S ".
     bool Silent() const { return silent_; }
 
-    // Current directory of the process at load time (at most 259 chars).
-    const char* CurrentDir() const { return current_dir_; }
-    // Folder of agtsetup.dll itself, without a trailing backslash.
-    const char* ModuleDir() const { return module_dir_; }
-    HMODULE Module() const { return module_; }
-
     // Load and unload sequences (DllMain only).
     bool Load(HMODULE self);
     void Unload();
@@ -55,7 +44,10 @@ private:
     SC_HANDLE scm_ = nullptr;
     HANDLE driver_ = INVALID_HANDLE_VALUE;
     bool silent_ = false;
+    // Current directory of the process at load time (at most 259 chars).
     char current_dir_[kPathChars] = {};
+    // Folder of agtsetup.dll itself, without a trailing backslash: the
+    // setup driver file is taken from there.
     char module_dir_[kPathChars] = {};
     HMODULE module_ = nullptr;
 
@@ -69,35 +61,4 @@ OsFamily OsFamilyOf(DWORD platformId);
 // The family this process runs on.
 OsFamily CurrentOsFamily();
 
-// The work of CmdInstallServiceAdvanced without its boundary, for callers
-// inside the library: an allocation that fails abandons the caller's own
-// work (its export, or the library's load) instead of reading as a
-// refused installation.
-WORD InstallService(const char* service, const char* display, const char* image, const char* dependencies,
-                    DWORD start_type, DWORD service_type, DWORD desired_access, DWORD error_control,
-                    const char* group, DWORD* tag_id, const char* account, const char* password);
-
 }  // namespace agt
-
-// Exports of the service family (stdcall, exported under these names), also
-// called by the other families.
-extern "C" {
-WORD WINAPI CmdInstallServiceAdvanced(const char* service, const char* display,
-                                      const char* image, const char* dependencies,
-                                      DWORD start_type, DWORD service_type,
-                                      DWORD desired_access, DWORD error_control,
-                                      const char* group, DWORD* tag_id,
-                                      const char* account, const char* password);
-WORD WINAPI CmdInstallServiceEx(const char* service, const char* display,
-                                const char* image, const char* dependencies,
-                                DWORD start_type, DWORD service_type);
-WORD WINAPI CmdInstallService(const char* service, const char* image, DWORD start_type);
-WORD WINAPI CmdStartService(const char* service);
-WORD WINAPI CmdStopService(const char* service);
-WORD WINAPI CmdDeleteService(const char* service);
-HANDLE WINAPI CmdOpenService(const char* device);
-HANDLE WINAPI CmdCloseService(HANDLE device);
-WORD WINAPI CmdDllRegisterServer(const char* file, const char* directory);
-WORD WINAPI CmdDllUnregisterServer(const char* file, const char* directory);
-WORD WINAPI RegDBDeleteKeyValue(HKEY root, const char* subkey, const char* value);
-}

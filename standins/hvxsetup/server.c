@@ -71,14 +71,14 @@ int hvx_serve_nt(hvx_image* img, unsigned long code, unsigned char* buf,
         const unsigned char* row;
         unsigned long function;
         if (in_size < HVX_NT_BLOCK || out_size < HVX_NT_BLOCK) return 0;
-        function = rd16(buf);
+        function = rd16(buf + HVX_BLOCK_FUNCTION);
         row = find_call(f, function);
         if (row && (rd16(row + 4) & HVXIMG_C_FAIL)) return 0;
         if (row) {
-            wr16(buf + 4, rd16(row + 2));
-            wr32(buf + 28, (rd16(row + 4) & HVXIMG_C_CARRY) ? 1 : 0);
+            wr16(buf + HVX_BLOCK_RESULT, rd16(row + 2));
+            wr32(buf + HVX_NT_FLAGS, (rd16(row + 4) & HVXIMG_C_CARRY) ? 1 : 0);
         } else {
-            wr32(buf + 28, 1);
+            wr32(buf + HVX_NT_FLAGS, 1);
         }
         *returned = HVX_NT_BLOCK;
         return 1;
@@ -99,16 +99,16 @@ int hvx_serve_vxd(hvx_image* img, unsigned long code, const unsigned char* in,
     case HVX_VXD_BIOS_CALL: {
         const unsigned char* row;
         if (!in || !out || in_size < HVX_VXD_BLOCK || out_size < HVX_VXD_BLOCK) return 0;
-        row = find_call(f, rd16(in));
+        row = find_call(f, rd16(in + HVX_BLOCK_FUNCTION));
         if (row && (rd16(row + 4) & HVXIMG_C_FAIL)) return 0;
         zero(out, HVX_VXD_BLOCK);
         if (row) {
-            wr16(out + 4, rd16(row + 2));
-            wr16(out + 12, rd16(row + 6));
-            wr16(out + 16, rd16(row + 8));
-            wr32(out + 32, (rd16(row + 4) & HVXIMG_C_CARRY) ? 1 : 0);
+            wr16(out + HVX_BLOCK_RESULT, rd16(row + 2));
+            wr16(out + HVX_VXD_PTR_OFFSET, rd16(row + 6));
+            wr16(out + HVX_VXD_PTR_SEGMENT, rd16(row + 8));
+            wr32(out + HVX_VXD_FLAGS, (rd16(row + 4) & HVXIMG_C_CARRY) ? 1 : 0);
         } else {
-            wr32(out + 32, 1);
+            wr32(out + HVX_VXD_FLAGS, 1);
         }
         *returned = HVX_VXD_BLOCK;
         return 1;

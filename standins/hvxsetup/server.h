@@ -6,9 +6,9 @@
  * Image file: a 256-byte header followed by the first megabyte of memory.
  *   0   8  magic "HVXIMG01"
  *   8   4  flags (HVXIMG_F_*)
- *  12   2  machine identifier answered to request 0x80002008
- *  16   4  physical address of the system information table (requests
- *          0x80002040 and VxD 3)
+ *  12   2  machine identifier answered to HVX_IO_MACHINE_ID
+ *  16   4  physical address of the system information table
+ *          (HVX_IO_INFO_TABLE and HVX_VXD_INFO_TABLE)
  *  20   4  largest physical read served in one request, 0 for no limit
  *  32 128  BIOS call answers, 8 rows of 16 bytes:
  *          u16 function code, u16 result word, u16 row flags
@@ -18,36 +18,26 @@
 #ifndef HVXSETUP_SERVER_H
 #define HVXSETUP_SERVER_H
 
+/* The requests themselves: codes, register blocks. */
+#include <hvx/setupdrv.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 #define HVXIMG_HEADER 256u
-#define HVXIMG_MEMORY 0x100000u
+#define HVXIMG_MEMORY HVX_FIRST_MEGABYTE
 #define HVXIMG_FILE (HVXIMG_HEADER + HVXIMG_MEMORY)
 #define HVXIMG_CALLS 8u
 #define HVXIMG_CALL_AT 32u
 #define HVXIMG_CALL_SIZE 16u
 
-#define HVXIMG_F_ID_REQUEST 0x1u  /* request 0x80002008 answers */
-#define HVXIMG_F_SIT_REQUEST 0x2u /* requests 0x80002040 and VxD 3 answer */
+#define HVXIMG_F_ID_REQUEST 0x1u  /* HVX_IO_MACHINE_ID answers */
+#define HVXIMG_F_SIT_REQUEST 0x2u /* HVX_IO_INFO_TABLE and HVX_VXD_INFO_TABLE answer */
 
 #define HVXIMG_C_VALID 0x1u
 #define HVXIMG_C_CARRY 0x2u /* BIOS function failed: carry flag set */
 #define HVXIMG_C_FAIL 0x4u  /* the request itself fails */
-
-/* NT device requests (METHOD_BUFFERED). */
-#define HVX_IO_READ_PHYSICAL 0x80002000u
-#define HVX_IO_MACHINE_ID 0x80002008u
-#define HVX_IO_INFO_TABLE 0x80002040u
-#define HVX_IO_BIOS_CALL 0x80002058u
-/* Windows 95/98 VxD control codes. */
-#define HVX_VXD_BIOS_CALL 1u
-#define HVX_VXD_MAP_SEGMENT 2u
-#define HVX_VXD_INFO_TABLE 3u
-
-#define HVX_NT_BLOCK 40u
-#define HVX_VXD_BLOCK 52u
 
 typedef struct hvx_image {
     const unsigned char* file; /* HVXIMG_FILE bytes, or null when none */

@@ -2,6 +2,7 @@
 
 #include "agtsetup/paths.h"
 #include "agtsetup/text_rules.h"
+#include <hvx/text.h>
 
 namespace agt {
 
@@ -20,7 +21,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 std::optional<std::string> FindDmiPathValue(std::string_view text) {
     std::optional<std::string> found;
     for (std::string_view line : SplitLines(text)) {
-        if (!StartsWithNoCase(line, "set win32dmipath")) continue;
+        if (!hvx::StartsWithNoCase(line, "set win32dmipath")) continue;
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
         // The line names the folder with its trailing backslash; a value
@@ -39,10 +40,10 @@ std::string RewriteAutoexec(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::string_view line : SplitLines(text)) {
-        if (FindNoCase(line, "hvxsntsr") != std::string_view::npos ||
-            FindNoCase(line, "set win32dmipath") != std::string_view::npos)
+        if (hvx::FindNoCase(line, "hvxsntsr") != std::string_view::npos ||
+            hvx::FindNoCase(line, "set win32dmipath") != std::string_view::npos)
             continue;
-        size_t set = FindNoCase(line, "set path=");
+        size_t set = hvx::FindNoCase(line, "set path=");
         if (set == std::string_view::npos || !dmiPath) {
             out.append(line);
             continue;

@@ -8,9 +8,6 @@ namespace agt {
 
 namespace {
 
-// BIOS register blocks of the service call request.
-constexpr uint32_t kNtBlock = 40;     // function @0, result @4, flags @28
-constexpr uint32_t kVxdBlock = 52;    // function @0; out: result @4, ptr @12/@16, flags @32
 constexpr uint32_t kSitSignature = 0x54495321;  // "!SIT"
 constexpr uint32_t kSitPointerAt = 0xF8026;     // the BIOS's far pointer to the table
 constexpr uint32_t kSmbiosArea = 0xF0000;
@@ -52,13 +49,13 @@ uint32_t Bios::ReadDirect(uint32_t address, uint32_t length, uint8_t* out) {
         hvx::put_le32(in, address);
         hvx::put_le32(in + 4, length);
         uint32_t got = 0;
-        if (!port_->Request(kIoReadPhysical, in, sizeof in, out, length, &got)) return 0;
+        if (!port_->Request(HVX_IO_READ_PHYSICAL, in, sizeof in, out, length, &got)) return 0;
         return got <= length ? got : 0;
     }
     if (platform_ == OsFamily::kWin9x) {
         // The VxD maps real-mode segments: only the first megabyte can be
         // reached (a higher segment would not fit its 16 bits).
-        if (address >= kFirstMegabyte || length > kFirstMegabyte - address) return 0;
+        if (address >= HVX_FIRST_MEGABYTE || length > HVX_FIRST_MEGABYTE - address) return 0;
         uint32_t linear = 0;
         if (!MapSegment(static_cast<uint16_t>((address & 0xFFFF0000) >> 4), &linear)) return 0;
         if (!port_->CopyLinear(linear + (address & 0xFFFF), out, length)) return 0;
@@ -84,7 +81,7 @@ bool Bios::LoadBlock(uint32_t index) {
 
 uint32_t Bios::ReadPhysicalMemory(uint32_t address, uint32_t length, uint8_t* out) {
     if (!port_ || !out || length == 0) return 0;
-    if (bulk_ && address < kFirstMegabyte && length <= kFirstMegabyte - address) {
+    if (bulk_ && address < HVX_FIRST_MEGABYTE && length <= HVX_FIRST_MEGABYTE - address) {
         uint32_t first = address / kBlock, last = (address + length - 1) / kBlock;
         bool whole = true;
         for (uint32_t i = first; i <= last && whole; ++i) whole = LoadBlock(i);
@@ -106,7 +103,7 @@ bool Bios::MapSegment(uint16_t segment, uint32_t* linear) {
     uint8_t in[2], out[4] = {};
     hvx::put_le16(in, segment);
     uint32_t got = 0;
-    if (!port_->Request(kVxdMapSegment, in, sizeof in, out, sizeof out, &got)) return false;
+    if (!port_->Request(HVX_VXD_MAP_SEGMENT, in, sizeof in, out, sizeof out, &got)) return false;
     *linear = hvx::ByteView(out, sizeof out).le32(0);
     return true;
 }
@@ -115,23 +112,23 @@ bool Bios::BiosCall(uint16_t function, BiosCallResult* result) {
     if (!port_) return false;
     uint32_t got = 0;
     if (platform_ == OsFamily::kNt) {
-        uint8_t in[kNtBlock] = {}, out[kNtBlock] = {};
-        hvx::put_le16(in, function);
-        if (!port_->Request(kIoBiosCall, in, kNtBlock, out, kNtBlock, &got)) return false;
-        hvx::ByteView v(out, kNtBlock);
-        result->result = v.le16(4);
-        result->carry = (v.le32(28) & 1) != 0;
+        uint8_t in[HVX_NT_BLOCK] = {}, out[HVX_NT_BLOCK] = {};
+        hvx::put_le16(in + HVX_BLOCK_FUNCTION, function);
+        if (!port_->Request(HVX_IO_BIOS_CALL, in, HVX_NT_BLOCK, out, HVX_NT_BLOCK, &got)) return false;
+        hvx::ByteView v(out, HVX_NT_BLOCK);
+        result->result = v.le16(HVX_BLOCK_RESULT);
+        result->carry = (v.le32(HVX_NT_FLAGS) & 1) != 0;
         return true;
     }
     if (platform_ == OsFamily::kWin9x) {
-        uint8_t in[kVxdBlock] = {}, out[kVxdBlock] = {};
-        hvx::put_le16(in, function);
-        if (!port_->Request(kVxdBiosCall, in, kVxdBlock, out, kVxdBlock, &got)) return false;
-        hvx::ByteView v(out, kVxdBlock);
-        result->result = v.le16(4);
-        result->ptr_offset = v.le16(12);
-        result->ptr_segment = v.le16(16);
-        result->carry = (v.le32(32) & 1) != 0;
+        uint8_t in[HVX_VXD_BLOCK] = {}, out[HVX_VXD_BLOCK] = {};
+        hvx::put_le16(in + HVX_BLOCK_FUNCTION, function);
+        if (!port_->Request(HVX_VXD_BIOS_CALL, in, HVX_VXD_BLOCK, out, HVX_VXD_BLOCK, &got)) return false;
+        hvx::ByteView v(out, HVX_VXD_BLOCK);
+        result->result = v.le16(HVX_BLOCK_RESULT);
+        result->ptr_offset = v.le16(HVX_VXD_PTR_OFFSET);
+        result->ptr_segment = v.le16(HVX_VXD_PTR_SEGMENT);
+        result->carry = (v.le32(HVX_VXD_FLAGS) & 1) != 0;
         return true;
     }
     return false;
@@ -154,7 +151,7 @@ uint16_t Bios::ReadMachineId(uint16_t* id) {
     }
     uint8_t out[2] = {};
     uint32_t got = 0;
-    if (port_->Request(kIoMachineId, nullptr, 0, out, sizeof out, &got)) {
+    if (port_->Request(HVX_IO_MACHINE_ID, nullptr, 0, out, sizeof out, &got)) {
         *id = hvx::ByteView(out, sizeof out).le16(0);
         return kStatusOk;
     }
@@ -166,12 +163,12 @@ uint16_t Bios::GetInfoTableAddress(uint32_t* far_pointer) {
     uint8_t out[4] = {};
     uint32_t got = 0;
     if (platform_ == OsFamily::kWin9x) {
-        if (port_->Request(kVxdInfoTable, nullptr, 0, out, sizeof out, &got)) {
+        if (port_->Request(HVX_VXD_INFO_TABLE, nullptr, 0, out, sizeof out, &got)) {
             uint32_t r = hvx::ByteView(out, sizeof out).le32(0);
             *far_pointer = ((r & 0xFFFF) << 16) | (r >> 16);
             return kStatusOk;
         }
-    } else if (port_->Request(kIoInfoTable, nullptr, 0, out, sizeof out, &got)) {
+    } else if (port_->Request(HVX_IO_INFO_TABLE, nullptr, 0, out, sizeof out, &got)) {
         uint32_t p = hvx::ByteView(out, sizeof out).le32(0);
         *far_pointer = ((p & 0xF0000) << 12) | (p & 0xFFFF);
         return kStatusOk;
@@ -187,12 +184,12 @@ uint16_t Bios::GetInfoTableAddress(uint32_t* far_pointer) {
 uint32_t Bios::FindInfoTableEntry(uint32_t far_pointer, uint8_t type) {
     uint32_t at = FarToPhysical(far_pointer);
     uint8_t sig[4];
-    if (at >= kFirstMegabyte || ReadPhysicalMemory(at, 4, sig) != 4 ||
+    if (at >= HVX_FIRST_MEGABYTE || ReadPhysicalMemory(at, 4, sig) != 4 ||
         hvx::ByteView(sig, 4).le32(0) != kSitSignature)
         return 0;
     // Entries: type, length n, n data bytes; length 0 ends the table. The
     // table lies in the first megabyte, so the walk ends there too.
-    for (at += 4; at + 2 <= kFirstMegabyte;) {
+    for (at += 4; at + 2 <= HVX_FIRST_MEGABYTE;) {
         uint8_t header[2];
         if (ReadPhysicalMemory(at, 2, header) != 2) return 0;
         if (header[1] == 0) return 0;

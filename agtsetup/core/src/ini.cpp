@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include <hvx/bytes.h>
+#include <hvx/text.h>
+
 namespace agt {
 namespace {
 
@@ -11,14 +14,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerName(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
 }
 
 // One pair of matching quotes around the whole value goes, as
@@ -36,10 +31,9 @@ std::optional<std::u16string> Utf16LeUnits(std::string_view bytes) {
         static_cast<unsigned char>(bytes[1]) != 0xFE)
         return std::nullopt;
     const size_t units = (bytes.size() - 2) / 2;
+    const hvx::ByteView view(bytes.data(), bytes.size());
     std::u16string out(units, u'\0');
-    for (size_t i = 0; i < units; ++i)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                       (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+    for (size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(view.le16(2 + 2 * i));
     return out;
 }
 
@@ -69,7 +63,7 @@ IniFile IniFile::Parse(std::string_view text) {
             size_t close = name.find(']');
             if (close != std::string_view::npos) name = name.substr(0, close);
             name = Trim(name);
-            std::string lower = LowerName(name);
+            std::string lower = hvx::ToLower(name);
             current = SIZE_MAX;
             if (!ini.Find(lower)) {
                 current = ini.sections_.size();
@@ -94,7 +88,7 @@ IniFile IniFile::Parse(std::string_view text) {
             }
         }
         if (!e.key.empty()) {
-            e.lower = LowerName(e.key);
+            e.lower = hvx::ToLower(e.key);
             if (!FindKey(sec, e.lower)) sec.keyOrder.push_back(sec.entries.size());
         }
         sec.entries.push_back(std::move(e));
@@ -103,7 +97,7 @@ IniFile IniFile::Parse(std::string_view text) {
 }
 
 const IniFile::Section* IniFile::Find(std::string_view section) const {
-    std::string lower = LowerName(Trim(section));
+    std::string lower = hvx::ToLower(Trim(section));
     for (const Section& s : sections_)
         if (s.lower == lower) return &s;
     return nullptr;
@@ -127,7 +121,7 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
 std::string IniFile::Value(std::string_view section, std::string_view key) const {
     const Section* s = Find(section);
     if (!s) return {};
-    const Entry* e = FindKey(*s, LowerName(Trim(key)));
+    const Entry* e = FindKey(*s, hvx::ToLower(Trim(key)));
     return e ? std::string(Unquote(e->value)) : std::string();
 }
 

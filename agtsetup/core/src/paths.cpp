@@ -2,47 +2,15 @@
 
 #include <cstring>
 
+#include <hvx/text.h>
+
 namespace agt {
 
 namespace {
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
-    if (needle.empty() || from > text.size() || needle.size() > text.size() - from)
-        return std::string_view::npos;
-    for (size_t i = from; i + needle.size() <= text.size(); ++i)
-        if (EqualNoCase(text.substr(i, needle.size()), needle)) return i;
-    return std::string_view::npos;
-}
-
-std::string ToLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
 
 std::string CutAtLastBackslash(std::string_view path) {
     size_t cut = path.rfind('\\');
@@ -68,11 +36,11 @@ std::string ImageFolder(std::string_view imagePath) {
 std::string DmiRootFromAppPath(std::string_view value) {
     std::string v(value);
     while (!v.empty() && (v.back() == '\\' || v.back() == ' ')) v.pop_back();
-    if (EndsWithNoCase(LastComponent(v), ".exe")) {
+    if (hvx::EndsWithNoCase(LastComponent(v), ".exe")) {
         v = CutAtLastBackslash(v);
         while (!v.empty() && v.back() == '\\') v.pop_back();
     }
-    if (!EqualNoCase(LastComponent(v), "bin") || v.find('\\') == std::string::npos)
+    if (!hvx::EqualNoCase(LastComponent(v), "bin") || v.find('\\') == std::string::npos)
         return std::string();
     return CutAtLastBackslash(v);
 }
@@ -98,7 +66,7 @@ size_t Canonical(std::string_view raw, bool strict, std::string& out) {
     out.assign(raw.data(), raw.size());
     char* s = out.data();
     const size_t n = out.size();
-    for (size_t i = 0; i < n; ++i) s[i] = s[i] == '/' ? '\\' : Lower(s[i]);
+    for (size_t i = 0; i < n; ++i) s[i] = s[i] == '/' ? '\\' : hvx::FoldCase(s[i]);
     size_t r = 0, w = 0;
     // The Win32 file namespace prefix names the same file.
     if (n >= 4 && std::memcmp(s, "\\\\?\\", 4) == 0) {
@@ -234,7 +202,7 @@ bool RemoveListEntries(std::string& text, size_t listStart, std::string_view val
         std::string_view entry(text.data() + pos, semi - pos);
         std::string_view bare = entry;
         if (bare.size() == value.size() + 1 && bare.back() == '\\') bare.remove_suffix(1);
-        if (EqualNoCase(bare, value)) {
+        if (hvx::EqualNoCase(bare, value)) {
             removed = true;  // the entry goes with one of its separators
         } else {
             if (!first) kept += ';';
@@ -261,8 +229,8 @@ std::optional<std::string> ScriptFileAfterSwitch(std::string_view commandLine) {
 bool ProcessNameMatches(std::string_view exePath, std::string_view name) {
     if (name.empty() || exePath.empty()) return false;
     if (exePath.size() >= name.size())
-        return EqualNoCase(exePath.substr(exePath.size() - name.size()), name);
-    return EqualNoCase(exePath, name.substr(0, exePath.size()));
+        return hvx::EqualNoCase(exePath.substr(exePath.size() - name.size()), name);
+    return hvx::EqualNoCase(exePath, name.substr(0, exePath.size()));
 }
 
 std::vector<std::string> SvaFolderWalk(std::string_view dmiPath, std::string_view netviewPath) {

@@ -1,6 +1,7 @@
 #include "agtsetup/text_rules.h"
 
 #include "agtsetup/paths.h"
+#include <hvx/text.h>
 
 namespace agt {
 
@@ -14,7 +15,7 @@ std::string TrimFolderValue(std::string_view value) {
 
 std::optional<std::string> SubstituteSystemRoot(std::string_view text, std::string_view windowsDir) {
     constexpr std::string_view kSystemRoot = "%SystemRoot%";
-    if (!StartsWithNoCase(text, kSystemRoot)) return std::string(text);
+    if (!hvx::StartsWithNoCase(text, kSystemRoot)) return std::string(text);
     if (windowsDir.empty()) return std::nullopt;
     std::string out(windowsDir);
     out.append(text.substr(kSystemRoot.size()));

@@ -1,6 +1,7 @@
 #include "agtsetup/wininit.h"
 
 #include "agtsetup/paths.h"
+#include <hvx/text.h>
 
 namespace agt {
 
@@ -13,7 +14,7 @@ std::string WininitWithRename(const std::optional<std::string>& old, std::string
         if (!out.empty() && out.back() != '\n') out += "\r\n";
         // The line belongs to [rename]: open that section again when the
         // file ends in another one (or has none).
-        const std::string lower = ToLower(*old);
+        const std::string lower = hvx::ToLower(*old);
         const size_t last = lower.rfind("\n[");
         std::string_view lastHeader;
         if (last != std::string::npos)

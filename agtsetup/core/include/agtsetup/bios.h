@@ -1,4 +1,4 @@
-// OsFamily identification through the setup driver and the BIOS tables.
+// Machine identification through the setup driver and the BIOS tables.
 //
 // Platform-free: the requests go through a DriverPort, which the DLL backs
 // with DeviceIoControl on the driver's handle and the tests with the
@@ -9,26 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+#include <hvx/bytes.h>
+#include <hvx/setupdrv.h>
+
 #include "agtsetup/osfamily.h"
 #include "agtsetup/status.h"
 
 namespace agt {
 
-// OsFamily (platform.h): the Windows family.
-
-// Probe results: the library's 16-bit status (status.h).
-
-// Setup driver requests. NT: DeviceIoControl codes (buffered).
-constexpr uint32_t kIoReadPhysical = 0x80002000;  // in {u32 address, u32 length}
-constexpr uint32_t kIoMachineId = 0x80002008;     // out u16
-constexpr uint32_t kIoInfoTable = 0x80002040;     // out u32 physical address
-constexpr uint32_t kIoBiosCall = 0x80002058;      // 40-byte register block
-// Windows 95/98 VxD control codes.
-constexpr uint32_t kVxdBiosCall = 1;    // 52-byte blocks in and out (int 15h)
-constexpr uint32_t kVxdMapSegment = 2;  // in u16 segment, out u32 linear address
-constexpr uint32_t kVxdInfoTable = 3;   // out: segment low 16, offset high 16
-
-constexpr uint32_t kFirstMegabyte = 0x100000;
+// Probe results: the library's 16-bit status (status.h). The requests to
+// the setup driver: hvx/setupdrv.h.
 
 class DriverPort {
 public:
@@ -76,7 +66,7 @@ public:
 
 private:
     static constexpr uint32_t kBlock = 0x4000;
-    static constexpr uint32_t kBlocks = kFirstMegabyte / kBlock;
+    static constexpr uint32_t kBlocks = HVX_FIRST_MEGABYTE / kBlock;
     enum class BlockState : uint8_t { kUnread, kRead, kFailed };
 
     uint32_t ReadDirect(uint32_t address, uint32_t length, uint8_t* out);
@@ -103,12 +93,10 @@ struct SmbiosCursor {
     // Set when the walk cannot go on safely (malformed structure).
     bool ended = false;
 
-    uint16_t max_size() const { return uint16_t(entry[8] | (entry[9] << 8)); }
-    uint16_t table_length() const { return uint16_t(entry[0x16] | (entry[0x17] << 8)); }
-    uint32_t table_address() const {
-        return uint32_t(entry[0x18]) | (uint32_t(entry[0x19]) << 8) |
-               (uint32_t(entry[0x1A]) << 16) | (uint32_t(entry[0x1B]) << 24);
-    }
+    uint16_t max_size() const { return Entry().le16(8); }
+    uint16_t table_length() const { return Entry().le16(0x16); }
+    uint32_t table_address() const { return Entry().le32(0x18); }
+    hvx::ByteView Entry() const { return hvx::ByteView(entry.data(), entry.size()); }
 };
 
 bool FindSmbiosEntryPoint(Bios& bios, SmbiosCursor& cursor);

@@ -12,16 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include <hvx/text.h>
+
 namespace agt {
 
-// Case-insensitive (ASCII) comparisons, as Windows compares file names.
-bool EqualNoCase(std::string_view a, std::string_view b);
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-bool EndsWithNoCase(std::string_view text, std::string_view suffix);
-// Position of the first case-insensitive occurrence of `needle` at or after
-// `from`, or npos. An empty needle is never found.
-size_t FindNoCase(std::string_view text, std::string_view needle, size_t from = 0);
-std::string ToLower(std::string_view text);
+// The case-blind text rules are hvx/text.h's; these names stay here for
+// the files that still call them as agt's.
+using hvx::EqualNoCase;
+using hvx::FindNoCase;
+using hvx::ToLower;
 
 // Text before the last "\" (the folder of a file path); empty when there is
 // no "\".

@@ -1,5 +1,6 @@
 // A DriverPort answered in-process by the stand-in's request handling over a
-// fixture image: the driver or VxD without the device.
+// fixture image: the driver or VxD without the device (the tests, fuzz
+// target and allocation sweep of the probes).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,339 @@
+#include "cleanup_ops.h"
+
+#include <tlhelp32.h>
+
+#include <cstring>
+
+#include "agtsetup/paths.h"
+#include "state.h"
+#include "system_files.h"
+
+namespace agt::clean {
+
+namespace {
+
+std::string Join(const std::string& dir, const char* name) {
+    if (!name) return dir;
+    std::string out = dir;
+    out += '\\';
+    out += name;
+    return out;
+}
+
+void AddGuarded(std::vector<std::string>& out, const std::string& path) {
+    if (path.empty()) return;
+    out.push_back(path);
+    char buf[MAX_PATH];
+    DWORD n = GetShortPathNameA(path.c_str(), buf, sizeof buf);
+    if (n > 0 && n < sizeof buf) out.emplace_back(buf, n);
+}
+
+}  // namespace
+
+std::vector<std::string> GuardedFolders() {
+    std::vector<std::string> out;
+    std::string win = WindowsDir();
+    AddGuarded(out, win);
+    AddGuarded(out, SystemDir());
+    if (!win.empty()) {
+        AddGuarded(out, win + "\\SYSTEM");
+        AddGuarded(out, win + "\\SYSTEM32");
+    }
+    const char* cv = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+    for (const char* value : {"ProgramFilesDir", "ProgramFilesPath", "CommonFilesDir"})
+        if (auto dir = ReadString(HKEY_LOCAL_MACHINE, cv, value, true)) AddGuarded(out, *dir);
+    char env[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("ProgramFiles", env, sizeof env);
+    if (n > 0 && n < sizeof env) AddGuarded(out, std::string(env, n));
+    return out;
+}
+
+std::string ResolvedPath(const std::string& path) {
+    char full[MAX_PATH], brief[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return path;
+    // Every mix of long and short names of an existing path has one short
+    // form (Windows 95 and NT 4.0 have no long-name lookup).
+    DWORD m = GetShortPathNameA(full, brief, sizeof brief);
+    return (m > 0 && m < sizeof brief) ? std::string(brief, m) : std::string(full, n);
+}
+
+bool IsGuardedFolder(const std::string& path) {
+    return IsRefusedFolder(path, GuardedFolders(), ResolvedPath(path));
+}
+
+void DeleteValue(HKEY root, const char* path, const char* value) {
+    if (hvx::edge::unique_hkey key = OpenKey(root, path, KEY_SET_VALUE)) RegDeleteValueA(key.get(), value);
+}
+
+bool KeyExists(HKEY root, const char* path) {
+    return static_cast<bool>(OpenKey(root, path, KEY_READ));
+}
+
+std::vector<std::string> SubkeyNames(HKEY root, const char* path) {
+    std::vector<std::string> names;
+    hvx::edge::unique_hkey key = OpenKey(root, path, KEY_READ);
+    if (!key) return names;
+    for (DWORD i = 0;; ++i) {
+        char name[260];
+        DWORD len = sizeof name;
+        if (RegEnumKeyExA(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, len);
+    }
+    return names;
+}
+
+void DeleteRegistryTree(HKEY root, const char* subkey) {
+    if (!subkey || !*subkey) return;
+    {
+        hvx::edge::unique_hkey key = OpenKey(root, subkey, KEY_ALL_ACCESS);
+        if (!key) return;
+        std::string previous;
+        for (;;) {
+            char name[256];
+            DWORD len = sizeof name;
+            if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;  // no more subkeys (or one whose name does not fit)
+            std::string child(name, len);
+            // The first subkey is the same one again: it could not be deleted.
+            if (child == previous) break;
+            previous = child;
+            DeleteRegistryTree(key.get(), child.c_str());
+        }
+    }
+    RegDeleteKeyA(root, subkey);
+}
+
+void DeleteSingleKey(HKEY root, const char* subkey) {
+    if (!subkey || !*subkey) return;
+    {
+        hvx::edge::unique_hkey key = OpenKey(root, subkey, KEY_ENUMERATE_SUB_KEYS);
+        if (!key) return;
+        char name[256];
+        DWORD len = sizeof name;
+        // Any answer but "no more items" (a subkey, one whose name does not
+        // fit, a failed enumeration) keeps the key.
+        if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_NO_MORE_ITEMS)
+            return;
+    }
+    RegDeleteKeyA(root, subkey);
+}
+
+namespace {
+
+// A restart delete of `path`: on Windows 95/98 a wininit.ini line with its
+// short name (WININIT runs before long names exist), on NT the system's
+// pending file operations. True when it was written.
+bool ScheduleRestartDelete(const char* path) {
+    if (State().IsWin9x()) {
+        char shortName[MAX_PATH];
+        DWORD n = GetShortPathNameA(path, shortName, sizeof shortName);
+        return ScheduleWininitRename("NUL", (n > 0 && n < sizeof shortName) ? shortName : path);
+    }
+    return State().IsNt() && MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+// A path renamed to a temporary name goes back to its own name unless its
+// restart delete was written: when that fails, and when a failed
+// allocation abandons the work in between.
+struct MoveBack : hvx::Release {
+    const char* from;
+    const char* to;
+    MoveBack(const char* f, const char* t) : from(f), to(t) { Track<MoveBack>(); }
+    ~MoveBack() { Run(); }
+    void Run() {
+        if (from) MoveFileA(from, to);
+        from = nullptr;
+    }
+};
+
+enum class Restart { kRenamed, kInPlace };
+
+// `path` cannot go now: it moves to a "~De" temporary name in its own
+// folder and that name goes at the restart. Where the rename fails (a file
+// held open without delete sharing; on Windows 95/98 any open file,
+// running program or loaded DLL), the path itself goes at the restart.
+Restart ScheduleForRestart(const std::string& path) {
+    std::string folder = CutAtLastBackslash(path);
+    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+    char temp[MAX_PATH];
+    if (!folder.empty() && GetTempFileNameA(folder.c_str(), "~De", 0, temp)) {
+        DeleteFileA(temp);
+        if (MoveFileA(path.c_str(), temp)) {
+            MoveBack back(temp, path.c_str());
+            if (ScheduleRestartDelete(temp)) {
+                back.from = nullptr;
+                return Restart::kRenamed;
+            }
+        }
+    }
+    ScheduleRestartDelete(path.c_str());
+    return Restart::kInPlace;
+}
+
+// Deletes one file now or at the restart; nothing for a folder or a path
+// that is not there. True when it was scheduled under its own name.
+bool DeleteOneFile(const std::string& path) {
+    DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileA(path.c_str())) return false;
+    return ScheduleForRestart(path) == Restart::kInPlace;
+}
+
+}  // namespace
+
+void DeleteFileOrSchedule(const char* directory, const char* name) {
+    if (!directory || !*directory) return;
+    std::string path = Join(directory, name);
+    // A name stays inside its folder, as the system resolves both.
+    if (name && !LiesInside(ResolvedPath(path), ResolvedPath(directory))) return;
+    DeleteOneFile(path);
+}
+
+bool ScheduleWininitRename(const char* target, const char* source) {
+    return ScheduleWininitRenameIn(WindowsDir(), target, source);
+}
+
+namespace {
+
+// `pinned` is set when a file inside was scheduled under its own name: the
+// folder then cannot move either, or that line would name nothing.
+int DeleteFolderTreeUnguarded(const std::string& folder, bool& pinned) {
+    DWORD attrs = GetFileAttributesA(folder.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        // A junction or link: remove the link, never what it points to.
+        return RemoveDirectoryA(folder.c_str()) ? 1 : 0;
+    }
+    WIN32_FIND_DATAA fd;
+    hvx::edge::unique_find find(FindFirstFileA((folder + "\\*.*").c_str(), &fd));
+    if (!find) return 1;
+    do {
+        if (std::strcmp(fd.cFileName, ".") == 0 || std::strcmp(fd.cFileName, "..") == 0) continue;
+        std::string child = folder + "\\" + fd.cFileName;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                RemoveDirectoryA(child.c_str());
+            } else {
+                bool inner = false;
+                // A subfolder that stays for such a file goes after it.
+                if (DeleteFolderTreeUnguarded(child, inner) == 0 && inner) ScheduleRestartDelete(child.c_str());
+                pinned = pinned || inner;
+            }
+        } else if (DeleteOneFile(child)) {
+            pinned = true;
+        }
+    } while (FindNextFileA(find.get(), &fd));
+    find.reset();
+    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return RemoveDirectoryA(folder.c_str()) ? 1 : 0;
+}
+
+}  // namespace
+
+void DeleteFolderOrSchedule(const char* path) {
+    if (!path || IsGuardedFolder(path)) return;
+    // Past the guard the path is absolute: it has a parent folder.
+    std::string folder = NormalizeFolder(path);
+    bool pinned = false;
+    if (DeleteFolderTreeUnguarded(folder, pinned) != 0) return;
+    if (pinned)
+        ScheduleRestartDelete(folder.c_str());
+    else
+        ScheduleForRestart(folder);
+}
+
+namespace {
+
+// Waits without a time limit for a process to end while the calling
+// thread's messages are dispatched: a program that sends a message to the
+// installer's windows (a 16-bit setup program does) waits for the reply,
+// and on Windows 95 a thread that owns windows and waits without
+// dispatching can hang the system.
+void WaitDispatching(HANDLE process) {
+    bool quit = false;
+    WPARAM quitCode = 0;
+    while (MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                quitCode = msg.wParam;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    // A quit meant for the caller's own message loop is posted again.
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+}
+
+}  // namespace
+
+DWORD RunProgram(const char* commandLine, bool wait) {
+    if (!commandLine) return ERROR_INVALID_PARAMETER;
+    std::vector<char> cmd(commandLine, commandLine + std::strlen(commandLine) + 1);
+    STARTUPINFOA si;
+    std::memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE,
+                        CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP | CREATE_NEW_CONSOLE,
+                        nullptr, nullptr, &si, &pi))
+        return GetLastError();
+    if (wait) WaitDispatching(pi.hProcess);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return 0;
+}
+
+DWORD FindProcessByName(const char* name, Toolhelp toolhelp) {
+    if (!name || !*name || toolhelp == Toolhelp::kAbsent) return 0;
+    hvx::edge::unique_module kernel(LoadLibraryA("KERNEL32.DLL"));
+    if (!kernel) return 0;
+    using SnapshotFn = HANDLE(WINAPI*)(DWORD, DWORD);
+    using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
+    auto snapshot = reinterpret_cast<SnapshotFn>(
+        reinterpret_cast<void*>(GetProcAddress(kernel.get(), "CreateToolhelp32Snapshot")));
+    auto first = reinterpret_cast<WalkFn>(
+        reinterpret_cast<void*>(GetProcAddress(kernel.get(), "Process32First")));
+    auto next = reinterpret_cast<WalkFn>(
+        reinterpret_cast<void*>(GetProcAddress(kernel.get(), "Process32Next")));
+    if (!snapshot || !first || !next) return 0;
+    hvx::edge::unique_handle snap(snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snap) return 0;
+    PROCESSENTRY32 entry;
+    std::memset(&entry, 0, sizeof entry);
+    entry.dwSize = sizeof entry;
+    DWORD self = GetCurrentProcessId();
+    for (BOOL more = first(snap.get(), &entry); more; more = next(snap.get(), &entry)) {
+        entry.szExeFile[sizeof entry.szExeFile - 1] = 0;
+        // Never the installer itself, whatever its name.
+        if (entry.th32ProcessID != self && ProcessNameMatches(entry.szExeFile, name))
+            return entry.th32ProcessID;
+        entry.dwSize = sizeof entry;
+    }
+    return 0;
+}
+
+int KillProcessByName(const char* name, Toolhelp toolhelp) {
+    DWORD pid = FindProcessByName(name, toolhelp);
+    if (pid == 0) return 1;
+    hvx::edge::unique_handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    if (!process) {
+        hvx::edge::unique_handle bare(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+        if (bare) TerminateProcess(bare.get(), 0);
+        return 0;
+    }
+    // Termination is asynchronous; give the process a moment to let go of
+    // its files, which the next clean-up actions delete.
+    if (TerminateProcess(process.get(), 0)) WaitForSingleObject(process.get(), 3000);
+    return 0;
+}
+
+}  // namespace agt::clean

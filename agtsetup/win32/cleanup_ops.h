@@ -1,0 +1,82 @@
+// File, registry and process primitives of the clean-up: delete now or at
+// the next restart, tree deletes, shared-DLL counts, programs, processes.
+#pragma once
+
+#include <windows.h>
+
+#include <hvx/edge/handles.h>
+#include <hvx/edge/registry.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agtsetup/keynames.h"
+
+namespace agt::clean {
+
+using hvx::edge::ExpandText;
+using hvx::edge::OpenKey;
+using hvx::edge::ReadString;
+using hvx::edge::SystemDir;
+using hvx::edge::WindowsDir;
+
+// --- folders of the machine --------------------------------------------
+
+// The Windows, system, Program Files and Common Files directories in long
+// and short forms: the folders no folder delete may reach.
+std::vector<std::string> GuardedFolders();
+// A path as the system resolves it: the full path (GetFullPathNameA) in
+// its short form when it exists, so that every mix of long and short names
+// of one path resolves alike. The path itself when it cannot be resolved.
+std::string ResolvedPath(const std::string& path);
+// True when `path` must not be deleted as a folder: the one guard
+// (IsRefusedFolder) on the path as written and as resolved.
+bool IsGuardedFolder(const std::string& path);
+
+// --- registry ----------------------------------------------------------
+
+inline constexpr const char* kSharedDlls = keys::kSharedDlls;
+
+void DeleteValue(HKEY root, const char* path, const char* value);
+bool KeyExists(HKEY root, const char* path);
+// Names of the subkeys of root\path, in enumeration order.
+std::vector<std::string> SubkeyNames(HKEY root, const char* path);
+
+// Deletes root\subkey with all its subkeys; nothing when it is absent. An
+// empty subkey path is refused (it would name the root itself).
+void DeleteRegistryTree(HKEY root, const char* subkey);
+// Deletes the one key root\subkey only when it has no subkeys, as Windows NT
+// does; Windows 95/98 would take its subkeys with it. Nothing when it is
+// absent; an empty subkey path is refused.
+void DeleteSingleKey(HKEY root, const char* subkey);
+
+// --- files and folders -------------------------------------------------
+
+// Deletes the file directory\name (or `directory` itself when name is
+// null); a file in use is renamed to a "~De" temporary name in its folder
+// and deleted at the next restart, or, when even the rename fails, deleted
+// under its own name at the next restart. Files only: a folder of that
+// name stays (folders go through DeleteFolderOrSchedule and its guard), and
+// so does a name that would resolve outside `directory`.
+void DeleteFileOrSchedule(const char* directory, const char* name);
+// Appends "target=source" to the [rename] section of wininit.ini.
+bool ScheduleWininitRename(const char* target, const char* source);
+// Deletes a folder tree; when the folder stays, it is renamed and deleted
+// at the next restart (under its own name when the rename fails or when a
+// file inside had to be scheduled under its own name).
+void DeleteFolderOrSchedule(const char* path);
+
+// --- programs and processes --------------------------------------------
+
+// 0 when the program started (and, with `wait`, ended); else the error.
+// The wait has no time limit and dispatches the calling thread's messages
+// meanwhile (a WM_QUIT it meets is posted again after the wait).
+DWORD RunProgram(const char* commandLine, bool wait);
+// Where the process walk finds Toolhelp: looked up by name in KERNEL32.DLL,
+// or taken as absent, as on Windows NT 4.0.
+enum class Toolhelp { kLookUp, kAbsent };
+DWORD FindProcessByName(const char* name, Toolhelp toolhelp = Toolhelp::kLookUp);  // 0 when none
+int KillProcessByName(const char* name, Toolhelp toolhelp = Toolhelp::kLookUp);    // 0 found, 1 none
+
+} // namespace agt::clean
