@@ -134,22 +134,13 @@ int ScsiNextController(Hci& hci, ScsiAddress* a) {
 
 int CollectDesktopScsi(Run& run) {
     uint32_t version = 0;
-    if (!run.hci || run.hci->GetVersion(&version) != 0) {
-        run.MifText(kNotAvailable);
-        return 1;
-    }
-    if (!hvx::hci::VersionAtLeast(version, kFirstScsiMajor, kFirstScsiMinor)) {
-        run.MifText(kNotAvailable);
-        run.ConsoleText(
+    if (!run.hci || run.hci->GetVersion(&version) != 0) return NotAvailable(run, 1, kNotAvailable);
+    if (!hvx::hci::VersionAtLeast(version, kFirstScsiMajor, kFirstScsiMinor))
+        return NotAvailable(run, 1, kNotAvailable,
             "Must have HVXHCI.DLL version 3.01 or greater to get SCSI Device information.\n");
-        return 1;
-    }
     ScsiAddress a;
-    if (ScsiWalkFirst(*run.hci, &a) != kScsiFound) {
-        run.MifText(kNotAvailable);
-        run.ConsoleText("No SCSI devices found on this computer.\n");
-        return 1;
-    }
+    if (ScsiWalkFirst(*run.hci, &a) != kScsiFound)
+        return NotAvailable(run, 1, kNotAvailable, "No SCSI devices found on this computer.\n");
 
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText(kScsiComment);

@@ -211,9 +211,7 @@ int CollectCluster(Run& run) {
     infoStatus = RecordStatus(infoStatus, info);
     if (infoStatus != kStatusOk) {
         static constexpr char kNotAvailable[] = "// Cluster Information Not Available //\n";
-        run.MifText(kNotAvailable);
-        run.ConsoleText(kNotAvailable);
-        return infoStatus;
+        return NotAvailable(run, infoStatus, kNotAvailable, kNotAvailable);
     }
 
     if (run.dialect == kPlain) ComponentStart(run);
@@ -222,7 +220,7 @@ int CollectCluster(Run& run) {
     if (HasRecord(interStatus, interconnects))
         WriteInterconnect(run, interconnects.Record(0));
     else
-        run.MifText("// Cluster Interconnect Information Not Available //\n");
+        NotAvailable(run, 0, "// Cluster Interconnect Information Not Available //\n");
 
     {
         RecordTable controllers, hosts;
@@ -230,11 +228,11 @@ int CollectCluster(Run& run) {
         if (HasRecord(QueryAgentTable(run, index, controllers), controllers))
             WriteController(run, controllers.Record(0));
         else
-            run.MifText("// FCA Controller Information Not Available //\n");
+            NotAvailable(run, 0, "// FCA Controller Information Not Available //\n");
         if (HasRecord(QueryAgentTable(run, kFcaHostTable, hosts), hosts))
             WriteHostController(run, hosts.Record(0));
         else
-            run.MifText("// FCA Host Controller Information Not Available //\n");
+            NotAvailable(run, 0, "// FCA Host Controller Information Not Available //\n");
     }
 
     RecordTable logical, physical;

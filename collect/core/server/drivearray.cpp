@@ -175,9 +175,7 @@ int CollectDriveArray(Run& run) {
     int status = QueryAgentTable(run, kControllerTable, controllers);
     if (status != kStatusOk) {
         static constexpr char kNote[] = "\n// TRX Controller Information Not Available //\n";
-        run.MifText(kNote);
-        run.ConsoleText(kNote);
-        return status;
+        return NotAvailable(run, status, kNote, kNote);
     }
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText("\n// Halvex TRX Controller //\n");
@@ -186,7 +184,7 @@ int CollectDriveArray(Run& run) {
 
     RecordTable logical;
     if (QueryAgentTable(run, kLogicalTable, logical) != kStatusOk) {
-        run.MifText("\n// TRX Logical Drive Information Not Available //\n");
+        NotAvailable(run, 0, "\n// TRX Logical Drive Information Not Available //\n");
     } else {
         run.MifText("\n// Halvex TRX Logical Drive // \n");
         for (uint32_t i = 0; i < logical.count; ++i) WriteLogicalDrive(run, logical.Record(i), i);
@@ -196,7 +194,7 @@ int CollectDriveArray(Run& run) {
     RecordTable physical;
     status = QueryAgentTable(run, kPhysicalTable, physical);
     if (status != kStatusOk) {
-        run.MifText("\n// TRX Physical Drive Information Not Available //\n");
+        NotAvailable(run, 0, "\n// TRX Physical Drive Information Not Available //\n");
     } else {
         run.MifText("\n// Halvex TRX Physical Drive //\n");
         for (uint32_t i = 0; i < physical.count; ++i) WritePhysicalDrive(run, physical.Record(i));

@@ -423,7 +423,7 @@ int CollectServerEquipment(Run& run) {
     int memStatus = QueryAgentTable(run, kMemory, memory);
 
     if (cpuStatus != kStatusOk || cacheStatus != kStatusOk)
-        run.MifRow(kRowCpuNotAvailable);
+        NotAvailable(run, 0, run.Msg(kRowCpuNotAvailable));
     else
         WriteCpus(run, component, cpus, caches);
 
@@ -432,7 +432,7 @@ int CollectServerEquipment(Run& run) {
         int slotStatus = QueryAgentTable(run, kEisaSlot, slots);
         int revStatus = QueryAgentTable(run, kBoardRev, revs);
         if (slotStatus != kStatusOk) {
-            run.MifRow(kRowEisaNotAvailable);
+            NotAvailable(run, 0, run.Msg(kRowEisaNotAvailable));
         } else {
             component.Start();
             run.MifRow(kRowSlotComment);
@@ -442,7 +442,7 @@ int CollectServerEquipment(Run& run) {
     {
         RecordTable slots;
         if (QueryAgentTable(run, kPciSlot, slots) != kStatusOk) {
-            run.MifRow(kRowPciNotAvailable);
+            NotAvailable(run, 0, run.Msg(kRowPciNotAvailable));
         } else {
             component.Start();
             WritePciSlots(run, slots, systemBoards);
@@ -453,7 +453,7 @@ int CollectServerEquipment(Run& run) {
         RecordTable board;
         int boardStatus = QueryAgentTable(run, kSystemBoard, board);
         if (!HasRecord(boardStatus, board)) {
-            run.MifRow(kRowSystemNotAvailable);
+            NotAvailable(run, 0, run.Msg(kRowSystemNotAvailable));
         } else {
             component.Start();
             WriteSystem(run, board, memStatus, memory, hotStatus, hotPlug);
@@ -463,7 +463,7 @@ int CollectServerEquipment(Run& run) {
     RecordTable modules;
     int moduleStatus = QueryAgentTable(run, kMemModule, modules);
     if (moduleStatus != kStatusOk) {
-        run.MifRow(kRowMemNotAvailable);
+        NotAvailable(run, 0, run.Msg(kRowMemNotAvailable));
     } else {
         component.Start();
         WriteModules(run, modules);

@@ -1,11 +1,10 @@
 // Server health: the automatic server recovery and pager settings of the
 // server management agent (data item 52), as one group.
+#include <iterator>
 #include <string_view>
 
-#include "collect/access.h"
 #include "collect/collectors.h"
-#include "collect/mif.h"
-#include "server/codetext.h"
+#include "server/recordgroup.h"
 
 namespace collect {
 
@@ -15,7 +14,7 @@ constexpr int kAsrTable = 52;
 
 // ASR record: status byte, reboot target byte, then a 32-bit pager status
 // at the odd offset 25 and the pager number text.
-constexpr size_t kAsrStatusAt = 0, kRebootAt = 19, kPagerStatusAt = 25, kPagerNumberAt = 29;
+constexpr uint16_t kAsrStatusAt = 0, kRebootAt = 19, kPagerStatusAt = 25, kPagerNumberAt = 29;
 
 constexpr GroupDef kHealthGroup{{
     Literal("\tStart Group\t\n\t\tNAME = \"HALVEX HEALTH SUBSYSTEM\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|HEALTH|1.1\"\n"),
@@ -32,32 +31,26 @@ constexpr std::string_view kAsrStates[] = {"Not Available", "Disabled", "Enabled
 constexpr std::string_view kRebootTargets[] = {"Operating System", "Halvex Utilities"};  // 2..3
 constexpr std::string_view kPagerStates[] = {"Disabled", "Enabled"};                 // 2..3
 
+// A reboot target of another code is left out.
+constexpr RecordField kHealthFields[] = {
+    CodeField(kAsrStatus, RecordField::kCode8, kAsrStatusAt, kAsrStates),
+    CodeField(kAsrReboot, RecordField::kCode8, kRebootAt, kRebootTargets, true),
+    CodeField(kPagerStatus, RecordField::kCode32, kPagerStatusAt, kPagerStates),
+    TextField(kPagerNumber, kPagerNumberAt),
+};
+
+constexpr RecordGroupDef kHealth{
+    kAsrTable,
+    "\n// Health Information Not Available //\n",
+    "\n// no Health subsystem found...\n",
+    "\n//Halvex Health Subsystem //\n",
+    &kHealthGroup,
+    kHealthFields,
+    std::size(kHealthFields),
+};
+
 }  // namespace
 
-int CollectHealth(Run& run) {
-    RecordTable t;
-    int status = QueryAgentTable(run, kAsrTable, t);
-    // A data item without a record has no settings to show.
-    status = RecordStatus(status, t);
-    if (status != kStatusOk) {
-        run.MifText("\n// Health Information Not Available //\n");
-        run.MifText("\n// no Health subsystem found...\n");
-        return status;
-    }
-    hvx::ByteView r = t.Record(0);
-    if (run.dialect == kPlain) ComponentStart(run);
-    run.MifText("\n//Halvex Health Subsystem //\n");
-    {
-        Group g(run, kHealthGroup);
-        g.String(kAsrStatus, CodeText(kAsrStates, r.u8(kAsrStatusAt), "Unknown"));
-        std::string_view reboot = CodeText(kRebootTargets, r.u8(kRebootAt), {});
-        if (!reboot.empty()) g.String(kAsrReboot, reboot);
-        g.String(kPagerStatus, CodeText(kPagerStates, r.le32(kPagerStatusAt), "Unknown"));
-        g.String(kPagerNumber, r.text_view(kPagerNumberAt));
-    }
-    // No line end: the run's done marker follows on the same line.
-    if (run.dialect == kPlain) ComponentEnd(run, false);
-    return 0;
-}
+int CollectHealth(Run& run) { return CollectRecordGroup(run, kHealth); }
 
 }  // namespace collect

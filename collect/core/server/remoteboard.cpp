@@ -1,11 +1,10 @@
 // Remote management board: serial number, firmware and the four status
 // values of the board controller (data item 32), as one group.
+#include <iterator>
 #include <string_view>
 
-#include "collect/access.h"
 #include "collect/collectors.h"
-#include "collect/mif.h"
-#include "server/codetext.h"
+#include "server/recordgroup.h"
 
 namespace collect {
 
@@ -14,8 +13,8 @@ namespace {
 constexpr int kBoardTable = 32;
 
 // Board controller record.
-constexpr size_t kFirmwareAt = 18, kFirmwareMax = 6, kVideoAt = 24, kBatteryAt = 28,
-                 kAlertAt = 40, kSerialAt = 72, kSerialMax = 28, kKeyboardAt = 100;
+constexpr uint16_t kFirmwareAt = 18, kFirmwareMax = 6, kVideoAt = 24, kBatteryAt = 28,
+                   kAlertAt = 40, kSerialAt = 72, kSerialMax = 28, kKeyboardAt = 100;
 
 constexpr GroupDef kBoardGroup{{
     Literal("\tStart Group\t\n\t\tNAME = \"HALVEX REMOTE PERVUE SUBSYSTEM\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|RPB|1.1\"\n"),
@@ -33,33 +32,28 @@ constexpr Attr kBattery{6, {"Battery Status", "Battery_Status", "Battery_Status"
 constexpr std::string_view kEnabledStates[] = {"Enabled", "Disabled"};          // 2..3
 constexpr std::string_view kKeyboardStates[] = {"Connected", "Disconnected"};   // 2..3
 
+constexpr RecordField kBoardFields[] = {
+    TextField(kSerial, kSerialAt, kSerialMax),
+    TextField(kFirmware, kFirmwareAt, kFirmwareMax),
+    CodeField(kVideo, RecordField::kCode32, kVideoAt, kEnabledStates),
+    CodeField(kKeyboard, RecordField::kCode32, kKeyboardAt, kKeyboardStates),
+    CodeField(kAlert, RecordField::kCode32, kAlertAt, kEnabledStates),
+    CodeField(kBattery, RecordField::kCode32, kBatteryAt, kEnabledStates),
+};
+
+// A data item without a record: no board to report.
+constexpr RecordGroupDef kBoard{
+    kBoardTable,
+    "\n//Remote Pervue Board Info Not Available //\n",
+    "\n//There was no Remote Pervue Board found...\n",
+    "\n//Halvex Remote Pervue Board Subsystem //\n",
+    &kBoardGroup,
+    kBoardFields,
+    std::size(kBoardFields),
+};
+
 }  // namespace
 
-int CollectRemoteBoard(Run& run) {
-    RecordTable t;
-    int status = QueryAgentTable(run, kBoardTable, t);
-    // A data item without a record: no board to report.
-    status = RecordStatus(status, t);
-    if (status != kStatusOk) {
-        run.MifText("\n//Remote Pervue Board Info Not Available //\n");
-        run.MifText("\n//There was no Remote Pervue Board found...\n");
-        return status;
-    }
-    hvx::ByteView r = t.Record(0);
-    if (run.dialect == kPlain) ComponentStart(run);
-    run.MifText("\n//Halvex Remote Pervue Board Subsystem //\n");
-    {
-        Group g(run, kBoardGroup);
-        g.String(kSerial, r.text_view(kSerialAt, kSerialMax));
-        g.String(kFirmware, r.text_view(kFirmwareAt, kFirmwareMax));
-        g.String(kVideo, CodeText(kEnabledStates, r.le32(kVideoAt), "Unknown"));
-        g.String(kKeyboard, CodeText(kKeyboardStates, r.le32(kKeyboardAt), "Unknown"));
-        g.String(kAlert, CodeText(kEnabledStates, r.le32(kAlertAt), "Unknown"));
-        g.String(kBattery, CodeText(kEnabledStates, r.le32(kBatteryAt), "Unknown"));
-    }
-    // No line end: the run's done marker follows on the same line.
-    if (run.dialect == kPlain) ComponentEnd(run, false);
-    return 0;
-}
+int CollectRemoteBoard(Run& run) { return CollectRecordGroup(run, kBoard); }
 
 }  // namespace collect

@@ -153,11 +153,7 @@ int CollectServerScsi(Run& run) {
     RecordTable devices, disks, tapes;
     int status = QueryAgentTable(run, kDeviceTable, devices);
     if (status == kStatusOk) status = QueryAgentTable(run, kDiskTable, disks);
-    if (status != kStatusOk) {
-        run.MifText(kNotAvailable);
-        run.ConsoleText(kNotFound);
-        return status;
-    }
+    if (status != kStatusOk) return NotAvailable(run, status, kNotAvailable, kNotFound);
     // The tape table is optional: without it tapes have no serial number.
     int tapeIndex = run.legacyPaths ? kTapeTable - 1 : kTapeTable;
     bool haveTapes = QueryAgentTable(run, tapeIndex, tapes) == kStatusOk;

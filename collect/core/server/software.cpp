@@ -33,11 +33,9 @@ int CollectSoftwareVersions(Run& run) {
     }
     const RecordTable& versions = kept->table;
     const int status = kept->status;
-    if (status != kStatusOk) {
-        run.MifText("\n// Software Version Information Not Available //\n");
-        run.ConsoleText("no Software Versions found...");
-        return status;
-    }
+    if (status != kStatusOk)
+        return NotAvailable(run, status, "\n// Software Version Information Not Available //\n",
+                            "no Software Versions found...");
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText("\n// Halvex Software Versions //\n");
     for (uint32_t i = 0; i < versions.count; ++i) {

@@ -39,12 +39,10 @@ const Attr kVendorAttr = Same(6, "Vendor", 9);
 int CollectStorageSystems(Run& run) {
     RecordTable boxes;
     int status = QueryAgentTable(run, kStorageTable, boxes);
-    if (status != kStatusOk) {
-        // A comment line of its own, so nothing after it falls inside.
-        run.MifText("\n// Storage System Information Not Available //\n");
-        run.ConsoleText("no Storage System found...");
-        return status;
-    }
+    // A comment line of its own, so nothing after it falls inside.
+    if (status != kStatusOk)
+        return NotAvailable(run, status, "\n// Storage System Information Not Available //\n",
+                            "no Storage System found...");
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText("\n// Halvex Storage System //\n");
     for (uint32_t i = 0; i < boxes.count; ++i) {

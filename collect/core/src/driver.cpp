@@ -48,32 +48,6 @@ constexpr SwitchRow kSwitches[] = {
 constexpr int kServerUsage[] = {53, 54, 56, 288, 57, 58, 59, 60, 61, 62, 64, 65, 68};
 constexpr int kDesktopUsage[] = {53, 55, 56, 288, 57, 58, 60, 66, 67, 65, 68};
 
-constexpr Step kServerSteps[kSteps] = {
-    {kBitEquipment, 10, CollectServerEquipment},
-    {kBitIde, 17, ReportNotAvailable},
-    {kBitMonitor, 18, ReportNotAvailable},
-    {kBitHealth, 11, CollectHealth},
-    {kBitDriveArray, 12, CollectDriveArray},
-    {kBitStorage, 14, CollectStorageSystems},
-    {kBitScsi, 15, CollectServerScsi},
-    {kBitSoftware, 16, CollectSoftwareVersions},
-    {kBitRemoteBoard, 253, CollectRemoteBoard},
-    {kBitCluster, 276, CollectCluster},
-};
-
-constexpr Step kDesktopSteps[kSteps] = {
-    {kBitEquipment, 10, CollectDesktopEquipment},
-    {kBitIde, 17, CollectIde},
-    {kBitMonitor, 18, CollectMonitor},
-    {kBitHealth, 11, ReportNotAvailable},
-    {kBitDriveArray, 12, ReportNotAvailable},
-    {kBitStorage, 14, ReportNotAvailable},
-    {kBitScsi, 15, CollectDesktopScsi},
-    {kBitSoftware, 16, ReportNotAvailable},
-    {kBitRemoteBoard, 253, ReportNotAvailable},
-    {kBitCluster, 276, ReportNotAvailable},
-};
-
 }  // namespace
 
 Switches ParseSwitches(int argc, const char* const* argv, const Messages& messages, int first) {
@@ -124,8 +98,6 @@ std::string UsageText(const Messages& messages, bool desktop) {
     }
     return text;
 }
-
-const Step* StepTable(bool desktop) { return desktop ? kDesktopSteps : kServerSteps; }
 
 std::string ResolveSmsPath(const std::string& name, bool sms20, Host& host) {
     if (sms20) {
@@ -350,11 +322,12 @@ void SettleEarlyAgents(Run& run, TableRead& versions) {
     run.softwareVersions = &versions;
 }
 
-// The ten steps in table order; stops at the first that fails.
+// The ten steps in the order of the collector table, each with the
+// routine of the mode; stops at the first that fails.
 int RunSteps(Driver& driver, uint32_t mask, bool desktop) {
-    const Step* steps = StepTable(desktop);
     for (int i = 0; i < kSteps; ++i) {
-        int result = driver.RunCategory(mask, i + 1, steps[i]);
+        const CollectorDef& c = kCollectors[i];
+        int result = driver.RunCategory(mask, i + 1, Step{c.bit, c.progressRow, c.Routine(desktop)});
         if (result != kStepOk) return result;
     }
     return kStepOk;

@@ -72,13 +72,20 @@ TEST(DriveArray, OlderAgentsReadTheLegacyPaths) {
 }
 
 TEST(DriveArray, ControllerModelNames) {
-    struct { int code; bool known; } rows[] = {
-        {0, false}, {1, false}, {2, true}, {10, true}, {18, true}, {19, false}, {255, false}, {-1, false},
+    struct { int code; const char* name; } rows[] = {
+        {0, "Unknown"},
+        {1, "Unknown"},
+        {2, "Halvex DA-110 EISA Array Controller"},
+        {10, "Halvex DA-240 PCI Array Controller"},
+        {12, "Halvex DA-260 PCI Dual Channel Array Controller"},   // one of the longest
+        {18, "Halvex DA-510 64-bit PCI Array Controller"},
+        {19, "Unknown"},
+        {255, "Unknown"},
+        {-1, "Unknown"},
     };
     for (const auto& r : rows) {
         std::string name = ControllerModelName(r.code);
-        EXPECT_EQ(name != "Unknown", r.known) << "code " << r.code;
-        EXPECT_LE(name.size(), 47u) << "code " << r.code;
+        EXPECT_EQ(name, r.name) << "code " << r.code;
     }
 }
 

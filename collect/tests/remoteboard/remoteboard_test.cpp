@@ -20,30 +20,30 @@ TEST(RemoteBoard, GoldenOutputs) {
         EXPECT_EQ(CollectRemoteBoard(t.run), 0);
         testkit::ExpectGolden(t.mif.text,
                               std::string("remoteboard/server.") + kDialectName[d] + ".mif");
-            testkit::ExpectCategoryWellFormed(t.mif.text, d, 0);
+        testkit::ExpectCategoryWellFormed(t.mif.text, d, 0);
         EXPECT_EQ(t.run.groupId, 13);
         EXPECT_EQ(t.console.text, "");
     }
 }
 
-// The value of the attribute with the given ID.
-std::string Value(const std::string& mif, int id) {
-    size_t at = mif.find("\t\t\tID = " + std::to_string(id) + "\n");
-    if (at == std::string::npos) return "<missing>";
-    size_t v0 = mif.find("VALUE = \"", at) + 9;
-    return mif.substr(v0, mif.find("\"\n", v0) - v0);
-}
-
 TEST(RemoteBoard, StatusCodes) {
-    // video, keyboard, alert, battery field values -> texts of IDs 3 to 6
+    // video, keyboard, alert, battery field values -> the attributes 3 to 6
+    // (after an empty serial number and firmware revision)
+    static constexpr char kTexts[] = "1:Serial Number=\"\"|2:Firmware Revision=\"\"|";
+    static constexpr char kUnknown[] = "3:Video Status=\"Unknown\"|4:Keyboard Status=\"Unknown\"|"
+                                       "5:Alert Status=\"Unknown\"|6:Battery Status=\"Unknown\"|";
     struct Row {
         uint32_t video, keyboard, alert, battery;
-        const char *v, *k, *a, *b;
+        const char* want;
     } rows[] = {
-        {2, 2, 2, 2, "Enabled", "Connected", "Enabled", "Enabled"},
-        {3, 3, 3, 3, "Disabled", "Disconnected", "Disabled", "Disabled"},
-        {258, 259, 0, 1, "Unknown", "Unknown", "Unknown", "Unknown"},
-        {0x02000000, 4, 0xFFFFFFFF, 0x0302, "Unknown", "Unknown", "Unknown", "Unknown"},
+        {2, 2, 2, 2,
+         "3:Video Status=\"Enabled\"|4:Keyboard Status=\"Connected\"|5:Alert Status=\"Enabled\"|"
+         "6:Battery Status=\"Enabled\"|"},
+        {3, 3, 3, 3,
+         "3:Video Status=\"Disabled\"|4:Keyboard Status=\"Disconnected\"|5:Alert Status=\"Disabled\"|"
+         "6:Battery Status=\"Disabled\"|"},
+        {258, 259, 0, 1, kUnknown},
+        {0x02000000, 4, 0xFFFFFFFF, 0x0302, kUnknown},
     };
     for (const Row& r : rows) {
         testkit::TestRun t;
@@ -52,11 +52,7 @@ TEST(RemoteBoard, StatusCodes) {
                  "\nu32 100 " + std::to_string(r.keyboard) + "\n");
         ASSERT_EQ(CollectRemoteBoard(t.run), 0);
         std::string row = "video " + std::to_string(r.video);
-        EXPECT_EQ(Value(t.mif.text, 3), r.v) << row;
-        EXPECT_EQ(Value(t.mif.text, 4), r.k) << row;
-        EXPECT_EQ(Value(t.mif.text, 5), r.a) << row;
-        EXPECT_EQ(Value(t.mif.text, 6), r.b) << row;
-        EXPECT_EQ(Value(t.mif.text, 1), "") << row;   // empty serial number
+        EXPECT_EQ(testkit::AttributeList(t.mif.text, false), std::string(kTexts) + r.want) << row;
         EXPECT_NE(t.mif.text.find("TYPE = STRING(24)\n\t\t\tVALUE = \"\"\n"), std::string::npos);
     }
 }
@@ -67,8 +63,11 @@ TEST(RemoteBoard, TextsEndAtTheirFields) {
     t.Agents("table 32\nrecord 128\nchars 18 \"ABCDEFGHIJ\"\nchars 72 \"" +
              std::string(40, 'S') + "\"\n");
     ASSERT_EQ(CollectRemoteBoard(t.run), 0);
-    EXPECT_EQ(Value(t.mif.text, 2), "ABCDEF");
-    EXPECT_EQ(Value(t.mif.text, 1), std::string(24, 'S'));   // cut to its width
+    // The serial number cut to its width.
+    EXPECT_EQ(testkit::AttributeList(t.mif.text, false),
+              "1:Serial Number=\"SSSSSSSSSSSSSSSSSSSSSSSS\"|2:Firmware Revision=\"ABCDEF\"|"
+              "3:Video Status=\"Unknown\"|4:Keyboard Status=\"Unknown\"|5:Alert Status=\"Unknown\"|"
+              "6:Battery Status=\"Unknown\"|");
 }
 
 TEST(RemoteBoard, TableMissingOrEmptyIsNotAvailable) {

@@ -48,7 +48,7 @@ enum DriverRow : int {
     kRowHciActive = 3,
     kRowOpenError = 5,         // "ERROR: Unable to open output file."
     kRowOutputFile = 6,        // "Output file=%s\n"
-    kRowNotAvailable = 7,
+    kRowNotAvailable = 7,      // "Not available...." (a step without a collector)
     kRowStepDone = 8,          // "done.\n"
     kRowWriteError = 297,      // "ERROR: Unable to write output file."
 };
@@ -79,15 +79,13 @@ Switches ParseSwitches(int argc, const char* const* argv, const Messages& messag
 // The usage screen of one mode, as printed on standard output.
 std::string UsageText(const Messages& messages, bool desktop);
 
-// One run step: its bit, progress row and collector.
+// One run step in one mode: its bit, progress row and collector (a row of
+// the collector table, collectors.h).
 struct Step {
     uint32_t bit;
     int progressRow;
     Collector collector;
 };
-constexpr int kSteps = 10;
-// The collector set of a mode (ReportNotAvailable where none applies).
-const Step* StepTable(bool desktop);
 
 // What the run driver needs from the host.
 class Host {
