@@ -2,7 +2,8 @@
 #include <hvx/guard.h>
 
 #include "agtsetup/keynames.h"
-#include "removal.h"
+#include "apply.h"
+#include "live_machine.h"
 #include "state.h"
 #include "utilities.h"
 
