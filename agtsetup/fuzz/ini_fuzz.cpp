@@ -14,10 +14,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     agt::IniFile ini = agt::IniFile::Parse(text);
-    agt::RegPlan plan = agt::DefaultsPlan(ini);
-    for (const agt::RegOp& op : plan) {
-        if (op.setValue && op.type == agt::kRegDword && op.data.size() != 4) abort();
-        if (op.setValue && op.type != agt::kRegDword && op.type != agt::kRegSz) abort();
+    agt::ActionList plan = agt::DefaultsPlan(ini);
+    for (const agt::Action& a : plan) {
+        if (a.kind == agt::Action::Kind::kCreateKey) continue;
+        if (a.kind != agt::Action::Kind::kWriteValue || !a.create) abort();
+        if (a.data.type == agt::kRegDword && a.data.bytes.size() != 4) abort();
+        if (a.data.type != agt::kRegDword && a.data.type != agt::kRegSz) abort();
     }
     // Every listed key reads back through the same section.
     for (const std::string& key : ini.Keys("ALERTS")) {

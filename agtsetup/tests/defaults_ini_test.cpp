@@ -9,8 +9,8 @@
 
 using namespace std::string_literals;
 using agt::IniFile;
-using agt::RegOp;
-using agt::RegPlan;
+using agt::Action;
+using agt::ActionList;
 
 namespace {
 
@@ -24,21 +24,23 @@ std::string Hex(const std::string& s) {
     return out;
 }
 
-// One line per operation: "+key" for a key creation, "key|name|type|hex".
-std::vector<std::string> Lines(const RegPlan& plan) {
+// One line per action: "+key" for a key creation, "key|name|type|hex" for
+// a value written into a key created when absent ("?key|..." when not).
+std::vector<std::string> Lines(const ActionList& plan) {
     std::vector<std::string> out;
-    for (const RegOp& op : plan) {
-        if (!op.setValue)
-            out.push_back("+" + op.key);
+    for (const Action& a : plan) {
+        if (a.kind == Action::Kind::kCreateKey)
+            out.push_back("+" + a.key);
         else
-            out.push_back(op.key + "|" + op.name + "|" + std::to_string(op.type) + "|" + Hex(op.data));
+            out.push_back((a.create ? "" : "?") + a.key + "|" + a.name + "|" + std::to_string(a.data.type) + "|" +
+                          Hex(a.data.bytes));
     }
     return out;
 }
 
-const RegOp* FindValue(const RegPlan& plan, const std::string& key, const std::string& name) {
-    for (const RegOp& op : plan)
-        if (op.setValue && op.key == key && op.name == name) return &op;
+const agt::RegData* FindValue(const ActionList& plan, const std::string& key, const std::string& name) {
+    for (const Action& a : plan)
+        if (a.kind == Action::Kind::kWriteValue && a.key == key && a.name == name) return &a.data;
     return nullptr;
 }
 
@@ -107,10 +109,10 @@ TEST(IniFile, ManyKeysAndLongValuesAreKeptWhole) {
     EXPECT_EQ(keys[299], "Key299");
     EXPECT_EQ(ini.Value("ALERTS", "Long"), longValue);
 
-    RegPlan plan = agt::DefaultsPlan(ini);
-    const RegOp* op = FindValue(plan, agt::keys::kAlerterService, "Long");
-    ASSERT_NE(op, nullptr);
-    EXPECT_EQ(op->data, longValue);
+    ActionList plan = agt::DefaultsPlan(ini);
+    const agt::RegData* data = FindValue(plan, agt::keys::kAlerterService, "Long");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->bytes, longValue);
     EXPECT_NE(FindValue(plan, agt::keys::kAlerterService, "Key299"), nullptr);
 }
 
@@ -156,9 +158,9 @@ TEST(Defaults, TypedAlertValues) {
         {",lead", agt::kRegSz, ",lead"},
     };
     for (const Case& c : cases) {
-        agt::AlertValue v = agt::TypedAlertValue(ini, c.text);
-        EXPECT_EQ(v.type, c.type) << '"' << c.text << '"';
-        EXPECT_EQ(v.data, c.data) << '"' << c.text << '"';
+        std::optional<agt::RegData> v = agt::TypedAlertValue(ini, c.text);
+        EXPECT_EQ(v ? v->type : 0u, c.type) << '"' << c.text << '"';
+        EXPECT_EQ(v ? v->bytes : "", c.data) << '"' << c.text << '"';
     }
 }
 
@@ -210,13 +212,13 @@ TEST(Defaults, PlanOfAFullFile) {
 }
 
 TEST(Defaults, EmptyFileWritesTheDmiValuesOnly) {
-    RegPlan plan = agt::DefaultsPlan(IniFile::Parse(""));
+    ActionList plan = agt::DefaultsPlan(IniFile::Parse(""));
     int values = 0;
-    for (const RegOp& op : plan)
-        if (op.setValue) {
+    for (const Action& a : plan)
+        if (a.kind == Action::Kind::kWriteValue) {
             ++values;
-            EXPECT_EQ(op.key, agt::keys::kDmiInfo) << op.name;
-            EXPECT_TRUE(op.data.empty()) << op.name;
+            EXPECT_EQ(a.key, agt::keys::kDmiInfo) << a.name;
+            EXPECT_EQ(a.data, (agt::RegData{agt::kRegSz, ""})) << a.name;
         }
     EXPECT_EQ(values, 3);
 }

@@ -7,13 +7,17 @@
 
 using agt::DmiSpPlan;
 using agt::OsFamily;
-using agt::RegOp;
+using agt::Action;
 
 namespace {
 
-const RegOp* Find(const agt::RegPlan& plan, const std::string& key, const std::string& name) {
-    for (const RegOp& op : plan)
-        if (op.setValue && op.key == key && op.name == name) return &op;
+// The value write of a plan; a registration write creates its key.
+const agt::RegData* Find(const agt::ActionList& plan, const std::string& key, const std::string& name) {
+    for (const Action& a : plan)
+        if (a.kind == Action::Kind::kWriteValue && a.key == key && a.name == name) {
+            EXPECT_TRUE(a.create) << key << " / " << name;
+            return &a.data;
+        }
     return nullptr;
 }
 
@@ -46,14 +50,14 @@ TEST(DmiPlan, ValueCounts) {
         {app, "", agt::kRegSz, "C:\\DMI\\bin\\Win32sl.exe"},
     };
     for (const auto& c : cases) {
-        const RegOp* op = Find(p.registry, c.key, c.name);
-        ASSERT_NE(op, nullptr) << c.key << " / " << c.name;
-        EXPECT_EQ(op->type, c.type) << c.key << " / " << c.name;
-        EXPECT_EQ(op->data, c.data) << c.key << " / " << c.name;
+        const agt::RegData* data = Find(p.registry, c.key, c.name);
+        ASSERT_NE(data, nullptr) << c.key << " / " << c.name;
+        EXPECT_EQ(data->type, c.type) << c.key << " / " << c.name;
+        EXPECT_EQ(data->bytes, c.data) << c.key << " / " << c.name;
     }
     // 13 browser rows, 11 service provider rows, 2 event log, 2 App Paths.
     EXPECT_EQ(p.registry.size(), 28u);
-    EXPECT_FALSE(p.registry.front().setValue);
+    EXPECT_EQ(p.registry.front().kind, Action::Kind::kCreateKey);
     EXPECT_EQ(p.registry.front().key, br + "1.11");
 }
 
@@ -76,9 +80,9 @@ TEST(DmiPlan, StartUpPerPlatform) {
     EXPECT_TRUE(w9.services.empty());
     ASSERT_EQ(w9.runServices.size(), 2u);
     EXPECT_EQ(w9.runServices[0].name, "Win32SL");
-    EXPECT_EQ(w9.runServices[0].data, "C:\\DMI\\BIN\\WIN32SL.EXE -i -p -r");
+    EXPECT_EQ(w9.runServices[0].data.bytes, "C:\\DMI\\BIN\\WIN32SL.EXE -i -p -r");
     EXPECT_EQ(w9.runServices[1].name, "HVXDMI");
-    EXPECT_EQ(w9.runServices[1].data, "\\HVXDMI.EXE");  // no alerter: the bare file
+    EXPECT_EQ(w9.runServices[1].data.bytes, "\\HVXDMI.EXE");  // no alerter: the bare file
 
     DmiSpPlan other = agt::DmiSpPlanFor("C:\\DMI", "", "x", OsFamily::kOther);
     EXPECT_TRUE(other.services.empty());
@@ -91,13 +95,14 @@ TEST(DmiPlan, ProgramPathsWithBlanksAreQuoted) {
     EXPECT_EQ(nt.services[0].image, "\"C:\\Program Files\\DMI\\bin\\Win32sl.exe\"");
     EXPECT_EQ(nt.services[1].image, "\"C:\\Hvx Alert\\hvxdmi.exe\"");
     // Data paths stay as they are.
-    const RegOp* path = Find(nt.registry, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32sl.exe", "Path");
+    const agt::RegData* path =
+        Find(nt.registry, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32sl.exe", "Path");
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->data, "C:\\Program Files\\DMI\\bin");
+    EXPECT_EQ(path->bytes, "C:\\Program Files\\DMI\\bin");
 
     DmiSpPlan w9 = agt::DmiSpPlanFor("C:\\Program Files\\DMI", "", "C:\\Program Files\\DMI\\bin\\win32sl.exe",
                                      OsFamily::kWin9x);
-    EXPECT_EQ(w9.runServices[0].data, "\"C:\\Program Files\\DMI\\bin\\win32sl.exe\" -i -p -r");
+    EXPECT_EQ(w9.runServices[0].data.bytes, "\"C:\\Program Files\\DMI\\bin\\win32sl.exe\" -i -p -r");
 }
 
 TEST(DmiPlan, PathAppendKeepsALongPath) {
@@ -108,12 +113,12 @@ TEST(DmiPlan, PathAppendKeepsALongPath) {
 }
 
 TEST(DmiPlan, Browser) {
-    agt::RegPlan p = agt::DmiBrowserPlan("C:\\Browser");
+    agt::ActionList p = agt::DmiBrowserPlan("C:\\Browser");
     const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iDmi.exe";
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].key, key);
     EXPECT_EQ(p[0].name, "Path");
-    EXPECT_EQ(p[0].data, "C:\\Browser\\idmiex");
+    EXPECT_EQ(p[0].data, agt::RegData({agt::kRegSz, "C:\\Browser\\idmiex"}));
     EXPECT_EQ(p[1].name, "");
-    EXPECT_EQ(p[1].data, "C:\\Browser\\idmiex\\iDmiEx.exe");
+    EXPECT_EQ(p[1].data, agt::RegData({agt::kRegSz, "C:\\Browser\\idmiex\\iDmiEx.exe"}));
 }

@@ -19,7 +19,7 @@
 #include "cleanup_stage.h"
 #include "agtsetup/paths.h"
 #include "hooks.h"
-#include "removal.h"
+#include "apply.h"
 #include "state.h"
 #include "cleanup_ops.h"
 #include "utilities.h"

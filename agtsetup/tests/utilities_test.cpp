@@ -6,7 +6,7 @@
 
 #include "cleanup_stage.h"
 #include "hooks.h"
-#include "removal.h"
+#include "apply.h"
 #include "cleanup_ops.h"
 #include "state.h"
 #include "system_files.h"

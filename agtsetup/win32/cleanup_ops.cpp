@@ -1,5 +1,7 @@
 #include "cleanup_ops.h"
 
+#include <hvx/edge/path.h>
+
 #include <tlhelp32.h>
 
 #include <cstring>
@@ -23,9 +25,7 @@ std::string Join(const std::string& dir, const char* name) {
 void AddGuarded(std::vector<std::string>& out, const std::string& path) {
     if (path.empty()) return;
     out.push_back(path);
-    char buf[MAX_PATH];
-    DWORD n = GetShortPathNameA(path.c_str(), buf, sizeof buf);
-    if (n > 0 && n < sizeof buf) out.emplace_back(buf, n);
+    if (auto brief = hvx::edge::ShortPath(path.c_str())) out.push_back(std::move(*brief));
 }
 
 }  // namespace
@@ -49,13 +49,12 @@ std::vector<std::string> GuardedFolders() {
 }
 
 std::string ResolvedPath(const std::string& path) {
-    char full[MAX_PATH], brief[MAX_PATH];
+    char full[MAX_PATH];
     DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
     if (n == 0 || n >= sizeof full) return path;
     // Every mix of long and short names of an existing path has one short
     // form (Windows 95 and NT 4.0 have no long-name lookup).
-    DWORD m = GetShortPathNameA(full, brief, sizeof brief);
-    return (m > 0 && m < sizeof brief) ? std::string(brief, m) : std::string(full, n);
+    return hvx::edge::ShortPath(full).value_or(std::string(full, n));
 }
 
 bool IsGuardedFolder(const std::string& path) {
@@ -70,58 +69,6 @@ bool KeyExists(HKEY root, const char* path) {
     return static_cast<bool>(OpenKey(root, path, KEY_READ));
 }
 
-std::vector<std::string> SubkeyNames(HKEY root, const char* path) {
-    std::vector<std::string> names;
-    hvx::edge::unique_hkey key = OpenKey(root, path, KEY_READ);
-    if (!key) return names;
-    for (DWORD i = 0;; ++i) {
-        char name[260];
-        DWORD len = sizeof name;
-        if (RegEnumKeyExA(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, len);
-    }
-    return names;
-}
-
-void DeleteRegistryTree(HKEY root, const char* subkey) {
-    if (!subkey || !*subkey) return;
-    {
-        hvx::edge::unique_hkey key = OpenKey(root, subkey, KEY_ALL_ACCESS);
-        if (!key) return;
-        std::string previous;
-        for (;;) {
-            char name[256];
-            DWORD len = sizeof name;
-            if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
-                break;  // no more subkeys (or one whose name does not fit)
-            std::string child(name, len);
-            // The first subkey is the same one again: it could not be deleted.
-            if (child == previous) break;
-            previous = child;
-            DeleteRegistryTree(key.get(), child.c_str());
-        }
-    }
-    RegDeleteKeyA(root, subkey);
-}
-
-void DeleteSingleKey(HKEY root, const char* subkey) {
-    if (!subkey || !*subkey) return;
-    {
-        hvx::edge::unique_hkey key = OpenKey(root, subkey, KEY_ENUMERATE_SUB_KEYS);
-        if (!key) return;
-        char name[256];
-        DWORD len = sizeof name;
-        // Any answer but "no more items" (a subkey, one whose name does not
-        // fit, a failed enumeration) keeps the key.
-        if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_NO_MORE_ITEMS)
-            return;
-    }
-    RegDeleteKeyA(root, subkey);
-}
-
 namespace {
 
 // A restart delete of `path`: on Windows 95/98 a wininit.ini line with its
@@ -129,9 +76,7 @@ namespace {
 // pending file operations. True when it was written.
 bool ScheduleRestartDelete(const char* path) {
     if (State().IsWin9x()) {
-        char shortName[MAX_PATH];
-        DWORD n = GetShortPathNameA(path, shortName, sizeof shortName);
-        return ScheduleWininitRename("NUL", (n > 0 && n < sizeof shortName) ? shortName : path);
+        return ScheduleWininitRename("NUL", hvx::edge::ShortPathOr(path).c_str());
     }
     return State().IsNt() && MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }

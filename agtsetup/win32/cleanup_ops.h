@@ -40,16 +40,9 @@ inline constexpr const char* kSharedDlls = keys::kSharedDlls;
 
 void DeleteValue(HKEY root, const char* path, const char* value);
 bool KeyExists(HKEY root, const char* path);
-// Names of the subkeys of root\path, in enumeration order.
-std::vector<std::string> SubkeyNames(HKEY root, const char* path);
-
-// Deletes root\subkey with all its subkeys; nothing when it is absent. An
-// empty subkey path is refused (it would name the root itself).
-void DeleteRegistryTree(HKEY root, const char* subkey);
-// Deletes the one key root\subkey only when it has no subkeys, as Windows NT
-// does; Windows 95/98 would take its subkeys with it. Nothing when it is
-// absent; an empty subkey path is refused.
-void DeleteSingleKey(HKEY root, const char* subkey);
+// Tree and single-key deletes: hvx/edge/registry.h.
+using hvx::edge::DeleteRegistryTree;
+using hvx::edge::DeleteSingleKey;
 
 // --- files and folders -------------------------------------------------
 

@@ -3,7 +3,7 @@
 #include <hvx/guard.h>
 
 #include "agtsetup/defaults_plan.h"
-#include "dmi_regwrite.h"
+#include "apply.h"
 #include <hvx/edge/handles.h>
 #include <hvx/edge/registry.h>
 #include "agtsetup/ini.h"
@@ -57,7 +57,7 @@ extern "C" WORD WINAPI InstallDefaultIni(const char* path) {
     return hvx::Guarded<WORD>(kStatusOk, [&]() -> WORD {
         std::string text;
         if (path && *path) text = ReadIniText(ProfilePath(path));
-        ApplyRegPlan(DefaultsPlan(IniFile::Parse(text)));
+        clean::Apply(DefaultsPlan(IniFile::Parse(text)));
         return kStatusOk;
     });
 }

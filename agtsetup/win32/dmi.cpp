@@ -1,9 +1,10 @@
 // DMI service provider and browser registration exports.
 #include "agtsetup/dmi_plan.h"
 #include <hvx/guard.h>
-#include "dmi_regwrite.h"
 #include <hvx/edge/handles.h>
+#include <hvx/edge/path.h>
 #include <hvx/edge/registry.h>
+#include "apply.h"
 #include "services.h"
 #include "state.h"
 #include "cleanup_ops.h"
@@ -16,7 +17,7 @@ namespace {
 // the entry is missing.
 std::string AlerterFolder() {
     std::string path = hvx::edge::ReadString(HKEY_LOCAL_MACHINE, keys::kAlerterAppPath, "Path").value_or("");
-    return path.empty() ? path : ShortPathOr(path);
+    return path.empty() ? path : hvx::edge::ShortPathOr(path);
 }
 
 WORD InstallDmiSp(const char* root) {
@@ -31,12 +32,12 @@ WORD InstallDmiSp(const char* root) {
     OsFamily platform = CurrentOsFamily();
     std::string alerter = AlerterFolder();
     std::string layer;
-    if (platform == OsFamily::kWin9x) layer = ShortPathOr(DmiServiceLayerFile(root));
+    if (platform == OsFamily::kWin9x) layer = hvx::edge::ShortPathOr(DmiServiceLayerFile(root));
     DmiSpPlan plan = DmiSpPlanFor(root, alerter, layer, platform);
-    const std::string path = DmiPathAppend(ReadEnv("PATH"), root);
+    const std::string path = DmiPathAppend(hvx::edge::ReadEnv("PATH"), root);
 
-    ApplyRegPlan(plan.registry);
-    ApplyRegPlan(plan.runServices);
+    clean::Apply(plan.registry);
+    clean::Apply(plan.runServices);
     // Within this boundary: a failed allocation fails the registration.
     for (const DmiService& s : plan.services)
         InstallService(s.name.c_str(), s.display.c_str(), s.image.c_str(), s.dependencies.c_str(),
@@ -64,7 +65,7 @@ extern "C" WORD WINAPI InstallIntelDmiSP(const char* root) {
 extern "C" WORD WINAPI InstallIntelDmiBrowser(const char* root) {
     return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         if (!root) return kStatusFail;
-        ApplyRegPlan(DmiBrowserPlan(root));
+        clean::Apply(DmiBrowserPlan(root));
         return kStatusOk;
     });
 }

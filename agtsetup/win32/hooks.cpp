@@ -1,8 +1,9 @@
 #include "hooks.h"
 #include <hvx/guard.h>
 
+#include "apply.h"
+#include "live_machine.h"
 #include "probes.h"
-#include "removal.h"
 #include "state.h"
 
 namespace agt::clean {

@@ -1,5 +1,4 @@
 // Network component INF date repair (Windows 95/98).
-#include "dmi_regwrite.h"
 #include <hvx/guard.h>
 #include <hvx/edge/handles.h>
 #include <hvx/edge/registry.h>
@@ -29,20 +28,16 @@ std::string InfFileDate() {
 }
 
 void UpdateRegistrations() {
-    HKEY h = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kNetServiceClassKey, 0, KEY_ALL_ACCESS, &h) !=
-        ERROR_SUCCESS)
-        return;
-    unique_hkey cls(h);
+    unique_hkey cls = hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, kNetServiceClassKey, KEY_ALL_ACCESS);
+    if (!cls) return;
     for (DWORD index = 0;; ++index) {
         char name[MAX_PATH];
         DWORD nameLen = MAX_PATH;
         if (RegEnumKeyExA(cls.get(), index, name, &nameLen, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        HKEY s = nullptr;
-        if (RegOpenKeyExA(cls.get(), name, 0, KEY_ALL_ACCESS, &s) != ERROR_SUCCESS) break;
-        unique_hkey sub(s);
+        unique_hkey sub = hvx::edge::OpenKey(cls.get(), name, KEY_ALL_ACCESS);
+        if (!sub) break;
 
         BYTE inf[MAX_PATH];
         DWORD size = sizeof inf;

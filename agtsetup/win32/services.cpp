@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <hvx/edge/handles.h>
+#include <hvx/edge/registry.h>
 #include "agtsetup/service_text.h"
 #include "services.h"
 #include "state.h"
@@ -116,11 +117,9 @@ WORD CallRegistration(const char* file, const char* directory, const char* entry
 }
 
 WORD DeleteKeyValue(HKEY root, const char* subkey, const char* value) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subkey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return kStatusMinusOne;
-    unique_hkey owned(key);
-    return RegDeleteValueA(key, value) == ERROR_SUCCESS ? kStatusOk : kStatusMinusOne;
+    unique_hkey key = hvx::edge::OpenKey(root, subkey, KEY_ALL_ACCESS);
+    if (!key) return kStatusMinusOne;
+    return RegDeleteValueA(key.get(), value) == ERROR_SUCCESS ? kStatusOk : kStatusMinusOne;
 }
 
 }  // namespace agt

@@ -2,7 +2,8 @@
 
 #include <hvx/guard.h>
 
-#include "removal.h"
+#include "apply.h"
+#include "live_machine.h"
 
 namespace agt::clean {
 

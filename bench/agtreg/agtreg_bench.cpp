@@ -3,7 +3,8 @@
 //     against the private-profile calls (the key list, then one call per
 //     key, each with a buffer that grows until the value fits);
 //  2. writing the resulting values: the key kept open across the values
-//     of one key (ApplyRegPlan) against one create/open per value.
+//     of one key (the plan applier, agt::clean::Apply) against one
+//     create/open per value.
 // Prints the median of several rounds of each and RESULT lines with the
 // ratios baseline / ours.
 #include <windows.h>
@@ -14,8 +15,8 @@
 #include <vector>
 
 #include "agtsetup/defaults_plan.h"
-#include "dmi_regwrite.h"
 #include "agtsetup/ini.h"
+#include "apply.h"
 
 namespace {
 
@@ -73,21 +74,21 @@ std::string ReadFileText(const char* file) {
 }
 
 size_t ReadByParse(const char* file) {
-    agt::RegPlan plan = agt::DefaultsPlan(agt::IniFile::Parse(ReadFileText(file)));
+    agt::ActionList plan = agt::DefaultsPlan(agt::IniFile::Parse(ReadFileText(file)));
     size_t bytes = 0;
-    for (const agt::RegOp& op : plan) bytes += op.data.size();
+    for (const agt::Action& a : plan) bytes += a.data.bytes.size();
     return bytes;
 }
 
-void WriteOpenPerValue(const agt::RegPlan& plan) {
-    for (const agt::RegOp& op : plan) {
+void WriteOpenPerValue(const agt::ActionList& plan) {
+    for (const agt::Action& a : plan) {
         HKEY h = nullptr;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, op.key.c_str(), 0, const_cast<char*>(""), 0, KEY_ALL_ACCESS,
-                            nullptr, &h, nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, a.key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
+                            nullptr) != ERROR_SUCCESS)
             continue;
-        if (op.setValue)
-            RegSetValueExA(h, op.name.c_str(), 0, op.type, reinterpret_cast<const BYTE*>(op.data.c_str()),
-                           static_cast<DWORD>(op.data.size()));
+        if (a.kind == agt::Action::Kind::kWriteValue)
+            RegSetValueExA(h, a.name.c_str(), 0, a.data.type, reinterpret_cast<const BYTE*>(a.data.bytes.c_str()),
+                           static_cast<DWORD>(a.data.bytes.size()));
         RegCloseKey(h);
     }
 }
@@ -126,8 +127,8 @@ int main() {
            mp * 1e3, mq * 1e3, a, b);
 
     // The plan's values, written below a bench key of its own.
-    agt::RegPlan plan;
-    plan.push_back(agt::RegKeyOnly("Software\\HvxBench\\Alerts"));
+    agt::ActionList plan;
+    plan.push_back(agt::CreateKey("Software\\HvxBench\\Alerts"));
     for (int i = 0; i < 300; ++i)
         plan.push_back(agt::RegSzLen("Software\\HvxBench\\Alerts", "Setting" + std::to_string(i),
                                      "value number " + std::to_string(i)));
@@ -139,7 +140,7 @@ int main() {
         double t1 = Now();
         DeleteBenchKeys();
         double t2 = Now();
-        agt::ApplyRegPlan(plan);
+        agt::clean::Apply(plan);
         double t3 = Now();
         perValue.push_back(t1 - t0);
         kept.push_back(t3 - t2);

@@ -4,6 +4,8 @@
 
 #include "win32.h"
 
+#include "hvx/edge/registry.h"
+
 namespace collect::win32 {
 
 size_t LoadMessageRow(HMODULE module, int row, char* out, size_t capacity) {
@@ -80,11 +82,9 @@ const Messages* Win32Host::LoadOwnMessages() {
 }
 
 std::optional<std::string> Win32Host::AlertAppPath() {
-    unique_hkey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
-                      "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe", 0,
-                      KEY_READ, key.put()) != ERROR_SUCCESS)
-        return std::nullopt;
+    unique_hkey key = hvx::edge::OpenKey(
+        HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe", KEY_READ);
+    if (!key) return std::nullopt;
     char path[261] = {};
     DWORD size = 260;
     DWORD type = 0;

@@ -1,6 +1,8 @@
 // The agent table reader over the registry.
 #include "win32.h"
 
+#include "hvx/edge/registry.h"
+
 namespace collect::win32 {
 
 // The platform-free statuses are the Win32 codes they stand for.
@@ -18,8 +20,8 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
         full += '\\';
         full += path;
     }
-    unique_hkey key;
-    LONG err = RegOpenKeyExA(HKEY_LOCAL_MACHINE, full.c_str(), 0, KEY_READ, key.put());
+    LONG err = ERROR_SUCCESS;
+    unique_hkey key = hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, full.c_str(), KEY_READ, &err);
     if (err != ERROR_SUCCESS) return static_cast<int>(err);
 
     DWORD count = 0, longestName = 0, longestData = 0;
@@ -52,9 +54,8 @@ int RegistryAgentTables::ReadValues(std::string_view path, std::vector<std::vect
 }
 
 bool KeyOpens(std::string_view path) {
-    unique_hkey key;
     std::string sub(path);
-    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, sub.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+    return static_cast<bool>(hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, sub.c_str(), KEY_READ));
 }
 
 }  // namespace collect::win32

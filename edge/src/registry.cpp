@@ -15,12 +15,89 @@ std::string WithoutTrailingBackslash(const char* buf, UINT n) {
 
 }  // namespace
 
-unique_hkey OpenKey(HKEY root, const char* path, REGSAM access, LONG* error) {
-    unique_hkey key;
-    LONG rc = RegOpenKeyExA(root, path ? path : "", 0, access, key.put());
-    if (rc != ERROR_SUCCESS) key.release();  // nothing was opened
-    if (error) *error = rc;
-    return key;
+unique_hkey CreateKey(HKEY root, const char* path, REGSAM access) {
+    HKEY key = nullptr;
+    LONG rc = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
+    return unique_hkey(rc == ERROR_SUCCESS ? key : nullptr);
+}
+
+namespace {
+
+// The names of the subkeys or of the values of a key.
+std::vector<std::string> Names(HKEY root, const char* path, REGSAM access, bool values) {
+    std::vector<std::string> names;
+    unique_hkey key = OpenKey(root, path, access);
+    if (!key) return names;
+    for (DWORD i = 0;; ++i) {
+        char name[260];
+        DWORD len = sizeof name;
+        LONG rc = values ? RegEnumValueA(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr)
+                         : RegEnumKeyExA(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr);
+        if (rc != ERROR_SUCCESS) break;
+        names.emplace_back(name, len);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> SubkeyNames(HKEY root, const char* path) { return Names(root, path, KEY_READ, false); }
+
+std::vector<std::string> ValueNames(HKEY root, const char* path) { return Names(root, path, KEY_QUERY_VALUE, true); }
+
+std::optional<RawValue> ReadValue(HKEY root, const char* path, const char* name) {
+    unique_hkey key = OpenKey(root, path, KEY_QUERY_VALUE);
+    if (!key) return std::nullopt;
+    RawValue v;
+    v.bytes.assign(264, '\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD size = static_cast<DWORD>(v.bytes.size());
+        LONG rc = RegQueryValueExA(key.get(), name, nullptr, &v.type, reinterpret_cast<BYTE*>(v.bytes.data()), &size);
+        if (rc == ERROR_MORE_DATA) {
+            v.bytes.assign(size, '\0');
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) return std::nullopt;
+        v.bytes.resize(size);
+        return v;
+    }
+    return std::nullopt;
+}
+
+void DeleteRegistryTree(HKEY root, const char* subkey) {
+    if (!subkey || !*subkey) return;
+    {
+        unique_hkey key = OpenKey(root, subkey, KEY_ALL_ACCESS);
+        if (!key) return;
+        std::string previous;
+        for (;;) {
+            char name[256];
+            DWORD len = sizeof name;
+            if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;  // no more subkeys (or one whose name does not fit)
+            std::string child(name, len);
+            // The first subkey is the same one again: it could not be deleted.
+            if (child == previous) break;
+            previous = child;
+            DeleteRegistryTree(key.get(), child.c_str());
+        }
+    }
+    RegDeleteKeyA(root, subkey);
+}
+
+void DeleteSingleKey(HKEY root, const char* subkey) {
+    if (!subkey || !*subkey) return;
+    {
+        unique_hkey key = OpenKey(root, subkey, KEY_ENUMERATE_SUB_KEYS);
+        if (!key) return;
+        char name[256];
+        DWORD len = sizeof name;
+        // Any answer but "no more items" (a subkey, one whose name does not
+        // fit, a failed enumeration) keeps the key.
+        if (RegEnumKeyExA(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_NO_MORE_ITEMS)
+            return;
+    }
+    RegDeleteKeyA(root, subkey);
 }
 
 std::string ExpandText(const std::string& text) {
@@ -31,28 +108,27 @@ std::string ExpandText(const std::string& text) {
     return (got > 0 && got <= need + 1) ? std::string(out.data()) : text;
 }
 
+std::string ReadEnv(const char* name) {
+    std::vector<char> buf(512);
+    for (int tries = 0; tries < 8; ++tries) {
+        SetLastError(ERROR_SUCCESS);
+        DWORD n = GetEnvironmentVariableA(name, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) return {};
+        if (n < buf.size()) return std::string(buf.data(), n);
+        buf.resize(n + 1);  // n is the size needed, NUL included
+    }
+    return {};
+}
+
 std::optional<std::string> ReadString(HKEY root, const char* path, const char* value, bool expand,
                                       DWORD* typeOut) {
-    unique_hkey key = OpenKey(root, path, KEY_QUERY_VALUE);
-    if (!key) return std::nullopt;
-    std::vector<char> buf(264);
-    DWORD type = 0;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        DWORD size = static_cast<DWORD>(buf.size() - 2);
-        LONG rc = RegQueryValueExA(key.get(), value, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size);
-        if (rc == ERROR_MORE_DATA) {
-            buf.assign(size + 2, 0);
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) return std::nullopt;
-        if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) return std::nullopt;
-        buf[size] = 0;  // a value stored without its NUL still ends here
-        std::string text(buf.data());
-        if (typeOut) *typeOut = type;
-        if (expand && type == REG_EXPAND_SZ) text = ExpandText(text);
-        return text;
-    }
-    return std::nullopt;
+    std::optional<RawValue> v = ReadValue(root, path, value);
+    if (!v || (v->type != REG_SZ && v->type != REG_EXPAND_SZ && v->type != REG_MULTI_SZ)) return std::nullopt;
+    // A value stored without its NUL ends at its last byte.
+    std::string text = v->bytes.substr(0, v->bytes.find('\0'));
+    if (typeOut) *typeOut = v->type;
+    if (expand && v->type == REG_EXPAND_SZ) text = ExpandText(text);
+    return text;
 }
 
 std::string WindowsDir() {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "hvx/edge/registry.h"
+
 namespace monci::win {
 
 void HciBinding::bind() {
@@ -35,10 +37,9 @@ int LiveMachine::fetch_monitor_record(uint8_t* buf, size_t len) {
 }
 
 std::optional<EventSettings> LiveMachine::event_settings() {
-    hvx::edge::unique_hkey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", 0, KEY_READ,
-                      key.put()) != ERROR_SUCCESS)
-        return std::nullopt;
+    hvx::edge::unique_hkey key =
+        hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", KEY_READ);
+    if (!key) return std::nullopt;
     DWORD type = 0, size = 0;
     if (RegQueryValueExA(key.get(), "6", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;

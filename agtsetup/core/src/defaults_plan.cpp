@@ -26,11 +26,8 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string DwordBytes(uint32_t v) {
-    std::string d;
-    for (int i = 0; i < 4; ++i) d.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return d;
-}
+// A REG_SZ of the text, no NUL counted.
+RegData Text(std::string_view text) { return TextData(text, Nul::kNotCounted); }
 
 }  // namespace
 
@@ -55,33 +52,19 @@ std::optional<uint32_t> ParseHexDword(std::string_view text) {
     return v;
 }
 
-AlertValue TypedAlertValue(const IniFile& ini, std::string_view text) {
-    AlertValue out;
+std::optional<RegData> TypedAlertValue(const IniFile& ini, std::string_view text) {
     size_t comma = text.find(',');
-    if (comma == std::string_view::npos) {
-        out.type = kRegSz;
-        out.data = std::string(text);
-        return out;
-    }
+    if (comma == std::string_view::npos) return Text(text);
     std::string_view word = text.substr(0, comma);
     std::string_view rest = text.substr(comma + 1);
-    if (word == "REG_SZ") {
-        out.type = kRegSz;
-        out.data = std::string(rest);
-    } else if (word == "REG_DWORD") {
-        if (auto v = ParseHexDword(rest)) {
-            out.type = kRegDword;
-            out.data = DwordBytes(*v);
-        }
-    } else if (word == "SECTION") {
-        out.type = kRegSz;
-        out.data = JoinSectionLines(ini.SectionLines(rest));
-    } else {
-        // No type word: the text from the comma on, comma included.
-        out.type = kRegSz;
-        out.data = std::string(text.substr(comma));
+    if (word == "REG_SZ") return Text(rest);
+    if (word == "REG_DWORD") {
+        if (auto v = ParseHexDword(rest)) return DwordData(*v);
+        return std::nullopt;
     }
-    return out;
+    if (word == "SECTION") return Text(JoinSectionLines(ini.SectionLines(rest)));
+    // No type word: the text from the comma on, comma included.
+    return Text(text.substr(comma));
 }
 
 std::string JoinSectionLines(const std::vector<std::string>& lines) {
@@ -93,37 +76,35 @@ std::string JoinSectionLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-RegPlan DefaultsPlan(const IniFile& ini) {
-    RegPlan plan;
+ActionList DefaultsPlan(const IniFile& ini) {
+    ActionList plan;
 
-    // A change with only its key set creates (or opens) the key.
     // DMI owner and location: always written, also when empty.
-    plan.emplace_back().key = keys::kDmiInfo;
+    plan.push_back(CreateKey(keys::kDmiInfo));
     for (const SystemRow& row : kSystemRows)
         plan.push_back(RegSzLen(keys::kDmiInfo, row.valueName, ini.Value("SYSTEM", row.iniKey)));
 
     // Alerter settings, typed by their text.
-    plan.emplace_back().key = keys::kAlerterService;
-    for (const std::string& key : ini.Keys("ALERTS")) {
-        AlertValue v = TypedAlertValue(ini, ini.Value("ALERTS", key));
-        if (v.type) plan.push_back(RegValue(keys::kAlerterService, key, v.type, std::move(v.data)));
-    }
+    plan.push_back(CreateKey(keys::kAlerterService));
+    for (const std::string& key : ini.Keys("ALERTS"))
+        if (auto v = TypedAlertValue(ini, ini.Value("ALERTS", key)))
+            plan.push_back(WriteValue(keys::kAlerterService, key, std::move(*v)));
 
     // Alerter switches: anything but "TRUE" leaves an existing value alone.
-    plan.emplace_back().key = keys::kAlerterParameters;
+    plan.push_back(CreateKey(keys::kAlerterParameters));
     for (const char* sw : kSwitches)
         if (ini.Value("SYSTEM", sw) == "TRUE") plan.push_back(RegDword(keys::kAlerterParameters, sw, 1));
 
     // SNMP communities, each with its trap destinations.
-    plan.emplace_back().key = keys::kSnmpTraps;
-    plan.emplace_back().key = keys::kSnmpCommunities;
+    plan.push_back(CreateKey(keys::kSnmpTraps));
+    plan.push_back(CreateKey(keys::kSnmpCommunities));
     for (const std::string& key : ini.Keys("SNMP.Community")) {
         std::string community = ini.Value("SNMP.Community", key);
         // An empty name would turn the community's trap key into the
         // TrapConfiguration key itself.
         if (community.empty()) continue;
         std::string trapKey = std::string(keys::kSnmpTraps) + "\\" + community;
-        plan.emplace_back().key = trapKey;
+        plan.push_back(CreateKey(trapKey));
         plan.push_back(RegSzLen(keys::kSnmpCommunities, key, community));
         std::string section = "SNMP." + community;
         for (const std::string& dest : ini.Keys(section))

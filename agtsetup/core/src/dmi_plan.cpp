@@ -3,33 +3,31 @@
 namespace agt {
 namespace {
 
-// How a REG_SZ row is counted: with its NUL, or as an empty value of no
-// bytes at all (the browser's "Local Machine" address and transport).
-enum class Count { Nul, Zero };
-
 // Browser configuration below "SOFTWARE\INTEL\DMI Explorer". A row without a
-// value name only creates its key.
+// value name only creates its key. A REG_SZ row is counted with its NUL, or
+// is an empty value of no bytes at all (the browser's "Local Machine"
+// address and transport).
 struct BrowserRow {
     const char* subkey;
     const char* name;
     const char* data;
-    Count count;
+    Nul nul;
 };
 constexpr const char* kBrowserKey = "SOFTWARE\\INTEL\\DMI Explorer";
 constexpr BrowserRow kBrowserRows[] = {
-    {"1.11", nullptr, nullptr, Count::Nul},
-    {"Local Machine", "Address", "", Count::Zero},
-    {"Local Machine", "Rpc Transport", "", Count::Zero},
-    {"Local Machine", "Rpc Type", "local", Count::Nul},
-    {"Remoting\\DCE\\Local", "Transport", "ncalrpc", Count::Nul},
-    {"Remoting\\DCE\\Spx", "Transport", "ncacn_spx", Count::Nul},
-    {"Remoting\\DCE\\Tcpip", "Transport", "ncacn_ip_tcp", Count::Nul},
-    {"Remoting\\ONC\\Spx", "Transport", "ncacn_spx", Count::Nul},
-    {"Remoting\\ONC\\Tcpip", "Transport", "ncacn_ip_tcp", Count::Nul},
-    {"Remoting\\ONC\\Local", "Transport", "ncalrpc", Count::Nul},
-    {"Remoting\\RAP\\ipx", "Transport", "ipx", Count::Nul},
-    {"Remoting\\RAP\\Tcpip", "Transport", "tcpip", Count::Nul},
-    {"Remoting\\RAP\\Local", "Transport", "local", Count::Nul},
+    {"1.11", nullptr, "", Nul::kCounted},
+    {"Local Machine", "Address", "", Nul::kNotCounted},
+    {"Local Machine", "Rpc Transport", "", Nul::kNotCounted},
+    {"Local Machine", "Rpc Type", "local", Nul::kCounted},
+    {"Remoting\\DCE\\Local", "Transport", "ncalrpc", Nul::kCounted},
+    {"Remoting\\DCE\\Spx", "Transport", "ncacn_spx", Nul::kCounted},
+    {"Remoting\\DCE\\Tcpip", "Transport", "ncacn_ip_tcp", Nul::kCounted},
+    {"Remoting\\ONC\\Spx", "Transport", "ncacn_spx", Nul::kCounted},
+    {"Remoting\\ONC\\Tcpip", "Transport", "ncacn_ip_tcp", Nul::kCounted},
+    {"Remoting\\ONC\\Local", "Transport", "ncalrpc", Nul::kCounted},
+    {"Remoting\\RAP\\ipx", "Transport", "ipx", Nul::kCounted},
+    {"Remoting\\RAP\\Tcpip", "Transport", "tcpip", Nul::kCounted},
+    {"Remoting\\RAP\\Local", "Transport", "local", Nul::kCounted},
 };
 
 // Service provider configuration below "SOFTWARE\Intel\DMI 2.0 SDK".
@@ -46,7 +44,7 @@ constexpr const char* kClLocal = "Current Version\\Client\\Remoting\\Local";
 constexpr const char* kClDce = "Current Version\\Client\\Remoting\\DCE RPC";
 constexpr const char* kClRap = "Current Version\\Client\\Remoting\\DMI RAP";
 constexpr SpRow kSpRows[] = {
-    {"1.10", nullptr, SpData::KeyOnly, nullptr},
+    {"1.10", nullptr, SpData::KeyOnly, ""},
     {kSpDce, "Type", SpData::Text, "dce"},
     {kSpDce, "Module", SpData::Text, "WSDMIDCE.DLL"},
     {kSpDce, "Transports", SpData::Transports, nullptr},
@@ -68,21 +66,9 @@ constexpr const char* kEventLogKey =
     return s;
 }
 
-std::string WithNul(const char* text) {
-    std::string s(text);
-    s.push_back('\0');
-    return s;
-}
-
-// One change of a plan, built in place: without a value name, the key only.
-void Put(RegPlan& plan, std::string key, const char* name, uint32_t type, std::string data) {
-    RegOp& op = plan.emplace_back();
-    op.key = std::move(key);
-    if (!name) return;
-    op.setValue = true;
-    op.name = name;
-    op.type = type;
-    op.data = std::move(data);
+// One row of a plan: a key created only when the row has no value name.
+void Put(ActionList& plan, std::string key, const char* name, RegData data) {
+    plan.push_back(name ? WriteValue(std::move(key), name, std::move(data)) : CreateKey(std::move(key)));
 }
 
 }  // namespace
@@ -107,29 +93,28 @@ std::string DmiServiceLayerFile(std::string_view root) { return Join(root, "\\bi
 DmiSpPlan DmiSpPlanFor(std::string_view root, std::string_view alerterFolder,
                        std::string_view serviceLayerShort, OsFamily platform) {
     DmiSpPlan plan;
-    RegPlan& reg = plan.registry;
+    ActionList& reg = plan.registry;
 
     // A key-only row has no value name.
     for (const BrowserRow& row : kBrowserRows)
-        Put(reg, Join(kBrowserKey, "\\") + row.subkey, row.name, kRegSz,
-            row.name && row.count == Count::Nul ? WithNul(row.data) : std::string());
+        Put(reg, Join(kBrowserKey, "\\") + row.subkey, row.name,
+            TextData(row.data, row.nul));
     for (const SpRow& row : kSpRows)
         Put(reg, Join(kSpKey, "\\") + row.subkey, row.name,
-            row.kind == SpData::Transports ? kRegMultiSz : kRegSz,
-            row.kind == SpData::Text         ? WithNul(row.text)
-            : row.kind == SpData::Transports ? DmiTransportList()
-                                             : std::string());
-    Put(reg, kEventLogKey, "TypesSupported", kRegDword, std::string("\x07\0\0\0", 4));
-    Put(reg, kEventLogKey, "EventMessageFile", kRegSz, Join(root, "\\bin\\NTEvent.DLL"));
+            row.kind == SpData::Transports ? TextData(DmiTransportList(), Nul::kNotCounted, kRegMultiSz)
+                                           : TextData(row.text, Nul::kCounted));
+    reg.push_back(RegDword(kEventLogKey, "TypesSupported", 7));
+    reg.push_back(RegSzLen(kEventLogKey, "EventMessageFile", Join(root, "\\bin\\NTEvent.DLL")));
 
     std::string appKey = Join(keys::kAppPaths, "\\Win32sl.exe");
-    Put(reg, appKey, "Path", kRegSz, Join(root, "\\bin"));
-    Put(reg, appKey, "", kRegSz, Join(root, "\\bin\\Win32sl.exe"));
+    reg.push_back(RegSzLen(appKey, "Path", Join(root, "\\bin")));
+    reg.push_back(RegSzLen(appKey, "", Join(root, "\\bin\\Win32sl.exe")));
 
     if (platform == OsFamily::kWin9x) {
-        Put(plan.runServices, keys::kRunServices, "Win32SL", kRegSz, QuoteIfBlank(serviceLayerShort) + " -i -p -r");
-        Put(plan.runServices, keys::kRunServices, "HVXDMI", kRegSz,
-            QuoteIfBlank(Join(alerterFolder, "\\HVXDMI.EXE")));
+        plan.runServices.push_back(
+            RegSzLen(keys::kRunServices, "Win32SL", QuoteIfBlank(serviceLayerShort) + " -i -p -r"));
+        plan.runServices.push_back(
+            RegSzLen(keys::kRunServices, "HVXDMI", QuoteIfBlank(Join(alerterFolder, "\\HVXDMI.EXE"))));
     } else if (platform == OsFamily::kNt) {
         constexpr uint32_t kAutoStart = 2;        // SERVICE_AUTO_START
         constexpr uint32_t kOwnInteractive = 0x110;  // SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS
@@ -151,11 +136,11 @@ std::string DmiPathAppend(std::string_view path, std::string_view root) {
     return out;
 }
 
-RegPlan DmiBrowserPlan(std::string_view browserRoot) {
-    RegPlan plan;
+ActionList DmiBrowserPlan(std::string_view browserRoot) {
+    ActionList plan;
     std::string key = Join(keys::kAppPaths, "\\iDmi.exe");
-    Put(plan, key, "Path", kRegSz, Join(browserRoot, "\\idmiex"));
-    Put(plan, key, "", kRegSz, Join(browserRoot, "\\idmiex\\iDmiEx.exe"));
+    plan.push_back(RegSzLen(key, "Path", Join(browserRoot, "\\idmiex")));
+    plan.push_back(RegSzLen(key, "", Join(browserRoot, "\\idmiex\\iDmiEx.exe")));
     return plan;
 }
 

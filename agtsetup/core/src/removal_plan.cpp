@@ -12,7 +12,6 @@
 
 #include "agtsetup/keynames.h"
 #include "agtsetup/paths.h"
-#include "agtsetup/regplan.h"
 #include "agtsetup/text_rules.h"
 
 namespace agt {
@@ -869,13 +868,6 @@ std::optional<uint32_t> DwordOf(const std::optional<RegData>& value) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(value->bytes[static_cast<size_t>(i)]);
     return v;
-}
-
-RegData DwordData(uint32_t value) {
-    RegData d;
-    d.type = kRegDword;
-    for (int i = 0; i < 4; ++i) d.bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    return d;
 }
 
 RemovalPlan PlanStep(Step step, const MachineView& machine) {

@@ -12,7 +12,7 @@
 
 #include "agtsetup/ini.h"
 #include "agtsetup/keynames.h"
-#include "agtsetup/regplan.h"
+#include "agtsetup/plan.h"
 
 namespace agt {
 
@@ -21,19 +21,16 @@ namespace agt {
 // the text has no hexadecimal digit there or the number exceeds 32 bits.
 std::optional<uint32_t> ParseHexDword(std::string_view text);
 
-// How one "ALERTS" entry is stored: a REG_SZ or REG_DWORD value, or nothing
-// for a REG_DWORD text that is no hexadecimal number.
-struct AlertValue {
-    uint32_t type = 0;  // 0: store nothing
-    std::string data;   // REG_SZ: the text without NUL; REG_DWORD: 4 bytes
-};
-AlertValue TypedAlertValue(const IniFile& ini, std::string_view text);
+// How one "ALERTS" entry is stored: a REG_SZ value (the text without its
+// NUL) or a REG_DWORD value, or nothing for a REG_DWORD text that is no
+// hexadecimal number.
+std::optional<RegData> TypedAlertValue(const IniFile& ini, std::string_view text);
 
 // The lines of an INI section joined with "\r\n"; a line that is ";" alone
 // stands for a blank line and becomes a single blank.
 std::string JoinSectionLines(const std::vector<std::string>& lines);
 
 // Every key creation and value write of the INI file, in order.
-RegPlan DefaultsPlan(const IniFile& ini);
+ActionList DefaultsPlan(const IniFile& ini);
 
 }  // namespace agt

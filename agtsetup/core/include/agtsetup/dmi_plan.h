@@ -10,11 +10,11 @@
 
 #include "agtsetup/keynames.h"
 #include "agtsetup/osfamily.h"
-#include "agtsetup/regplan.h"
+#include "agtsetup/plan.h"
 
 namespace agt {
 
-// OsFamily (platform.h): the Windows family the plan is for.
+// OsFamily (osfamily.h): the Windows family the plan is for.
 
 // The 32-byte REG_MULTI_SZ list of remoting transports.
 std::string DmiTransportList();
@@ -37,8 +37,8 @@ struct DmiService {
 };
 
 struct DmiSpPlan {
-    RegPlan registry;      // browser, service provider, event log, App Paths
-    RegPlan runServices;   // Windows 95/98 start-up entries
+    ActionList registry;     // browser, service provider, event log, App Paths
+    ActionList runServices;  // Windows 95/98 start-up entries
     std::vector<DmiService> services;  // Windows NT services
 };
 
@@ -52,6 +52,6 @@ DmiSpPlan DmiSpPlanFor(std::string_view root, std::string_view alerterFolder,
 std::string DmiPathAppend(std::string_view path, std::string_view root);
 
 // The browser's App Paths entry.
-RegPlan DmiBrowserPlan(std::string_view browserRoot);
+ActionList DmiBrowserPlan(std::string_view browserRoot);
 
 }  // namespace agt

@@ -19,17 +19,9 @@
 
 #include "agtsetup/filelists.h"
 #include "agtsetup/osfamily.h"
+#include "agtsetup/plan.h"
 
 namespace agt {
-
-enum class RegRoot { kLocalMachine, kUsers };
-
-// A registry value as stored: its type (winnt.h numbering) and its bytes.
-struct RegData {
-    uint32_t type = 0;
-    std::string bytes;
-    bool operator==(const RegData&) const = default;
-};
 
 enum class PathKind { kNone, kFile, kFolder };
 
@@ -72,45 +64,11 @@ public:
     virtual bool ProcessRunning(const std::string& name) const = 0;
 };
 
-struct Action {
-    enum class Kind {
-        kStopService,      // name
-        kDeleteService,    // name
-        kKillProcess,      // name
-        kRunProgram,       // text: command line; waits for the program's end
-        kSignalEvent,      // name: a manual-reset event, set and closed
-        kStopRightsWatch,  // the rights-watch program's close handshake
-        kSleep,            // ms
-        kDeleteTree,       // root, key: the key with all its subkeys
-        kDeleteKey,        // root, key: one key, only when it has no subkeys
-        kDeleteValue,      // root, key, name
-        kWriteValue,       // root, key, name, data; create: the key is created when absent
-        kDeleteFile,       // path: folder; name: file below it (empty: the path itself)
-        kDeleteFolder,     // path: the folder tree, or at the next restart
-        kRestoreAutoexec,  // path, text: AUTOEXEC.BAT and its backup
-    };
-    Kind kind = Kind::kSleep;
-    RegRoot root = RegRoot::kLocalMachine;
-    std::string key;
-    std::string name;
-    std::string path;
-    std::string text;
-    RegData data;
-    bool create = false;
-    uint32_t ms = 0;
-
-    bool operator==(const Action&) const = default;
-};
-
-using RemovalPlan = std::vector<Action>;
+using RemovalPlan = ActionList;
 
 // True for the actions that change what a MachineView answers; the others
 // (waits, events, programs, the AUTOEXEC.BAT rewrite) repeat on every run.
 bool ChangesMachine(const Action& action);
-
-// One line of text per action, for tests and traces, e.g.
-// "delete-tree HKLM\SOFTWARE\Halvex\PVMAgent".
-std::string Describe(const Action& action);
 
 enum class Step {
     kRemoveAlertSubkeys,
@@ -175,6 +133,5 @@ std::optional<std::string> TextOf(const MachineView& machine, RegRoot root, cons
                                   const std::string& name, bool expand = false);
 // A 4-byte REG_DWORD or REG_BINARY value, little-endian.
 std::optional<uint32_t> DwordOf(const std::optional<RegData>& value);
-RegData DwordData(uint32_t value);
 
 }  // namespace agt

@@ -1,10 +1,13 @@
-// Registry, folder and environment helpers the deliverables share.
+// Registry, folder and environment helpers the deliverables share: one
+// way to open and create keys, the walks over subkeys and values, raw and
+// text value reads, tree deletes.
 #pragma once
 
 #include <windows.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "handles.h"
 
@@ -13,6 +16,31 @@ namespace hvx::edge {
 // Opens root\path (an empty or null path opens the root itself again); the
 // owner is empty on failure, with the registry error in `error`.
 unique_hkey OpenKey(HKEY root, const char* path, REGSAM access, LONG* error = nullptr);
+// Creates root\path with the keys above it, or opens it when it is there
+// (no class, non-volatile); the owner is empty on failure.
+unique_hkey CreateKey(HKEY root, const char* path, REGSAM access);
+
+// Names of the subkeys / values of root\path, in enumeration order; empty
+// when the key cannot be opened. A name longer than 259 characters ends
+// the list.
+std::vector<std::string> SubkeyNames(HKEY root, const char* path);
+std::vector<std::string> ValueNames(HKEY root, const char* path);
+
+// A value as stored: its type and its bytes, of any length.
+struct RawValue {
+    DWORD type = 0;
+    std::string bytes;
+};
+// None when the key or the value is missing.
+std::optional<RawValue> ReadValue(HKEY root, const char* path, const char* name);
+
+// Deletes root\subkey with all its subkeys; nothing when it is absent. An
+// empty subkey path is refused (it would name the root itself).
+void DeleteRegistryTree(HKEY root, const char* subkey);
+// Deletes the one key root\subkey only when it has no subkeys, as Windows NT
+// does; Windows 95/98 would take its subkeys with it. Nothing when it is
+// absent; an empty subkey path is refused.
+void DeleteSingleKey(HKEY root, const char* subkey);
 
 // A text value of any length: REG_SZ, REG_EXPAND_SZ, or the first string of
 // REG_MULTI_SZ, cut at its first NUL (a value stored without its NUL ends at
@@ -24,6 +52,8 @@ std::optional<std::string> ReadString(HKEY root, const char* path, const char* v
 
 // Environment variables of `text` expanded (the text itself on failure).
 std::string ExpandText(const std::string& text);
+// An environment variable read whole; empty when it is not set.
+std::string ReadEnv(const char* name);
 
 // The Windows directory without a trailing backslash ("C:\" gives "C:", so
 // that every caller can append "\" and a name); empty when it cannot be read.

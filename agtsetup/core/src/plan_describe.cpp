@@ -3,7 +3,7 @@
 // none of these texts.
 #include <string>
 
-#include "agtsetup/removal_plan.h"
+#include "agtsetup/plan.h"
 
 namespace agt {
 
@@ -34,6 +34,7 @@ std::string Describe(const Action& a) {
     case Action::Kind::kDeleteFile: return "delete-file " + (a.name.empty() ? a.path : a.path + " : " + a.name);
     case Action::Kind::kDeleteFolder: return "delete-folder " + a.path;
     case Action::Kind::kRestoreAutoexec: return "restore-autoexec " + a.path + " " + a.text;
+    case Action::Kind::kCreateKey: return "create-key " + key();
     }
     return "?";
 }

@@ -1,7 +1,5 @@
-// Removal steps of the install and uninstall hooks on the live machine: the
-// core plans each step from what LiveMachine reads (removal_plan.h), and
-// the actions are applied here, one by one, in order. Whatever a step does
-// not find it skips, so every step can run any number of times.
+// The machine the removal steps read: registry, files, services and
+// processes of this system, and the module state (family, version, silent).
 #pragma once
 
 #include <windows.h>
@@ -10,8 +8,6 @@
 
 namespace agt::clean {
 
-// The machine as the removal steps read it: registry, files, services and
-// processes of this system, and the module state (family, version, silent).
 class LiveMachine final : public MachineView {
 public:
     OsFamily Family() const override;
@@ -35,14 +31,5 @@ public:
 };
 
 HKEY RootKey(RegRoot root);
-
-// Carries out one action; a failure only skips it.
-void Apply(const Action& action);
-void Apply(const RemovalPlan& plan);
-// Plans one step against the live machine and applies it.
-void RunStep(Step step);
-
-// The rights-watch program's close handshake.
-void StopRightsWatch();
 
 }  // namespace agt::clean

@@ -1,0 +1,18 @@
+#include <hvx/edge/path.h>
+
+#include <windows.h>
+
+namespace hvx::edge {
+
+std::optional<std::string> ShortPath(const char* path) {
+    char buf[MAX_PATH];
+    // The length without the NUL when it fits; the size it needs, NUL
+    // included, when it does not.
+    DWORD n = GetShortPathNameA(path, buf, sizeof buf);
+    if (n == 0 || n >= sizeof buf) return std::nullopt;
+    return std::string(buf, n);
+}
+
+std::string ShortPathOr(const std::string& path) { return ShortPath(path.c_str()).value_or(path); }
+
+}  // namespace hvx::edge
