@@ -112,7 +112,7 @@ bool ChangesMachine(const Action& action);
 // "delete-tree HKLM\SOFTWARE\Halvex\PVMAgent".
 std::string Describe(const Action& action);
 
-enum class Step {
+enum class Step : unsigned char {
     kRemoveAlertSubkeys,
     kStopWebAgents,
     kRemoveWebAgents,
@@ -152,7 +152,7 @@ inline constexpr const char* kAutoexecBackup = "c:\\Autoexec.bak";
 
 RemovalPlan PlanStep(Step step, const MachineView& machine);
 
-enum class Hook { kInstInitialize, kUninstInitialize, kUninstUnInitialize };
+enum class Hook : unsigned char { kInstInitialize, kUninstInitialize, kUninstUnInitialize };
 
 struct HookOptions {
     bool keepSettings = false;  // InstInitialize
