@@ -446,8 +446,11 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          [](FakeMachine& m) {
              m.Key(kSharedDlls);
              m.Service("ClntMgmt.Sys", true);
+             m.Key("SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\ClntMgmt");
          },
-         Step::kRemoveDmiPathAndClientDriver, {"stop-service ClntMgmt.Sys", "delete-service ClntMgmt.Sys"}},
+         Step::kRemoveDmiPathAndClientDriver,
+         {"stop-service ClntMgmt.Sys", "delete-service ClntMgmt.Sys",
+          "delete-tree HKLM\\SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt"}},
         {"DMI instrumentation: browser controls counted 1 below the DMI root", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Text("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32sl.exe", "Path", "C:\\DMI\\bin");
@@ -533,7 +536,7 @@ TEST(RemovalPlan, HostileItemsAndValuesRemoveNothingOutside) {
         "C:\\Menu\\Other Program.lnk",
         "C:\\Program Files\\Common Files\\shared.dll",
         "C:\\WINDOWS\\win.ini",
-        std::string("C:\\WINDOWS\\") + agt::kSvaDmiFiles[0].name,
+        "C:\\WINDOWS\\BROWSER.HLP",  // a file of SVA's list outside its folder
     };
     auto image = [services](const std::string& value) {
         return [services, value](FakeMachine& m) {
@@ -819,7 +822,7 @@ public:
         if (name == "DeviceID") return text("HVXPVMA");
         if (name == "Programs") return text("C:\\WINDOWS\\Start Menu\\Programs");
         if (name == "Path") return text(key.find("Environment") != std::string::npos ? "%SystemRoot%;C:\\DMI;C:\\BIN"
-                                                                                      : "C:\\DMI\\bin",
+                                                                                      : "C:\\IntelDMI\\bin",
                                         2);
         return text("x");
     }
@@ -1134,9 +1137,10 @@ delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\INTEL DMISP
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10
 delete-file C:\WINDOWS\system32 : HVXDMI.EXE
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios
-delete-folder C:\DMI
+delete-folder C:\IntelDMI
 delete-file C:\WINDOWS\system32 : HVXCI.DLL
 delete-file C:\WINDOWS\system32 : MONCI.DLL
+delete-folder C:\DMI
 delete-tree HKLM\SOFTWARE\INTEL\DMI Explorer
 delete-tree HKLM\SOFTWARE\INTEL\dmi 2.0 sdk
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\idmi.exe
@@ -1153,9 +1157,10 @@ delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HVXDMI
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : DMIINST
 delete-file C:\WINDOWS : HVXDMI.EXE
-delete-folder C:\DMI
+delete-folder C:\IntelDMI
 delete-file C:\WINDOWS\SYSTEM : HVXCI.DLL
 delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
+delete-folder C:\DMI
 delete-tree HKLM\SOFTWARE\INTEL\DMI Explorer
 delete-tree HKLM\SOFTWARE\INTEL\dmi 2.0 sdk
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\idmi.exe
