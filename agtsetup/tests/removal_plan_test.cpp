@@ -842,10 +842,10 @@ private:
     OsFamily family_;
 };
 
-// What each step plans on that machine: one action per line, each after a
-// newline, for the families of the row. In a row for both families
-// "{sys}" stands for the family's system directory (C:\WINDOWS\system32 on
-// Windows NT, C:\WINDOWS\SYSTEM on Windows 95/98).
+// What each step plans on that machine, in parts: the plan of a step on a
+// family is its parts for that family in order, one action per line, each
+// after a newline. "{sys}" stands for the family's system directory
+// (C:\WINDOWS\system32 on Windows NT, C:\WINDOWS\SYSTEM on Windows 95/98).
 enum : unsigned { kNt = 1, k9x = 2, kBoth = 3 };
 struct FullOrder {
     Step step;
@@ -856,40 +856,31 @@ const FullOrder kFullOrders[] = {
     {Step::kRemoveAlertSubkeys, kBoth, R"(
 delete-tree HKLM\SOFTWARE\Halvex\HVXALERT\0000)"},
     {Step::kStopWebAgents, kNt, R"(
-stop-service HvxWebMgmt
-sleep 4000
-stop-service HvxWebDMI
-delete-folder C:\Agents\hvxWebMgmt\WebAgent\cache
-delete-folder C:\Agents\hvxWebMgmt\WebAgent\Temp
-delete-folder C:\Agents\hvxWebDmi\DmiAgent\cache
-delete-folder C:\Agents\hvxWebDmi\DmiAgent\Temp
-delete-file C:\WINDOWS : HVXWEBU.DLL)"},
+stop-service HvxWebMgmt)"},
     {Step::kStopWebAgents, k9x, R"(
 signal HvxWebMgmt
-signal HvxWebDMI
-sleep 4000
+signal HvxWebDMI)"},
+    {Step::kStopWebAgents, kBoth, R"(
+sleep 4000)"},
+    {Step::kStopWebAgents, kNt, R"(
+stop-service HvxWebDMI)"},
+    {Step::kStopWebAgents, kBoth, R"(
 delete-folder C:\Agents\hvxWebMgmt\WebAgent\cache
 delete-folder C:\Agents\hvxWebMgmt\WebAgent\Temp
 delete-folder C:\Agents\hvxWebDmi\DmiAgent\cache
 delete-folder C:\Agents\hvxWebDmi\DmiAgent\Temp
 delete-file C:\WINDOWS : HVXWEBU.DLL)"},
+    {Step::kRemoveWebAgents, kBoth, R"(
+delete-folder C:\Agents\hvxWebMgmt
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi\Parameters
+delete-folder C:\Agents\hvxWebDmi)"},
     {Step::kRemoveWebAgents, kNt, R"(
-delete-folder C:\Agents\hvxWebMgmt
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi\Parameters
-delete-folder C:\Agents\hvxWebDmi
 delete-service HvxWebMgmt
-delete-service HvxWebDMI
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebMgmt
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi
-delete-tree HKLM\SOFTWARE\Halvex\hvxWebMgmt
-delete-tree HKLM\SOFTWARE\Halvex\Halvex Pervue Management Web Agents
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\hvxWebMgmt)"},
+delete-service HvxWebDMI)"},
     {Step::kRemoveWebAgents, k9x, R"(
-delete-folder C:\Agents\hvxWebMgmt
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi\Parameters
-delete-folder C:\Agents\hvxWebDmi
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : hvxWebMgmt
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : hvxWebDmi
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : hvxWebDmi)"},
+    {Step::kRemoveWebAgents, kBoth, R"(
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebMgmt
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi
 delete-tree HKLM\SOFTWARE\Halvex\hvxWebMgmt
@@ -903,12 +894,13 @@ delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\hvxSNMPWebMgmt)"},
     {Step::kRemoveWebSnapInKeys, kBoth, R"(
 delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
 delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn)"},
+    {Step::kRemoveOldAgentFiles, kBoth, R"(
+delete-file {sys} : HVXHCI.DLL
+delete-file {sys} : HVXDSRC.DLL
+delete-file {sys} : HVXRWTCH.DLL
+delete-file {sys} : HVXPCARD.DLL
+delete-file C:\WINDOWS : HVXI2C.DLL)"},
     {Step::kRemoveOldAgentFiles, kNt, R"(
-delete-file C:\WINDOWS\system32 : HVXHCI.DLL
-delete-file C:\WINDOWS\system32 : HVXDSRC.DLL
-delete-file C:\WINDOWS\system32 : HVXRWTCH.DLL
-delete-file C:\WINDOWS\system32 : HVXPCARD.DLL
-delete-file C:\WINDOWS : HVXI2C.DLL
 delete-file C:\WINDOWS\system32 : HVXALERT.EXE
 delete-file C:\WINDOWS\system32 : HVXTRAP.EXE
 delete-file C:\WINDOWS\system32 : COLLECT.EXE
@@ -916,31 +908,26 @@ delete-file C:\WINDOWS\system32 : HVXAGENT.DLL
 delete-file C:\WINDOWS\system32 : HVXAGINI.DLL
 delete-folder C:\Program Files\Halvex\Halvex Management Agents for Windows NT)"},
     {Step::kRemoveOldAgentFiles, k9x, R"(
-delete-file C:\WINDOWS\SYSTEM : HVXHCI.DLL
-delete-file C:\WINDOWS\SYSTEM : HVXDSRC.DLL
-delete-file C:\WINDOWS\SYSTEM : HVXRWTCH.DLL
-delete-file C:\WINDOWS\SYSTEM : HVXPCARD.DLL
-delete-file C:\WINDOWS : HVXI2C.DLL
 delete-file C:\WINDOWS : HVXALERT.EXE
 delete-file C:\WINDOWS : HVXTRAP.EXE
 delete-file C:\WINDOWS : HVXAGENT.DLL
 delete-file C:\WINDOWS : HVXAGINI.DLL
 delete-folder C:\Program Files\Halvex\Halvex Management Agents for Windows 95)"},
+    {Step::kRemoveOldPervueAgents, kBoth, R"(
+delete-file C:\WINDOWS : AGTSETUP.DLL)"},
     {Step::kRemoveOldPervueAgents, kNt, R"(
-delete-file C:\WINDOWS : AGTSETUP.DLL
-delete-folder C:\Program Files\Halvex\Pervue Agents for Windows NT
-delete-file C:\WINDOWS\system32 : MONCI.DLL
-delete-file C:\WINDOWS\system32 : HVXCI.DLL
+delete-folder C:\Program Files\Halvex\Pervue Agents for Windows NT)"},
+    {Step::kRemoveOldPervueAgents, k9x, R"(
+delete-folder C:\Program Files\Halvex\Pervue Agents for Windows 95)"},
+    {Step::kRemoveOldPervueAgents, kBoth, R"(
+delete-file {sys} : MONCI.DLL
+delete-file {sys} : HVXCI.DLL)"},
+    {Step::kRemoveOldPervueAgents, kNt, R"(
 delete-file C:\WINDOWS\system32 : HVXDMI.EXE
 delete-file C:\WINDOWS\system32 : HVXDMIEV.DLL)"},
     {Step::kRemoveOldPervueAgents, k9x, R"(
-delete-file C:\WINDOWS : AGTSETUP.DLL
-delete-folder C:\Program Files\Halvex\Pervue Agents for Windows 95
-delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
-delete-file C:\WINDOWS\SYSTEM : HVXCI.DLL
 delete-file C:\WINDOWS : HVXDMI.EXE
 delete-file C:\WINDOWS : HVXDMIEV.DLL)"},
-    {Step::kRemoveInt15VxdKey, kNt, R"()"},
     {Step::kRemoveInt15VxdKey, k9x, R"(
 delete-key HKLM\System\CurrentControlSet\Services\VxD\HVXINT15)"},
     {Step::kRemoveSharedDllEntries, kNt, R"(
@@ -948,37 +935,25 @@ delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WIND
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXTRAP.EXE
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\COLLECT.EXE
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXAGENT.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXAGINI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXHCI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXDSRC.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXRWTCH.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXPCARD.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXCI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXIDE.VXD
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXSCSI.VXD
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXDFP.VXD
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUN : RightsWatch
-delete-file C:\WINDOWS\system32 : DMIAPI32.DLL
-delete-file C:\WINDOWS\system32 : WCDMI.DLL
-delete-file C:\WINDOWS\system32 : WCDMICE.DLL
-delete-file C:\WINDOWS\system32 : WDMIUTIL.DLL)"},
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXAGINI.DLL)"},
     {Step::kRemoveSharedDllEntries, k9x, R"(
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXALERT.EXE
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXAGENT.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXAGINI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXHCI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXDSRC.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXRWTCH.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXPCARD.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXCI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXIDE.VXD
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXSCSI.VXD
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXDFP.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXAGINI.DLL)"},
+    {Step::kRemoveSharedDllEntries, kBoth, R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXHCI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXDSRC.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXRWTCH.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXPCARD.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXCI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\IOSUBSYS\HVXIDE.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\IOSUBSYS\HVXSCSI.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\IOSUBSYS\HVXDFP.VXD
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUN : RightsWatch
-delete-file C:\WINDOWS\SYSTEM : DMIAPI32.DLL
-delete-file C:\WINDOWS\SYSTEM : WCDMI.DLL
-delete-file C:\WINDOWS\SYSTEM : WCDMICE.DLL
-delete-file C:\WINDOWS\SYSTEM : WDMIUTIL.DLL)"},
+delete-file {sys} : DMIAPI32.DLL
+delete-file {sys} : WCDMI.DLL
+delete-file {sys} : WCDMICE.DLL
+delete-file {sys} : WDMIUTIL.DLL)"},
     {Step::kRemoveBiosService, kNt, R"(
 stop-service HvxBios
 delete-service HvxBios
@@ -1016,7 +991,8 @@ delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : Halvex
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexAlerter)"},
     {Step::kRemoveWinRT, kNt, R"(
 stop-service WinRT
-delete-service WinRT
+delete-service WinRT)"},
+    {Step::kRemoveWinRT, kBoth, R"(
 delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION0
 delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION1
 delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS
@@ -1030,37 +1006,26 @@ delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
 delete-file C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\WinRT
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\EventLog\System\WinRT
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\EventLog\System\WinRT)"},
+    {Step::kRemoveWinRT, kNt, R"(
 delete-file C:\WINDOWS\system32 : HVXHCM.DLL)"},
     {Step::kRemoveWinRT, k9x, R"(
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION0
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION1
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS\SECTION0
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS\SECTION1
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8
-delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL\1.00
-delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
-delete-file C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\WinRT
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\EventLog\System\WinRT
 delete-file C:\WINDOWS\system32 : HVXHCM.DLL)"},
     {Step::kStopAlerterAndSnmp, kNt, R"(
 stop-service SNMP
 stop-service HvxAlert
-delete-service HvxAlert
-stop-rights-watch
+delete-service HvxAlert)"},
+    {Step::kStopAlerterAndSnmp, k9x, R"(
+run SNMP.EXE -CLOSE
+run Hvxalert.exe -CLOSE)"},
+    {Step::kStopAlerterAndSnmp, kBoth, R"(
+stop-rights-watch)"},
+    {Step::kStopAlerterAndSnmp, kNt, R"(
 stop-service qd_nt40
 delete-service qd_nt40
 stop-service hvxp6cpu
 delete-service hvxp6cpu)"},
     {Step::kStopAlerterAndSnmp, k9x, R"(
-run SNMP.EXE -CLOSE
-run Hvxalert.exe -CLOSE
-stop-rights-watch
 sleep 2000
 kill SNMP.EXE
 kill Hvxalert.exe)"},
@@ -1083,7 +1048,6 @@ delete-service WIN32SL)"},
 kill DMISLAPP.EXE
 kill Win32Sl.exe
 kill HvxDmi.exe)"},
-    {Step::kRemoveDeskMgmtComponent, kNt, R"()"},
     {Step::kRemoveDeskMgmtComponent, k9x, R"(
 run Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf)"},
     {Step::kRemoveDeskMgmtOptionalComponents, kBoth, R"(
@@ -1132,34 +1096,24 @@ delete-file {sys} : SVAUTIL.DLL
 delete-file {sys} : SVAMSG.DLL
 delete-file {sys} : MONCI.DLL
 delete-tree HKLM\SOFTWARE\IBM\SVA)"},
+    {Step::kRemoveDmiServiceProvider, kBoth, R"(
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\INTEL DMISP2.0 with KORVEL DMI Instrumentation
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10)"},
     {Step::kRemoveDmiServiceProvider, kNt, R"(
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\INTEL DMISP2.0 with KORVEL DMI Instrumentation
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10
-delete-file C:\WINDOWS\system32 : HVXDMI.EXE
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios
-delete-folder C:\IntelDMI
-delete-file C:\WINDOWS\system32 : HVXCI.DLL
-delete-file C:\WINDOWS\system32 : MONCI.DLL
-delete-folder C:\DMI
-delete-tree HKLM\SOFTWARE\INTEL\DMI Explorer
-delete-tree HKLM\SOFTWARE\INTEL\dmi 2.0 sdk
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\idmi.exe
-delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\ntslservice
-delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\win32slservice
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\DmiEvent
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\Win32Sl.exe)"},
+delete-file C:\WINDOWS\system32 : HVXDMI.EXE)"},
     {Step::kRemoveDmiServiceProvider, k9x, R"(
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\INTEL DMISP2.0 with KORVEL DMI Instrumentation
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10
 delete-tree HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES\DMISP
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : WIN32SL
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HVXDMI
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HVXDMI)"},
+    {Step::kRemoveDmiServiceProvider, kBoth, R"(
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios)"},
+    {Step::kRemoveDmiServiceProvider, k9x, R"(
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : DMIINST
-delete-file C:\WINDOWS : HVXDMI.EXE
+delete-file C:\WINDOWS : HVXDMI.EXE)"},
+    {Step::kRemoveDmiServiceProvider, kBoth, R"(
 delete-folder C:\IntelDMI
-delete-file C:\WINDOWS\SYSTEM : HVXCI.DLL
-delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
+delete-file {sys} : HVXCI.DLL
+delete-file {sys} : MONCI.DLL
 delete-folder C:\DMI
 delete-tree HKLM\SOFTWARE\INTEL\DMI Explorer
 delete-tree HKLM\SOFTWARE\INTEL\dmi 2.0 sdk
@@ -1168,12 +1122,10 @@ delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\ntslserv
 delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\win32slservice
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\DmiEvent
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\Win32Sl.exe)"},
-    {Step::kRemovePvmAgent, kNt, R"(
+    {Step::kRemovePvmAgent, kBoth, R"(
 delete-tree HKLM\SOFTWARE\HALVEX\PVMAgent
 delete-value HKLM\SYSTEM\CurrentControlSet\Services\SNMP\Parameters\ExtensionAgents : PVMAGENT)"},
     {Step::kRemovePvmAgent, k9x, R"(
-delete-tree HKLM\SOFTWARE\HALVEX\PVMAgent
-delete-value HKLM\SYSTEM\CurrentControlSet\Services\SNMP\Parameters\ExtensionAgents : PVMAGENT
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\Class\NetService\0000
 delete-tree HKLM\Enum\Network\HVXPVMA
 delete-value HKLM\Enum\Network\0000\0000\Bindings : HVXPVMA\0000)"},
@@ -1191,12 +1143,10 @@ delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\system\HVXALERT
 delete-key HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\HvxAlert.exe
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
 delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)"},
-    {Step::kRestoreAutoexec, kNt, R"()"},
     {Step::kRestoreAutoexec, k9x, R"(
 restore-autoexec c:\Autoexec.bat c:\Autoexec.bak)"},
     {Step::kForceIrqSharing, kBoth, R"(
 write HKLM\SYSTEM\CurrentControlSet\Services\Class\hdc\0000 : ForceIrqSharing type 3 = 01)"},
-    {Step::kResetDeskMgmtInf, kNt, R"()"},
     {Step::kResetDeskMgmtInf, k9x, R"(
 write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : INF type 1 = 44 65 73 6b 4d 67 6d 74 2e 69 6e 66 00)"},
     {Step::kReleaseInt15Count, kBoth, R"(
@@ -1204,14 +1154,12 @@ delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\h
     {Step::kProtectIdeDriverCounts, kNt, R"(
 write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\ATAPI.SYS type 4 = 02 00 00 00
 write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\ATDISK.SYS type 4 = 02 00 00 00
-write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\SCSIDISK.SYS type 4 = 02 00 00 00
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\drivers\clntmgmt.sys)"},
-    {Step::kProtectIdeDriverCounts, k9x, R"(
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\drivers\clntmgmt.sys)"},
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\SCSIDISK.SYS type 4 = 02 00 00 00)"},
+    {Step::kProtectIdeDriverCounts, kBoth, R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\drivers\clntmgmt.sys)"},
     {Step::kRemoveDmiPathAndClientDriver, kNt, R"(
 delete-value HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : WIN32DMIPATH
 write HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : Path type 2 = 25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00)"},
-    {Step::kRemoveDmiPathAndClientDriver, k9x, R"()"},
 };
 
 // The lines of a plan text, "{sys}" replaced by `sys`.
@@ -1235,14 +1183,16 @@ TEST(RemovalPlan, EveryStepPlansItsActionsInItsOrder) {
         for (size_t i = 0; i < agt::steps::kStepCount; ++i) {
             const auto step = static_cast<Step>(i);
             const std::string what = std::string(agt::steps::StepName(step)) + (bit == kNt ? " NT" : " 95/98");
-            const FullOrder* expected = nullptr;
-            for (const FullOrder& row : kFullOrders)
-                if (row.step == step && (row.families & bit)) {
-                    EXPECT_EQ(expected, nullptr) << what << ": two rows";
-                    expected = &row;
-                }
-            ASSERT_NE(expected, nullptr) << what << ": no row";
-            EXPECT_EQ(Lines(agt::PlanStep(step, m)), SplitLines(expected->plan, m.SystemDir())) << what;
+            bool listed = false;
+            std::vector<std::string> expected;
+            for (const FullOrder& row : kFullOrders) {
+                if (row.step != step) continue;
+                listed = true;
+                if (!(row.families & bit)) continue;
+                for (const std::string& line : SplitLines(row.plan, m.SystemDir())) expected.push_back(line);
+            }
+            EXPECT_TRUE(listed) << what << ": no row";
+            EXPECT_EQ(Lines(agt::PlanStep(step, m)), expected) << what;
         }
     }
 }

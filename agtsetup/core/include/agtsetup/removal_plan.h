@@ -2,7 +2,8 @@
 // step and the machine as it is, the list of actions that take the step's
 // component away, in order. The plan is computed here, free of any platform
 // call, from what a MachineView answers; the Win32 edge reads the machine
-// through that view and applies the actions one by one.
+// through that view and applies the actions one by one. What each step
+// removes, and the steps of each hook, are data (removal_steps.h).
 //
 // A plan holds only actions that find something to act on (a key, value,
 // file, folder, service or process that is there), so a step run on the

@@ -123,8 +123,8 @@ extern const std::span<const char* const> kDmiBrowserControls;  // below the DMI
 extern const std::span<const char* const> kSvaFolders;          // below DMIPATH
 extern const std::span<const char* const> kIdeDrivers;          // below the system directory
 
-// The step's name as the hooks' documentation gives it, for tests and
-// traces ("RemoveAlertSubkeys").
+// The step's name ("RemoveAlertSubkeys"), for tests and traces
+// (removal_step_names.cpp).
 const char* StepName(Step step);
 
 }  // namespace agt::steps
