@@ -248,7 +248,9 @@ using S = Step;
 
 }  // namespace
 
-alignas(4) constexpr StepEntry kSteps[kStepCount] = {
+// Aligned as its type, which every target accepts; explicit, so that the
+// table too stays off a 32-byte boundary.
+alignas(alignof(StepEntry)) constexpr StepEntry kSteps[kStepCount] = {
     Entry(S::kRemoveAlertSubkeys, kAlertSubkeysRows),
     Entry(S::kStopWebAgents, kStopWebAgentsRows),
     Entry(S::kRemoveWebAgents, kWebAgentsRows),
