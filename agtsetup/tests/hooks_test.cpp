@@ -11,7 +11,6 @@
 #include <set>
 
 #include "cleanup_stage.h"
-#include "agtsetup/filelists.h"
 
 namespace {
 
@@ -42,18 +41,6 @@ struct FileItem { std::string path; unsigned plat; unsigned gone; bool inTree; }
 struct KeyItem { HKEY root; std::string path; unsigned plat; unsigned gone; };
 struct ValueItem { HKEY root; std::string key; std::string name; unsigned plat; unsigned gone; };
 
-std::string In(agt::Folder f) {
-    switch (f) {
-    case agt::Folder::System: return stage::SysDir();
-    case agt::Folder::Windows: return stage::WinDir();
-    case agt::Folder::WindowsSystem: return stage::WinDir() + "\\SYSTEM";
-    case agt::Folder::WindowsHelp: return stage::WinDir() + "\\HELP";
-    case agt::Folder::WindowsSys32: return stage::WinDir() + "\\system32";
-    case agt::Folder::DmiPath: return kTest + "\\NetView\\SVA\\DMI";
-    }
-    return {};
-}
-
 std::string ProgramFiles() {
     return stage::GetString(HKLM, kCv, "ProgramFilesDir").value_or("C:\\Program Files");
 }
@@ -79,22 +66,100 @@ struct Machine {
     }
 
     Machine() {
-        using namespace agt;
         std::string win = stage::WinDir(), sys = stage::SysDir(), pf = ProgramFiles();
-        // Fixed file lists: platform and the hooks that delete them.
-        struct L { FileList list; unsigned plat; unsigned gone; } lists[] = {
-            {kWebUnitDll, kBoth, kAll},           {kOldAgentDlls, kBoth, kInstBoth},
-            {kOldAgentProgramsNt, kNt, kInstBoth}, {kOldAgentPrograms9x, k9x, kInstBoth},
-            {kPervueInstrumentation, kBoth, kAll}, {kPervueDmiProgramsNt, kNt, kInstBoth},
-            {kPervueDmiPrograms9x, k9x, kInstBoth}, {kIntelDmiClientFiles, kBoth, kInstBoth},
-            {kBiosFilesNt, kNt, kInstBoth},        {kBiosFiles9x, k9x, kInstBoth},
-            {kEccHelpIndex, kBoth, kAll},          {kHwComponentManager, kBoth, kInstBoth},
-            {kWinRtHcmDll, kBoth, kInstBoth},      {kSvaDmiFiles, kBoth, kDmi},
-            {kSvaSystemFiles, kBoth, kDmi},        {kDeskMgmtInfFiles, kBoth, kDmi},
+        // The agent files, written out as the system lays them out: the
+        // platform and the hooks that delete each. Those below IBM SVA's
+        // DMIPATH go with its folder.
+        const std::string sva = kTest + "\\NetView\\SVA\\DMI";
+        struct Staged { std::string path; unsigned plat; unsigned gone; } agentFiles[] = {
+            // web unit DLL
+            {win + "\\HVXWEBU.DLL", kBoth, kAll},
+            // old agent DLLs
+            {sys + "\\HVXHCI.DLL", kBoth, kInstBoth},
+            {sys + "\\HVXDSRC.DLL", kBoth, kInstBoth},
+            {sys + "\\HVXRWTCH.DLL", kBoth, kInstBoth},
+            {sys + "\\HVXPCARD.DLL", kBoth, kInstBoth},
+            {win + "\\HVXI2C.DLL", kBoth, kInstBoth},
+            // old agent programs
+            {sys + "\\HVXALERT.EXE", kNt, kInstBoth},
+            {sys + "\\HVXTRAP.EXE", kNt, kInstBoth},
+            {sys + "\\COLLECT.EXE", kNt, kInstBoth},
+            {sys + "\\HVXAGENT.DLL", kNt, kInstBoth},
+            {sys + "\\HVXAGINI.DLL", kNt, kInstBoth},
+            {win + "\\HVXALERT.EXE", k9x, kInstBoth},
+            {win + "\\HVXTRAP.EXE", k9x, kInstBoth},
+            {win + "\\HVXAGENT.DLL", k9x, kInstBoth},
+            {win + "\\HVXAGINI.DLL", k9x, kInstBoth},
+            // instrumentation of the Pervue agents
+            {sys + "\\MONCI.DLL", kBoth, kAll},
+            {sys + "\\HVXCI.DLL", kBoth, kAll},
+            // their DMI programs
+            {sys + "\\HVXDMI.EXE", kNt, kInstBoth},
+            {sys + "\\HVXDMIEV.DLL", kNt, kInstBoth},
+            {win + "\\HVXDMI.EXE", k9x, kInstBoth},
+            {win + "\\HVXDMIEV.DLL", k9x, kInstBoth},
+            // Intel DMI client
+            {sys + "\\DMIAPI32.DLL", kBoth, kInstBoth},
+            {sys + "\\WCDMI.DLL", kBoth, kInstBoth},
+            {sys + "\\WCDMICE.DLL", kBoth, kInstBoth},
+            {sys + "\\WDMIUTIL.DLL", kBoth, kInstBoth},
+            // BIOS service
+            {win + "\\SYSTEM\\HVXBIOSS.EXE", kNt, kInstBoth},
+            {sys + "\\HVXBIOS.DLL", kNt, kInstBoth},
+            {sys + "\\HVXBIOS.SYS", kNt, kInstBoth},
+            {sys + "\\HVXBIOS.DLL", k9x, kInstBoth},
+            {sys + "\\HVXBIOS.VXD", k9x, kInstBoth},
+            {sys + "\\HVXBIOS.386", k9x, kInstBoth},
+            {win + "\\HVXBIOSW.EXE", k9x, kInstBoth},
+            // ECC help index
+            {win + "\\HELP\\NEXMGMT.GID", kBoth, kAll},
+            // hardware component manager
+            {win + "\\Help\\NEXMGMT.HLP", kBoth, kInstBoth},
+            {win + "\\Help\\NEXMGMT.CNT", kBoth, kInstBoth},
+            {win + "\\Help\\NEXMGMT.GID", kBoth, kInstBoth},
+            {win + "\\Help\\NEXMGMT.FTS", kBoth, kInstBoth},
+            {win + "\\SYSTEM\\HVXHCM.DLL", kBoth, kInstBoth},
+            {win + "\\HVXHCM.EXE", kBoth, kInstBoth},
+            // its DLL in system32
+            {win + "\\system32\\HVXHCM.DLL", kBoth, kInstBoth},
+            // IBM SVA below DMIPATH
+            {sva + "\\BROWSER.HLP", kBoth, kDmi},
+            {sva + "\\BROWSER.EXE", kBoth, kDmi},
+            {sva + "\\DMISL.EXE", kBoth, kDmi},
+            {sva + "\\MIFCHECK.EXE", kBoth, kDmi},
+            {sva + "\\DMIINST.EXE", kBoth, kDmi},
+            {sva + "\\SVADMI.EXE", kBoth, kDmi},
+            {sva + "\\db\\MIF.DB", kBoth, kDmi},
+            {sva + "\\db\\MIF.IDX", kBoth, kDmi},
+            {sva + "\\db\\SVA.DB", kBoth, kDmi},
+            {sva + "\\db\\SVA.IDX", kBoth, kDmi},
+            {sva + "\\mifs\\SVA.MIF", kBoth, kDmi},
+            {sva + "\\mifs\\SVABIOS.MIF", kBoth, kDmi},
+            {sva + "\\mifs\\SVASYS.MIF", kBoth, kDmi},
+            {sva + "\\mifs\\SVAEVT.MIF", kBoth, kDmi},
+            {sva + "\\backup\\MIF.DB", kBoth, kDmi},
+            {sva + "\\backup\\MIF.IDX", kBoth, kDmi},
+            {sva + "\\backup\\SVA.MIF", kBoth, kDmi},
+            {sva + "\\backup\\SVASYS.MIF", kBoth, kDmi},
+            // IBM SVA in the system directory
+            {sys + "\\SVASL32.DLL", kBoth, kDmi},
+            {sys + "\\SVAAPI32.DLL", kBoth, kDmi},
+            {sys + "\\SVAMI32.DLL", kBoth, kDmi},
+            {sys + "\\SVACI32.DLL", kBoth, kDmi},
+            {sys + "\\SVAEVT32.DLL", kBoth, kDmi},
+            {sys + "\\SVADB32.DLL", kBoth, kDmi},
+            {sys + "\\SVAMIF32.DLL", kBoth, kDmi},
+            {sys + "\\SVAIDX32.DLL", kBoth, kDmi},
+            {sys + "\\SVABIOS.DLL", kBoth, kDmi},
+            {sys + "\\SVASYS.DLL", kBoth, kDmi},
+            {sys + "\\SVAUTIL.DLL", kBoth, kDmi},
+            {sys + "\\SVAMSG.DLL", kBoth, kDmi},
+            {sys + "\\MONCI.DLL", kBoth, kDmi},
+            // desk management INF
+            {win + "\\INF\\HVXDMI.INF", kBoth, kDmi},
+            {win + "\\INF\\HVXDMI.REG", kBoth, kDmi},
         };
-        for (const L& l : lists)
-            for (const FileRow& r : l.list)
-                File(In(r.folder) + "\\" + r.name, l.plat, l.gone, r.folder == Folder::DmiPath);
+        for (const Staged& f : agentFiles) File(f.path, f.plat, f.gone, f.path.rfind(sva, 0) == 0);
         // The DMI program of the service provider goes on uninstall too.
         File(sys + "\\HVXDMI.EXE", kNt, kAll);
         File(win + "\\HVXDMI.EXE", k9x, kAll);
@@ -161,9 +226,26 @@ struct Machine {
 
         // Int 15 VxD, shared counts, run entries, BIOS service.
         Key(HKLM, "System\\CurrentControlSet\\Services\\VxD\\HVXINT15", k9x, kInstBoth);
-        for (const FileRow& r : kSharedAgentFiles9x) Val(HKLM, kShared, In(r.folder) + "\\" + r.name, k9x, kInstBoth);
-        for (const FileRow& r : kSharedAgentFilesNt) Val(HKLM, kShared, In(r.folder) + "\\" + r.name, kNt, kInstBoth);
-        for (const FileRow& r : kSharedSystemFiles) Val(HKLM, kShared, In(r.folder) + "\\" + r.name, kBoth, kInstBoth);
+        // Their SharedDLLs counts (the files stay): the platform of each.
+        struct Count { std::string path; unsigned plat; } counts[] = {
+            {win + "\\HVXALERT.EXE", k9x},
+            {win + "\\HVXAGENT.DLL", k9x},
+            {win + "\\HVXAGINI.DLL", k9x},
+            {sys + "\\HVXALERT.EXE", kNt},
+            {sys + "\\HVXTRAP.EXE", kNt},
+            {sys + "\\COLLECT.EXE", kNt},
+            {sys + "\\HVXAGENT.DLL", kNt},
+            {sys + "\\HVXAGINI.DLL", kNt},
+            {sys + "\\HVXHCI.DLL", kBoth},
+            {sys + "\\HVXDSRC.DLL", kBoth},
+            {sys + "\\HVXRWTCH.DLL", kBoth},
+            {sys + "\\HVXPCARD.DLL", kBoth},
+            {sys + "\\HVXCI.DLL", kBoth},
+            {sys + "\\IOSUBSYS\\HVXIDE.VXD", kBoth},
+            {sys + "\\IOSUBSYS\\HVXSCSI.VXD", kBoth},
+            {sys + "\\IOSUBSYS\\HVXDFP.VXD", kBoth},
+        };
+        for (const Count& c : counts) Val(HKLM, kShared, c.path, c.plat, kInstBoth);
         Val(HKLM, kCv + "\\RUN", "RightsWatch", kBoth, kInstBoth);
 
         // Hardware component manager and WinRT.

@@ -3,6 +3,7 @@
 // damaged and foreign values, and that a second run plans nothing new.
 #include "agtsetup/paths.h"
 #include "agtsetup/removal_plan.h"
+#include "agtsetup/removal_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -445,8 +446,11 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
          [](FakeMachine& m) {
              m.Key(kSharedDlls);
              m.Service("ClntMgmt.Sys", true);
+             m.Key("SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\ClntMgmt");
          },
-         Step::kRemoveDmiPathAndClientDriver, {"stop-service ClntMgmt.Sys", "delete-service ClntMgmt.Sys"}},
+         Step::kRemoveDmiPathAndClientDriver,
+         {"stop-service ClntMgmt.Sys", "delete-service ClntMgmt.Sys",
+          "delete-tree HKLM\\SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt"}},
         {"DMI instrumentation: browser controls counted 1 below the DMI root", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Text("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Win32sl.exe", "Path", "C:\\DMI\\bin");
@@ -532,7 +536,7 @@ TEST(RemovalPlan, HostileItemsAndValuesRemoveNothingOutside) {
         "C:\\Menu\\Other Program.lnk",
         "C:\\Program Files\\Common Files\\shared.dll",
         "C:\\WINDOWS\\win.ini",
-        std::string("C:\\WINDOWS\\") + agt::kSvaDmiFiles[0].name,
+        "C:\\WINDOWS\\BROWSER.HLP",  // a file of SVA's list outside its folder
     };
     auto image = [services](const std::string& value) {
         return [services, value](FakeMachine& m) {
@@ -711,40 +715,75 @@ TEST(RemovalPlan, KeepSettingsLeavesTheAlerterAndDesktopManagementKeys) {
     }
 }
 
+std::vector<std::string> StepNames(const std::vector<Step>& steps) {
+    std::vector<std::string> out;
+    for (Step step : steps) out.push_back(agt::steps::StepName(step));
+    return out;
+}
+
+// Each hook's steps, in order, for each family, build and flags.
 TEST(RemovalPlan, HookStepsFollowFamilyBuildAndFlags) {
+    using Names = std::vector<std::string>;
+    const Names instStart = {"RemoveAlertSubkeys", "StopWebAgents"};
+    const Names instDmi1 = {"RemoveDmiInstrumentation", "RemoveDeskMgmtComponent", "RemoveDmiServiceLayer"};
+    const Names instAlerter = {"StopAlerterAndSnmp"};
+    const Names instDmi2 = {"RemoveDmiServiceProvider", "RemoveDeskMgmtOptionalComponents", "RemoveIbmSva"};
+    const Names instRest = {"RemoveWebAgents",        "RemovePvmAgent",          "RemoveWebSnapIn",
+                            "RemoveOldAgentFiles",    "RemoveOldPervueAgents",   "RemoveInt15VxdKey",
+                            "RemoveSharedDllEntries", "RemoveBiosService",       "RemoveEccAlertSettings",
+                            "RemoveHwComponentManager", "RemoveWinRT",           "RemoveUninstallScript"};
+    auto join = [](std::initializer_list<Names> parts) {
+        Names out;
+        for (const Names& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    const Names settings = {"RemoveSettings"};
+    const Names autoexec = {"RestoreAutoexec"};
+    const Names irq = {"ForceIrqSharing"};
+    const Names uninstStart = {"StopWebAgents", "RemoveDmiInstrumentation", "RemoveDeskMgmtComponent",
+                               "RemoveDmiServiceLayer", "StopAlerterAndSnmp"};
+    const Names uninstEndStart = {"RemoveDeskMgmtOptionalComponents", "RemoveIbmSva", "RemoveWebSnapInKeys",
+                                  "RemoveWebAgents", "RemovePvmAgent", "RemoveEccAlertSettings"};
+    // case, family, build, hook, keep-settings and remove-DMI, the steps
     struct Row {
         const char* name;
         OsFamily family;
         uint32_t build;
         Hook hook;
         HookOptions options;
-        size_t count;
-        Step last;
+        Names steps;
     } rows[] = {
-        {"NT install, all", OsFamily::kNt, 1381, Hook::kInstInitialize, {false, true}, 22, Step::kRemoveSettings},
-        {"NT install, keep settings", OsFamily::kNt, 1381, Hook::kInstInitialize, {true, false}, 15,
-         Step::kRemoveUninstallScript},
-        {"95 install, old build", OsFamily::kWin9x, 950, Hook::kInstInitialize, {false, false}, 18,
-         Step::kForceIrqSharing},
-        {"98 install, build 1998 (high word ignored)", OsFamily::kWin9x, 0x040A07CE, Hook::kInstInitialize,
-         {false, false}, 17, Step::kRestoreAutoexec},
-        {"95 build 1110 in the low word", OsFamily::kWin9x, 0x04000456, Hook::kInstInitialize, {true, false}, 17,
-         Step::kForceIrqSharing},
-        {"NT uninstall", OsFamily::kNt, 1381, Hook::kUninstInitialize, {}, 7, Step::kRemoveDmiServiceProvider},
-        {"95 uninstall", OsFamily::kWin9x, 950, Hook::kUninstInitialize, {}, 9, Step::kRemoveDmiServiceProvider},
-        {"NT uninstall end", OsFamily::kNt, 1381, Hook::kUninstUnInitialize, {}, 8,
-         Step::kRemoveAlerterRegistration},
-        {"95 uninstall end", OsFamily::kWin9x, 950, Hook::kUninstUnInitialize, {}, 7,
-         Step::kRemoveAlerterRegistration},
+        {"NT InstInitialize(0, 1)", OsFamily::kNt, 1381, Hook::kInstInitialize, {false, true},
+         join({instStart, instDmi1, instAlerter, instDmi2, instRest, settings})},
+        {"NT InstInitialize(1, 0)", OsFamily::kNt, 1381, Hook::kInstInitialize, {true, false},
+         join({instStart, instAlerter, instRest})},
+        {"NT InstInitialize(0, 0)", OsFamily::kNt, 1381, Hook::kInstInitialize, {false, false},
+         join({instStart, instAlerter, instRest, settings})},
+        {"NT InstInitialize(1, 1)", OsFamily::kNt, 1381, Hook::kInstInitialize, {true, true},
+         join({instStart, instDmi1, instAlerter, instDmi2, instRest})},
+        {"95 InstInitialize(0, 1), build 950", OsFamily::kWin9x, 950, Hook::kInstInitialize, {false, true},
+         join({instStart, instDmi1, instAlerter, instDmi2, instRest, settings, autoexec, irq})},
+        {"95 InstInitialize(1, 0), build 950", OsFamily::kWin9x, 950, Hook::kInstInitialize, {true, false},
+         join({instStart, instAlerter, instRest, autoexec, irq})},
+        {"98 InstInitialize(0, 0), build 1998 (high word ignored)", OsFamily::kWin9x, 0x040A07CE,
+         Hook::kInstInitialize, {false, false}, join({instStart, instAlerter, instRest, settings, autoexec})},
+        {"95 InstInitialize(1, 0), build 1110 in the low word", OsFamily::kWin9x, 0x04000456,
+         Hook::kInstInitialize, {true, false}, join({instStart, instAlerter, instRest, autoexec, irq})},
+        {"95 InstInitialize(1, 0), build 1111", OsFamily::kWin9x, 1111, Hook::kInstInitialize, {true, false},
+         join({instStart, instAlerter, instRest, autoexec})},
+        {"NT UninstInitialize", OsFamily::kNt, 1381, Hook::kUninstInitialize, {},
+         join({uninstStart, {"ProtectIdeDriverCounts", "RemoveDmiServiceProvider"}})},
+        {"95 UninstInitialize", OsFamily::kWin9x, 950, Hook::kUninstInitialize, {},
+         join({uninstStart, {"ResetDeskMgmtInf", "RestoreAutoexec", "ReleaseInt15Count", "RemoveDmiServiceProvider"}})},
+        {"NT UninstUnInitialize", OsFamily::kNt, 1381, Hook::kUninstUnInitialize, {},
+         join({uninstEndStart, {"RemoveDmiPathAndClientDriver", "RemoveAlerterRegistration"}})},
+        {"95 UninstUnInitialize", OsFamily::kWin9x, 950, Hook::kUninstUnInitialize, {},
+         join({uninstEndStart, {"RemoveAlerterRegistration"}})},
     };
     for (const Row& r : rows) {
         FakeMachine m(r.family);
         m.build = r.build;
-        auto steps = agt::HookSteps(r.hook, r.options, m);
-        EXPECT_EQ(steps.size(), r.count) << r.name;
-        if (!steps.empty()) {
-            EXPECT_EQ(steps.back(), r.last) << r.name;
-        }
+        EXPECT_EQ(StepNames(agt::HookSteps(r.hook, r.options, m)), r.steps) << r.name;
     }
 }
 
@@ -783,7 +822,7 @@ public:
         if (name == "DeviceID") return text("HVXPVMA");
         if (name == "Programs") return text("C:\\WINDOWS\\Start Menu\\Programs");
         if (name == "Path") return text(key.find("Environment") != std::string::npos ? "%SystemRoot%;C:\\DMI;C:\\BIN"
-                                                                                      : "C:\\DMI\\bin",
+                                                                                      : "C:\\IntelDMI\\bin",
                                         2);
         return text("x");
     }
@@ -803,205 +842,139 @@ private:
     OsFamily family_;
 };
 
-// One action per line, each after a newline (the plan of a step on Windows
-// NT, then on Windows 95/98).
+// What each step plans on that machine, in parts: the plan of a step on a
+// family is its parts for that family in order, one action per line, each
+// after a newline. "{sys}" stands for the family's system directory
+// (C:\WINDOWS\system32 on Windows NT, C:\WINDOWS\SYSTEM on Windows 95/98).
+enum : unsigned { kNt = 1, k9x = 2, kBoth = 3 };
 struct FullOrder {
     Step step;
-    const char* nt;
-    const char* win9x;
+    unsigned families;
+    const char* plan;
 };
 const FullOrder kFullOrders[] = {
-        {Step::kRemoveAlertSubkeys,
-         R"(
-delete-tree HKLM\SOFTWARE\Halvex\HVXALERT\0000)",
-         R"(
+    {Step::kRemoveAlertSubkeys, kBoth, R"(
 delete-tree HKLM\SOFTWARE\Halvex\HVXALERT\0000)"},
-        {Step::kStopWebAgents,
-         R"(
-stop-service HvxWebMgmt
-sleep 4000
-stop-service HvxWebDMI
-delete-folder C:\Agents\hvxWebMgmt\WebAgent\cache
-delete-folder C:\Agents\hvxWebMgmt\WebAgent\Temp
-delete-folder C:\Agents\hvxWebDmi\DmiAgent\cache
-delete-folder C:\Agents\hvxWebDmi\DmiAgent\Temp
-delete-file C:\WINDOWS : HVXWEBU.DLL)",
-         R"(
+    {Step::kStopWebAgents, kNt, R"(
+stop-service HvxWebMgmt)"},
+    {Step::kStopWebAgents, k9x, R"(
 signal HvxWebMgmt
-signal HvxWebDMI
-sleep 4000
+signal HvxWebDMI)"},
+    {Step::kStopWebAgents, kBoth, R"(
+sleep 4000)"},
+    {Step::kStopWebAgents, kNt, R"(
+stop-service HvxWebDMI)"},
+    {Step::kStopWebAgents, kBoth, R"(
 delete-folder C:\Agents\hvxWebMgmt\WebAgent\cache
 delete-folder C:\Agents\hvxWebMgmt\WebAgent\Temp
 delete-folder C:\Agents\hvxWebDmi\DmiAgent\cache
 delete-folder C:\Agents\hvxWebDmi\DmiAgent\Temp
 delete-file C:\WINDOWS : HVXWEBU.DLL)"},
-        {Step::kRemoveWebAgents,
-         R"(
+    {Step::kRemoveWebAgents, kBoth, R"(
 delete-folder C:\Agents\hvxWebMgmt
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi\Parameters
-delete-folder C:\Agents\hvxWebDmi
+delete-folder C:\Agents\hvxWebDmi)"},
+    {Step::kRemoveWebAgents, kNt, R"(
 delete-service HvxWebMgmt
-delete-service HvxWebDMI
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebMgmt
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi
-delete-tree HKLM\SOFTWARE\Halvex\hvxWebMgmt
-delete-tree HKLM\SOFTWARE\Halvex\Halvex Pervue Management Web Agents
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\hvxWebMgmt)",
-         R"(
-delete-folder C:\Agents\hvxWebMgmt
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi\Parameters
-delete-folder C:\Agents\hvxWebDmi
+delete-service HvxWebDMI)"},
+    {Step::kRemoveWebAgents, k9x, R"(
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : hvxWebMgmt
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : hvxWebDmi
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : hvxWebDmi)"},
+    {Step::kRemoveWebAgents, kBoth, R"(
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebMgmt
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\hvxWebDmi
 delete-tree HKLM\SOFTWARE\Halvex\hvxWebMgmt
 delete-tree HKLM\SOFTWARE\Halvex\Halvex Pervue Management Web Agents
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\hvxWebMgmt)"},
-        {Step::kRemoveWebSnapIn,
-         R"(
-delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
-delete-tree HKLM\SOFTWARE\Halvex\hvxSNMPWebMgmt
-delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\HvxDMIWebMgmt
-delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\hvxSNMPWebMgmt)",
-         R"(
+    {Step::kRemoveWebSnapIn, kBoth, R"(
 delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
 delete-tree HKLM\SOFTWARE\Halvex\hvxSNMPWebMgmt
 delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\HvxDMIWebMgmt
 delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn\hvxSNMPWebMgmt)"},
-        {Step::kRemoveWebSnapInKeys,
-         R"(
-delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
-delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn)",
-         R"(
+    {Step::kRemoveWebSnapInKeys, kBoth, R"(
 delete-tree HKLM\SOFTWARE\Halvex\HvxDMIWebMgmt
 delete-tree HKLM\SOFTWARE\Halvex\Halvex Web SnapIn)"},
-        {Step::kRemoveOldAgentFiles,
-         R"(
-delete-file C:\WINDOWS\system32 : HVXHCI.DLL
-delete-file C:\WINDOWS\system32 : HVXDSRC.DLL
-delete-file C:\WINDOWS\system32 : HVXRWTCH.DLL
-delete-file C:\WINDOWS\system32 : HVXPCARD.DLL
-delete-file C:\WINDOWS : HVXI2C.DLL
+    {Step::kRemoveOldAgentFiles, kBoth, R"(
+delete-file {sys} : HVXHCI.DLL
+delete-file {sys} : HVXDSRC.DLL
+delete-file {sys} : HVXRWTCH.DLL
+delete-file {sys} : HVXPCARD.DLL
+delete-file C:\WINDOWS : HVXI2C.DLL)"},
+    {Step::kRemoveOldAgentFiles, kNt, R"(
 delete-file C:\WINDOWS\system32 : HVXALERT.EXE
 delete-file C:\WINDOWS\system32 : HVXTRAP.EXE
 delete-file C:\WINDOWS\system32 : COLLECT.EXE
 delete-file C:\WINDOWS\system32 : HVXAGENT.DLL
 delete-file C:\WINDOWS\system32 : HVXAGINI.DLL
-delete-folder C:\Program Files\Halvex\Halvex Management Agents for Windows NT)",
-         R"(
-delete-file C:\WINDOWS\SYSTEM : HVXHCI.DLL
-delete-file C:\WINDOWS\SYSTEM : HVXDSRC.DLL
-delete-file C:\WINDOWS\SYSTEM : HVXRWTCH.DLL
-delete-file C:\WINDOWS\SYSTEM : HVXPCARD.DLL
-delete-file C:\WINDOWS : HVXI2C.DLL
+delete-folder C:\Program Files\Halvex\Halvex Management Agents for Windows NT)"},
+    {Step::kRemoveOldAgentFiles, k9x, R"(
 delete-file C:\WINDOWS : HVXALERT.EXE
 delete-file C:\WINDOWS : HVXTRAP.EXE
 delete-file C:\WINDOWS : HVXAGENT.DLL
 delete-file C:\WINDOWS : HVXAGINI.DLL
 delete-folder C:\Program Files\Halvex\Halvex Management Agents for Windows 95)"},
-        {Step::kRemoveOldPervueAgents,
-         R"(
-delete-file C:\WINDOWS : AGTSETUP.DLL
-delete-folder C:\Program Files\Halvex\Pervue Agents for Windows NT
-delete-file C:\WINDOWS\system32 : MONCI.DLL
-delete-file C:\WINDOWS\system32 : HVXCI.DLL
+    {Step::kRemoveOldPervueAgents, kBoth, R"(
+delete-file C:\WINDOWS : AGTSETUP.DLL)"},
+    {Step::kRemoveOldPervueAgents, kNt, R"(
+delete-folder C:\Program Files\Halvex\Pervue Agents for Windows NT)"},
+    {Step::kRemoveOldPervueAgents, k9x, R"(
+delete-folder C:\Program Files\Halvex\Pervue Agents for Windows 95)"},
+    {Step::kRemoveOldPervueAgents, kBoth, R"(
+delete-file {sys} : MONCI.DLL
+delete-file {sys} : HVXCI.DLL)"},
+    {Step::kRemoveOldPervueAgents, kNt, R"(
 delete-file C:\WINDOWS\system32 : HVXDMI.EXE
-delete-file C:\WINDOWS\system32 : HVXDMIEV.DLL)",
-         R"(
-delete-file C:\WINDOWS : AGTSETUP.DLL
-delete-folder C:\Program Files\Halvex\Pervue Agents for Windows 95
-delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
-delete-file C:\WINDOWS\SYSTEM : HVXCI.DLL
+delete-file C:\WINDOWS\system32 : HVXDMIEV.DLL)"},
+    {Step::kRemoveOldPervueAgents, k9x, R"(
 delete-file C:\WINDOWS : HVXDMI.EXE
 delete-file C:\WINDOWS : HVXDMIEV.DLL)"},
-        {Step::kRemoveInt15VxdKey,
-         R"()",
-         R"(
+    {Step::kRemoveInt15VxdKey, k9x, R"(
 delete-key HKLM\System\CurrentControlSet\Services\VxD\HVXINT15)"},
-        {Step::kRemoveSharedDllEntries,
-         R"(
+    {Step::kRemoveSharedDllEntries, kNt, R"(
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXALERT.EXE
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXTRAP.EXE
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\COLLECT.EXE
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXAGENT.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXAGINI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXHCI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXDSRC.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXRWTCH.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXPCARD.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXCI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXIDE.VXD
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXSCSI.VXD
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\IOSUBSYS\HVXDFP.VXD
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUN : RightsWatch
-delete-file C:\WINDOWS\system32 : DMIAPI32.DLL
-delete-file C:\WINDOWS\system32 : WCDMI.DLL
-delete-file C:\WINDOWS\system32 : WCDMICE.DLL
-delete-file C:\WINDOWS\system32 : WDMIUTIL.DLL)",
-         R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\HVXAGINI.DLL)"},
+    {Step::kRemoveSharedDllEntries, k9x, R"(
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXALERT.EXE
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXAGENT.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXAGINI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXHCI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXDSRC.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXRWTCH.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXPCARD.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\HVXCI.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXIDE.VXD
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXSCSI.VXD
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\IOSUBSYS\HVXDFP.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\HVXAGINI.DLL)"},
+    {Step::kRemoveSharedDllEntries, kBoth, R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXHCI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXDSRC.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXRWTCH.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXPCARD.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\HVXCI.DLL
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\IOSUBSYS\HVXIDE.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\IOSUBSYS\HVXSCSI.VXD
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\IOSUBSYS\HVXDFP.VXD
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUN : RightsWatch
-delete-file C:\WINDOWS\SYSTEM : DMIAPI32.DLL
-delete-file C:\WINDOWS\SYSTEM : WCDMI.DLL
-delete-file C:\WINDOWS\SYSTEM : WCDMICE.DLL
-delete-file C:\WINDOWS\SYSTEM : WDMIUTIL.DLL)"},
-        {Step::kRemoveBiosService,
-         R"(
+delete-file {sys} : DMIAPI32.DLL
+delete-file {sys} : WCDMI.DLL
+delete-file {sys} : WCDMICE.DLL
+delete-file {sys} : WDMIUTIL.DLL)"},
+    {Step::kRemoveBiosService, kNt, R"(
 stop-service HvxBios
 delete-service HvxBios
 delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : DependOnGroup
 delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : DependOnService
 delete-file C:\WINDOWS\SYSTEM : HVXBIOSS.EXE
 delete-file C:\WINDOWS\system32 : HVXBIOS.DLL
-delete-file C:\WINDOWS\system32 : HVXBIOS.SYS)",
-         R"(
+delete-file C:\WINDOWS\system32 : HVXBIOS.SYS)"},
+    {Step::kRemoveBiosService, k9x, R"(
 delete-file C:\WINDOWS\SYSTEM : HVXBIOS.DLL
 delete-file C:\WINDOWS\SYSTEM : HVXBIOS.VXD
 delete-file C:\WINDOWS\SYSTEM : HVXBIOS.386
 delete-file C:\WINDOWS : HVXBIOSW.EXE)"},
-        {Step::kRemoveEccAlertSettings,
-         R"(
-delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : EccAlertUserMsg
-delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCMemoryAlertMsg
-delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCPollErrNumThreshhold
-delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : TimeThreshold
-delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCMemoryPollFreq
-delete-file C:\WINDOWS\HELP : NEXMGMT.GID)",
-         R"(
+    {Step::kRemoveEccAlertSettings, kBoth, R"(
 delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : EccAlertUserMsg
 delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCMemoryAlertMsg
 delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCPollErrNumThreshhold
 delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : TimeThreshold
 delete-value HKLM\System\CurrentControlSet\Services\HVXALERT : ECCMemoryPollFreq
 delete-file C:\WINDOWS\HELP : NEXMGMT.GID)"},
-        {Step::kRemoveHwComponentManager,
-         R"(
-kill HVXHCM.EXE
-kill HVXALERT.EXE
-delete-file C:\WINDOWS : Help\NEXMGMT.HLP
-delete-file C:\WINDOWS : Help\NEXMGMT.CNT
-delete-file C:\WINDOWS : Help\NEXMGMT.GID
-delete-file C:\WINDOWS : Help\NEXMGMT.FTS
-delete-file C:\WINDOWS : SYSTEM\HVXHCM.DLL
-delete-file C:\WINDOWS : HVXHCM.EXE
-delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00\CPUThermalPollFreq
-delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00\IDEDFPPollFreq
-delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00
-delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexHwCompManager
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexAlerter)",
-         R"(
+    {Step::kRemoveHwComponentManager, kBoth, R"(
 kill HVXHCM.EXE
 kill HVXALERT.EXE
 delete-file C:\WINDOWS : Help\NEXMGMT.HLP
@@ -1016,10 +989,10 @@ delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL\1.00
 delete-key HKLM\SOFTWARE\HALVEX\HVXHCM.DLL
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexHwCompManager
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HalvexAlerter)"},
-        {Step::kRemoveWinRT,
-         R"(
+    {Step::kRemoveWinRT, kNt, R"(
 stop-service WinRT
-delete-service WinRT
+delete-service WinRT)"},
+    {Step::kRemoveWinRT, kBoth, R"(
 delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION0
 delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION1
 delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS
@@ -1033,77 +1006,51 @@ delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
 delete-file C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\WinRT
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\EventLog\System\WinRT
-delete-file C:\WINDOWS\system32 : HVXHCM.DLL)",
-         R"(
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION0
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS\SECTION1
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7\PARAMETERS
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev7
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS\SECTION0
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS\SECTION1
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8\PARAMETERS
-delete-key HKLM\SYSTEM\CurrentControlSet\Services\WinRT\WinRTdev8
-delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL\1.00
-delete-key HKLM\SOFTWARE\Halvex\HVXISA.DLL
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
-delete-file C:\WINDOWS\SYSTEM32\DRIVERS\WINRT.SYS
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\WinRT
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\EventLog\System\WinRT
+delete-tree HKLM\SYSTEM\CurrentControlSet\Services\EventLog\System\WinRT)"},
+    {Step::kRemoveWinRT, kNt, R"(
 delete-file C:\WINDOWS\system32 : HVXHCM.DLL)"},
-        {Step::kStopAlerterAndSnmp,
-         R"(
+    {Step::kRemoveWinRT, k9x, R"(
+delete-file C:\WINDOWS\system32 : HVXHCM.DLL)"},
+    {Step::kStopAlerterAndSnmp, kNt, R"(
 stop-service SNMP
 stop-service HvxAlert
-delete-service HvxAlert
-stop-rights-watch
+delete-service HvxAlert)"},
+    {Step::kStopAlerterAndSnmp, k9x, R"(
+run SNMP.EXE -CLOSE
+run Hvxalert.exe -CLOSE)"},
+    {Step::kStopAlerterAndSnmp, kBoth, R"(
+stop-rights-watch)"},
+    {Step::kStopAlerterAndSnmp, kNt, R"(
 stop-service qd_nt40
 delete-service qd_nt40
 stop-service hvxp6cpu
-delete-service hvxp6cpu)",
-         R"(
-run SNMP.EXE -CLOSE
-run Hvxalert.exe -CLOSE
-stop-rights-watch
+delete-service hvxp6cpu)"},
+    {Step::kStopAlerterAndSnmp, k9x, R"(
 sleep 2000
 kill SNMP.EXE
 kill Hvxalert.exe)"},
-        {Step::kRemoveDmiServiceLayer,
-         R"(
+    {Step::kRemoveDmiServiceLayer, kNt, R"(
 stop-service DMISL
 delete-service DMISL
 stop-service WIN32SL
-delete-service WIN32SL)",
-         R"(
+delete-service WIN32SL)"},
+    {Step::kRemoveDmiServiceLayer, k9x, R"(
 kill DMISLAPP.EXE
 kill WIN32SL.EXE)"},
-        {Step::kRemoveDmiInstrumentation,
-         R"(
+    {Step::kRemoveDmiInstrumentation, kNt, R"(
 stop-service KORVEL DMI Instrumentation
 stop-service HVXDMI
 stop-service WIN32SL
 delete-service KORVEL DMI Instrumentation
 delete-service HVXDMI
-delete-service WIN32SL)",
-         R"(
+delete-service WIN32SL)"},
+    {Step::kRemoveDmiInstrumentation, k9x, R"(
 kill DMISLAPP.EXE
 kill Win32Sl.exe
 kill HvxDmi.exe)"},
-        {Step::kRemoveDeskMgmtComponent,
-         R"()",
-         R"(
+    {Step::kRemoveDeskMgmtComponent, k9x, R"(
 run Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf)"},
-        {Step::kRemoveDeskMgmtOptionalComponents,
-         R"(
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\HvxDeskMgmt
-run rundll.exe setupx.dll,InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf
-sleep 3000
-write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : INF type 1 = 44 65 73 6b 4d 67 6d 74 2e 49 6e 66
-write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : Installed type 1 = 30
-delete-tree HKLM\DesktopManagement
-delete-file C:\WINDOWS : INF\HVXDMI.INF
-delete-file C:\WINDOWS : INF\HVXDMI.REG)",
-         R"(
+    {Step::kRemoveDeskMgmtOptionalComponents, kBoth, R"(
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\HvxDeskMgmt
 run rundll.exe setupx.dll,InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf
 sleep 3000
@@ -1112,8 +1059,7 @@ write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\De
 delete-tree HKLM\DesktopManagement
 delete-file C:\WINDOWS : INF\HVXDMI.INF
 delete-file C:\WINDOWS : INF\HVXDMI.REG)"},
-        {Step::kRemoveIbmSva,
-         R"(
+    {Step::kRemoveIbmSva, kBoth, R"(
 delete-file C:\SVA\DMI : BROWSER.HLP
 delete-file C:\SVA\DMI : BROWSER.EXE
 delete-file C:\SVA\DMI : DMISL.EXE
@@ -1136,85 +1082,39 @@ delete-folder C:\SVA\DMI\mifs
 delete-folder C:\SVA\DMI\db
 delete-folder C:\SVA\DMI\backup
 delete-folder C:\SVA\DMI
-delete-file C:\WINDOWS\system32 : SVASL32.DLL
-delete-file C:\WINDOWS\system32 : SVAAPI32.DLL
-delete-file C:\WINDOWS\system32 : SVAMI32.DLL
-delete-file C:\WINDOWS\system32 : SVACI32.DLL
-delete-file C:\WINDOWS\system32 : SVAEVT32.DLL
-delete-file C:\WINDOWS\system32 : SVADB32.DLL
-delete-file C:\WINDOWS\system32 : SVAMIF32.DLL
-delete-file C:\WINDOWS\system32 : SVAIDX32.DLL
-delete-file C:\WINDOWS\system32 : SVABIOS.DLL
-delete-file C:\WINDOWS\system32 : SVASYS.DLL
-delete-file C:\WINDOWS\system32 : SVAUTIL.DLL
-delete-file C:\WINDOWS\system32 : SVAMSG.DLL
-delete-file C:\WINDOWS\system32 : MONCI.DLL
-delete-tree HKLM\SOFTWARE\IBM\SVA)",
-         R"(
-delete-file C:\SVA\DMI : BROWSER.HLP
-delete-file C:\SVA\DMI : BROWSER.EXE
-delete-file C:\SVA\DMI : DMISL.EXE
-delete-file C:\SVA\DMI : MIFCHECK.EXE
-delete-file C:\SVA\DMI : DMIINST.EXE
-delete-file C:\SVA\DMI : SVADMI.EXE
-delete-file C:\SVA\DMI : db\MIF.DB
-delete-file C:\SVA\DMI : db\MIF.IDX
-delete-file C:\SVA\DMI : db\SVA.DB
-delete-file C:\SVA\DMI : db\SVA.IDX
-delete-file C:\SVA\DMI : mifs\SVA.MIF
-delete-file C:\SVA\DMI : mifs\SVABIOS.MIF
-delete-file C:\SVA\DMI : mifs\SVASYS.MIF
-delete-file C:\SVA\DMI : mifs\SVAEVT.MIF
-delete-file C:\SVA\DMI : backup\MIF.DB
-delete-file C:\SVA\DMI : backup\MIF.IDX
-delete-file C:\SVA\DMI : backup\SVA.MIF
-delete-file C:\SVA\DMI : backup\SVASYS.MIF
-delete-folder C:\SVA\DMI\mifs
-delete-folder C:\SVA\DMI\db
-delete-folder C:\SVA\DMI\backup
-delete-folder C:\SVA\DMI
-delete-file C:\WINDOWS\SYSTEM : SVASL32.DLL
-delete-file C:\WINDOWS\SYSTEM : SVAAPI32.DLL
-delete-file C:\WINDOWS\SYSTEM : SVAMI32.DLL
-delete-file C:\WINDOWS\SYSTEM : SVACI32.DLL
-delete-file C:\WINDOWS\SYSTEM : SVAEVT32.DLL
-delete-file C:\WINDOWS\SYSTEM : SVADB32.DLL
-delete-file C:\WINDOWS\SYSTEM : SVAMIF32.DLL
-delete-file C:\WINDOWS\SYSTEM : SVAIDX32.DLL
-delete-file C:\WINDOWS\SYSTEM : SVABIOS.DLL
-delete-file C:\WINDOWS\SYSTEM : SVASYS.DLL
-delete-file C:\WINDOWS\SYSTEM : SVAUTIL.DLL
-delete-file C:\WINDOWS\SYSTEM : SVAMSG.DLL
-delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
+delete-file {sys} : SVASL32.DLL
+delete-file {sys} : SVAAPI32.DLL
+delete-file {sys} : SVAMI32.DLL
+delete-file {sys} : SVACI32.DLL
+delete-file {sys} : SVAEVT32.DLL
+delete-file {sys} : SVADB32.DLL
+delete-file {sys} : SVAMIF32.DLL
+delete-file {sys} : SVAIDX32.DLL
+delete-file {sys} : SVABIOS.DLL
+delete-file {sys} : SVASYS.DLL
+delete-file {sys} : SVAUTIL.DLL
+delete-file {sys} : SVAMSG.DLL
+delete-file {sys} : MONCI.DLL
 delete-tree HKLM\SOFTWARE\IBM\SVA)"},
-        {Step::kRemoveDmiServiceProvider,
-         R"(
+    {Step::kRemoveDmiServiceProvider, kBoth, R"(
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\INTEL DMISP2.0 with KORVEL DMI Instrumentation
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10
-delete-file C:\WINDOWS\system32 : HVXDMI.EXE
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios
-delete-folder C:\DMI
-delete-file C:\WINDOWS\system32 : HVXCI.DLL
-delete-file C:\WINDOWS\system32 : MONCI.DLL
-delete-tree HKLM\SOFTWARE\INTEL\DMI Explorer
-delete-tree HKLM\SOFTWARE\INTEL\dmi 2.0 sdk
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\idmi.exe
-delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\ntslservice
-delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\win32slservice
-delete-tree HKLM\SYSTEM\CurrentControlSet\Services\DmiEvent
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\Win32Sl.exe)",
-         R"(
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\INTEL DMISP2.0 with KORVEL DMI Instrumentation
-delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10
+delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Intel DMI 2.0 SP SDK v1.10)"},
+    {Step::kRemoveDmiServiceProvider, kNt, R"(
+delete-file C:\WINDOWS\system32 : HVXDMI.EXE)"},
+    {Step::kRemoveDmiServiceProvider, k9x, R"(
 delete-tree HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES\DMISP
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : WIN32SL
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HVXDMI
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HVXDMI)"},
+    {Step::kRemoveDmiServiceProvider, kBoth, R"(
+delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : ReadBios)"},
+    {Step::kRemoveDmiServiceProvider, k9x, R"(
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : DMIINST
-delete-file C:\WINDOWS : HVXDMI.EXE
+delete-file C:\WINDOWS : HVXDMI.EXE)"},
+    {Step::kRemoveDmiServiceProvider, kBoth, R"(
+delete-folder C:\IntelDMI
+delete-file {sys} : HVXCI.DLL
+delete-file {sys} : MONCI.DLL
 delete-folder C:\DMI
-delete-file C:\WINDOWS\SYSTEM : HVXCI.DLL
-delete-file C:\WINDOWS\SYSTEM : MONCI.DLL
 delete-tree HKLM\SOFTWARE\INTEL\DMI Explorer
 delete-tree HKLM\SOFTWARE\INTEL\dmi 2.0 sdk
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\idmi.exe
@@ -1222,100 +1122,79 @@ delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\ntslserv
 delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\application\win32slservice
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\DmiEvent
 delete-tree HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\Win32Sl.exe)"},
-        {Step::kRemovePvmAgent,
-         R"(
+    {Step::kRemovePvmAgent, kBoth, R"(
 delete-tree HKLM\SOFTWARE\HALVEX\PVMAgent
-delete-value HKLM\SYSTEM\CurrentControlSet\Services\SNMP\Parameters\ExtensionAgents : PVMAGENT)",
-         R"(
-delete-tree HKLM\SOFTWARE\HALVEX\PVMAgent
-delete-value HKLM\SYSTEM\CurrentControlSet\Services\SNMP\Parameters\ExtensionAgents : PVMAGENT
+delete-value HKLM\SYSTEM\CurrentControlSet\Services\SNMP\Parameters\ExtensionAgents : PVMAGENT)"},
+    {Step::kRemovePvmAgent, k9x, R"(
 delete-tree HKLM\SYSTEM\CurrentControlSet\Services\Class\NetService\0000
 delete-tree HKLM\Enum\Network\HVXPVMA
 delete-value HKLM\Enum\Network\0000\0000\Bindings : HVXPVMA\0000)"},
-        {Step::kRemoveUninstallScript,
-         R"(
-delete-file C:\HVX\un.isu)",
-         R"(
+    {Step::kRemoveUninstallScript, kBoth, R"(
 delete-file C:\HVX\un.isu)"},
-        {Step::kRemoveSettings,
-         R"(
-delete-tree HKLM\System\CurrentControlSet\Services\HVXALERT
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
-delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)",
-         R"(
+    {Step::kRemoveSettings, kBoth, R"(
 delete-tree HKLM\System\CurrentControlSet\Services\HVXALERT
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
 delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)"},
-        {Step::kPruneDmiSettings,
-         R"(
-delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)",
-         R"(
+    {Step::kPruneDmiSettings, kBoth, R"(
 delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)"},
-        {Step::kRemoveAlerterRegistration,
-         R"(
-delete-tree HKLM\System\CurrentControlSet\Services\HVXALERT
-delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\system\HVXALERT
-delete-key HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\HvxAlert.exe
-delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
-delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)",
-         R"(
+    {Step::kRemoveAlerterRegistration, kBoth, R"(
 delete-tree HKLM\System\CurrentControlSet\Services\HVXALERT
 delete-tree HKLM\SYSTEM\currentcontrolset\services\eventlog\system\HVXALERT
 delete-key HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\HvxAlert.exe
 delete-value HKLM\SOFTWARE\MICROSOFT\WINDOWS\CurrentVersion\RUNSERVICES : HvxAlert
 delete-tree HKLM\SOFTWARE\Halvex\Desktop Management\DMI)"},
-        {Step::kRestoreAutoexec,
-         R"()",
-         R"(
+    {Step::kRestoreAutoexec, k9x, R"(
 restore-autoexec c:\Autoexec.bat c:\Autoexec.bak)"},
-        {Step::kForceIrqSharing,
-         R"(
-write HKLM\SYSTEM\CurrentControlSet\Services\Class\hdc\0000 : ForceIrqSharing type 3 = 01)",
-         R"(
+    {Step::kForceIrqSharing, kBoth, R"(
 write HKLM\SYSTEM\CurrentControlSet\Services\Class\hdc\0000 : ForceIrqSharing type 3 = 01)"},
-        {Step::kResetDeskMgmtInf,
-         R"()",
-         R"(
+    {Step::kResetDeskMgmtInf, k9x, R"(
 write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Setup\OptionalComponents\DeskMgmt : INF type 1 = 44 65 73 6b 4d 67 6d 74 2e 69 6e 66 00)"},
-        {Step::kReleaseInt15Count,
-         R"(
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\hvxint15.vxd)",
-         R"(
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\hvxint15.vxd)"},
-        {Step::kProtectIdeDriverCounts,
-         R"(
+    {Step::kReleaseInt15Count, kBoth, R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\hvxint15.vxd)"},
+    {Step::kProtectIdeDriverCounts, kNt, R"(
 write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\ATAPI.SYS type 4 = 02 00 00 00
 write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\ATDISK.SYS type 4 = 02 00 00 00
-write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\SCSIDISK.SYS type 4 = 02 00 00 00
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\drivers\clntmgmt.sys)",
-         R"(
-delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\SYSTEM\drivers\clntmgmt.sys)"},
-        {Step::kRemoveDmiPathAndClientDriver,
-         R"(
+write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\system32\DRIVERS\SCSIDISK.SYS type 4 = 02 00 00 00)"},
+    {Step::kProtectIdeDriverCounts, kBoth, R"(
+delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\drivers\clntmgmt.sys)"},
+    {Step::kRemoveDmiPathAndClientDriver, kNt, R"(
 delete-value HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : WIN32DMIPATH
-write HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : Path type 2 = 25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00)",
-         R"()"},
+write HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : Path type 2 = 25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00)"},
 };
 
-std::vector<std::string> SplitLines(const char* text) {
+// The lines of a plan text, "{sys}" replaced by `sys`.
+std::vector<std::string> SplitLines(const char* text, const std::string& sys) {
     std::vector<std::string> out;
     for (const char* at = text; *at == '\n';) {
         const char* end = at + 1;
         while (*end && *end != '\n') ++end;
-        out.emplace_back(at + 1, end);
+        std::string line(at + 1, end);
+        for (size_t pos; (pos = line.find("{sys}")) != std::string::npos;) line.replace(pos, 5, sys);
+        out.push_back(line);
         at = end;
     }
     return out;
 }
 
 TEST(RemovalPlan, EveryStepPlansItsActionsInItsOrder) {
-    EXPECT_EQ(std::size(kFullOrders), static_cast<size_t>(Step::kRemoveDmiPathAndClientDriver) + 1);
-    for (const FullOrder& row : kFullOrders)
-        for (OsFamily family : {OsFamily::kNt, OsFamily::kWin9x}) {
-            EverythingThere m(family);
-            EXPECT_EQ(Lines(agt::PlanStep(row.step, m)), SplitLines(family == OsFamily::kNt ? row.nt : row.win9x))
-                << "step " << static_cast<int>(row.step) << (family == OsFamily::kNt ? " NT" : " 9x");
+    for (OsFamily family : {OsFamily::kNt, OsFamily::kWin9x}) {
+        const unsigned bit = family == OsFamily::kNt ? kNt : k9x;
+        EverythingThere m(family);
+        for (size_t i = 0; i < agt::steps::kStepCount; ++i) {
+            const auto step = static_cast<Step>(i);
+            const std::string what = std::string(agt::steps::StepName(step)) + (bit == kNt ? " NT" : " 95/98");
+            bool listed = false;
+            std::vector<std::string> expected;
+            for (const FullOrder& row : kFullOrders) {
+                if (row.step != step) continue;
+                listed = true;
+                if (!(row.families & bit)) continue;
+                for (const std::string& line : SplitLines(row.plan, m.SystemDir())) expected.push_back(line);
+            }
+            EXPECT_TRUE(listed) << what << ": no row";
+            EXPECT_EQ(Lines(agt::PlanStep(step, m)), expected) << what;
         }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "agtsetup/filelists.h"
 
+#include <iterator>
+
 namespace agt {
 
 namespace {
@@ -87,16 +89,13 @@ alignas(4) constexpr FileRow svaSystem[] = {
 };
 alignas(4) constexpr FileRow deskInf[] = {{F::Windows, "INF\\HVXDMI.INF"}, {F::Windows, "INF\\HVXDMI.REG"}};
 
-constexpr NamedList all[] = {
-    {"web unit DLL", webUnit},        {"old agent DLLs", oldDlls},
-    {"old agent programs NT", oldProgsNt}, {"old agent programs 95/98", oldProgs9x},
-    {"Pervue instrumentation", pervueCi}, {"Pervue DMI programs NT", pervueDmiNt},
-    {"Pervue DMI programs 95/98", pervueDmi9x}, {"Intel DMI client", intelClient},
-    {"BIOS files NT", biosNt},        {"BIOS files 95/98", bios9x},
-    {"ECC help index", eccHelp},      {"hardware component manager", hcm},
-    {"WinRT HCM DLL", winRtHcm},      {"SVA DMI files", svaDmi},
-    {"SVA system files", svaSystem},  {"desk management INF", deskInf},
+// In the order of FileSet.
+alignas(4) constexpr FileList bySet[] = {
+    webUnit,   oldDlls, oldProgsNt, oldProgs9x, pervueCi,  pervueDmiNt, pervueDmi9x,
+    shared9x,  sharedNt, sharedSystem, intelClient, biosNt, bios9x,     eccHelp,
+    hcm,       winRtHcm, svaDmi,    svaSystem,  deskInf,
 };
+static_assert(std::size(bySet) == static_cast<size_t>(FileSet::kDeskMgmtInfFiles) + 1);
 
 } // namespace
 
@@ -119,6 +118,10 @@ const FileList kWinRtHcmDll = winRtHcm;
 const FileList kSvaDmiFiles = svaDmi;
 const FileList kSvaSystemFiles = svaSystem;
 const FileList kDeskMgmtInfFiles = deskInf;
-const std::span<const NamedList> kAllFileLists = all;
+
+FileList FilesOf(FileSet set) {
+    const auto index = static_cast<size_t>(set);
+    return index < std::size(bySet) ? bySet[index] : FileList();
+}
 
 } // namespace agt

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace agt {
@@ -45,8 +46,29 @@ extern const FileList kSvaDmiFiles;          // RemoveIbmSva: 18, DMIPATH
 extern const FileList kSvaSystemFiles;       // 13, system
 extern const FileList kDeskMgmtInfFiles;     // RemoveDeskMgmtOptionalComponents: 2, Windows
 
-// Every list above, for tests that stage the files.
-struct NamedList { const char* role; FileList files; };
-extern const std::span<const NamedList> kAllFileLists;
+// The lists above by number, for the removal steps' rows.
+enum class FileSet : uint16_t {
+    kWebUnitDll,
+    kOldAgentDlls,
+    kOldAgentProgramsNt,
+    kOldAgentPrograms9x,
+    kPervueInstrumentation,
+    kPervueDmiProgramsNt,
+    kPervueDmiPrograms9x,
+    kSharedAgentFiles9x,
+    kSharedAgentFilesNt,
+    kSharedSystemFiles,
+    kIntelDmiClientFiles,
+    kBiosFilesNt,
+    kBiosFiles9x,
+    kEccHelpIndex,
+    kHwComponentManager,
+    kWinRtHcmDll,
+    kSvaDmiFiles,
+    kSvaSystemFiles,
+    kDeskMgmtInfFiles,
+};
+// The list of a number (an empty list for one out of range).
+FileList FilesOf(FileSet set);
 
 } // namespace agt

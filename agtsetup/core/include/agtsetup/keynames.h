@@ -26,6 +26,21 @@ inline constexpr const char* kSnmpTraps = "System\\CurrentControlSet\\Services\\
 inline constexpr const char* kSessionEnvironment =
     "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 inline constexpr const char* kHalvex = "SOFTWARE\\Halvex";
+// The hardware component manager's and the ISA access DLL's settings.
+inline constexpr const char* kHcm = "SOFTWARE\\HALVEX\\HVXHCM.DLL";
+inline constexpr const char* kIsa = "SOFTWARE\\Halvex\\HVXISA.DLL";
+// Followed by the device number: the keys of the WinRT driver's devices.
+inline constexpr const char* kWinRtDevice = "SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev";
+inline constexpr const char* kHvxDeskMgmt =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\HvxDeskMgmt";
+inline constexpr const char* kDeskMgmt =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\DeskMgmt";
+inline constexpr const char* kSva = "SOFTWARE\\IBM\\SVA";
+inline constexpr const char* kSvaParameters = "SOFTWARE\\IBM\\SVA\\Parameters";
+inline constexpr const char* kNetServiceClass = "SYSTEM\\CurrentControlSet\\Services\\Class\\NetService";
+inline constexpr const char* kNetworkEnum = "Enum\\Network";
+inline constexpr const char* kHdcClass = "SYSTEM\\CurrentControlSet\\Services\\Class\\hdc";
+inline constexpr const char* kNexMgmtUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NexMgmt";
 inline constexpr const char* kDesktopManagement = "SOFTWARE\\Halvex\\Desktop Management";
 // The system's owner and location for the DMI inventory.
 inline constexpr const char* kDmiInfo = "Software\\Halvex\\Desktop Management\\DMI\\4.20";

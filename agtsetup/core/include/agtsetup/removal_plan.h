@@ -2,7 +2,8 @@
 // step and the machine as it is, the list of actions that take the step's
 // component away, in order. The plan is computed here, free of any platform
 // call, from what a MachineView answers; the Win32 edge reads the machine
-// through that view and applies the actions one by one.
+// through that view and applies the actions one by one. What each step
+// removes, and the steps of each hook, are data (removal_steps.h).
 //
 // A plan holds only actions that find something to act on (a key, value,
 // file, folder, service or process that is there), so a step run on the
@@ -70,7 +71,7 @@ using RemovalPlan = ActionList;
 // (waits, events, programs, the AUTOEXEC.BAT rewrite) repeat on every run.
 bool ChangesMachine(const Action& action);
 
-enum class Step {
+enum class Step : unsigned char {
     kRemoveAlertSubkeys,
     kStopWebAgents,
     kRemoveWebAgents,
@@ -110,7 +111,7 @@ inline constexpr const char* kAutoexecBackup = "c:\\Autoexec.bak";
 
 RemovalPlan PlanStep(Step step, const MachineView& machine);
 
-enum class Hook { kInstInitialize, kUninstInitialize, kUninstUnInitialize };
+enum class Hook : unsigned char { kInstInitialize, kUninstInitialize, kUninstUnInitialize };
 
 struct HookOptions {
     bool keepSettings = false;  // InstInitialize

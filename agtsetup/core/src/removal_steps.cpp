@@ -1,0 +1,380 @@
+// The removal steps as data: the keys, trees, values, services, programs
+// and file lists of each step, in the order the step removes them, and the
+// steps of each hook. A row is one planner call (removal_steps.h); a key,
+// value or service more to remove is a row more here.
+//
+// The tables are declared alignas(4): the compiler would place every table
+// of 32 bytes or more on a 32-byte boundary, and the gaps would take room
+// in the library.
+#include "agtsetup/removal_steps.h"
+
+#include <iterator>
+
+#include "agtsetup/keynames.h"
+
+namespace agt::steps {
+
+namespace {
+
+using F = FileSet;
+constexpr const char* kServices = keys::kServices;
+constexpr const char* kRunServices = keys::kRunServices;
+constexpr const char* kHalvex = keys::kHalvex;
+constexpr const char* kAlerter = keys::kAlerterService;
+
+alignas(4) constexpr Row kAlertSubkeysRows[] = {{kSubkeyTrees, kHalvex, "HVXALERT"}};
+
+alignas(4) constexpr Row kStopWebAgentsRows[] = {
+    {kStop | kNtOnly, "HvxWebMgmt"},
+    {kSleep | kNtOnly, uint16_t{4000}},
+    {kStop | kNtOnly, "HvxWebDMI"},
+    {kSignal | k9xOnly, "HvxWebMgmt"},
+    {kSignal | k9xOnly, "HvxWebDMI"},
+    {kSleep | k9xOnly, uint16_t{4000}},
+    {kServiceFolder, "hvxWebMgmt", "\\WebAgent\\cache"},
+    {kServiceFolder, "hvxWebMgmt", "\\WebAgent\\Temp"},
+    {kServiceFolder, "hvxWebDmi", "\\DmiAgent\\cache"},
+    {kServiceFolder, "hvxWebDmi", "\\DmiAgent\\Temp"},
+    {kFiles, F::kWebUnitDll},
+};
+
+alignas(4) constexpr Row kWebAgentsRows[] = {
+    {kServiceFolder, "hvxWebMgmt"},
+    {kTree, kServices, "hvxWebDmi\\Parameters"},
+    {kServiceFolder, "hvxWebDmi"},
+    {kDrop | k9xOnly, kRunServices, "hvxWebMgmt"},
+    {kDrop | k9xOnly, kRunServices, "hvxWebDmi"},
+    {kDelete | kNtOnly, "HvxWebMgmt"},
+    {kDelete | kNtOnly, "HvxWebDMI"},
+    {kTree, kServices, "hvxWebMgmt"},
+    {kTree, kServices, "hvxWebDmi"},
+    {kTree, kHalvex, "hvxWebMgmt"},
+    {kTree, kHalvex, "Halvex Pervue Management Web Agents"},
+    {kTree, keys::kUninstall, "hvxWebMgmt"},
+};
+
+// The snap-in's own key goes once it holds nothing more than the two
+// deleted before it.
+alignas(4) constexpr Row kWebSnapInRows[] = {
+    {kTree, kHalvex, "HvxDMIWebMgmt"},
+    {kTree, kHalvex, "hvxSNMPWebMgmt"},
+    {kTree, kHalvex, "Halvex Web SnapIn\\HvxDMIWebMgmt"},
+    {kTree, kHalvex, "Halvex Web SnapIn\\hvxSNMPWebMgmt"},
+    {kPrune, kHalvex, "Halvex Web SnapIn"},
+};
+
+alignas(4) constexpr Row kWebSnapInKeysRows[] = {
+    {kTree, kHalvex, "HvxDMIWebMgmt"},
+    {kTree, kHalvex, "Halvex Web SnapIn"},
+};
+
+alignas(4) constexpr Row kOldAgentFilesRows[] = {
+    {kFiles, F::kOldAgentDlls},
+    {kFiles | kNtOnly, F::kOldAgentProgramsNt},
+    {kFiles | k9xOnly, F::kOldAgentPrograms9x},
+    {kProgramFilesFolder, "\\Halvex\\Halvex Management Agents for Windows "},
+};
+
+alignas(4) constexpr Row kOldPervueAgentsRows[] = {
+    {kWindowsFile, "AGTSETUP.DLL"},
+    {kProgramFilesFolder, "\\Halvex\\Pervue Agents for Windows "},
+    {kFiles, F::kPervueInstrumentation},
+    {kFiles | kNtOnly, F::kPervueDmiProgramsNt},
+    {kFiles | k9xOnly, F::kPervueDmiPrograms9x},
+};
+
+alignas(4) constexpr Row kInt15VxdKeyRows[] = {{kKey | k9xOnly, "System\\CurrentControlSet\\Services\\VxD\\HVXINT15"}};
+
+alignas(4) constexpr Row kSharedDllEntriesRows[] = {
+    {kSharedCounts | k9xOnly, F::kSharedAgentFiles9x},
+    {kSharedCounts | kNtOnly, F::kSharedAgentFilesNt},
+    {kSharedCounts, F::kSharedSystemFiles},
+    {kDrop, keys::kRun, "RightsWatch"},
+    {kFiles, F::kIntelDmiClientFiles},
+};
+
+alignas(4) constexpr Row kBiosServiceRows[] = {
+    {kStopDelete | kNtOnly, "HvxBios"},
+    {kDrop | kNtOnly, kAlerter, "DependOnGroup"},
+    {kDrop | kNtOnly, kAlerter, "DependOnService"},
+    {kFiles | kNtOnly, F::kBiosFilesNt},
+    {kFiles | k9xOnly, F::kBiosFiles9x},
+};
+
+alignas(4) constexpr Row kEccAlertSettingsRows[] = {
+    {kDrop, kAlerter, "EccAlertUserMsg"},
+    {kDrop, kAlerter, "ECCMemoryAlertMsg"},
+    {kDrop, kAlerter, "ECCPollErrNumThreshhold"},
+    {kDrop, kAlerter, "TimeThreshold"},
+    {kDrop, kAlerter, "ECCMemoryPollFreq"},
+    {kFiles, F::kEccHelpIndex},
+};
+
+alignas(4) constexpr Row kHwComponentManagerRows[] = {{kKill, "HVXHCM.EXE"}, {kKill, "HVXALERT.EXE"}};
+alignas(4) constexpr Row kHcmFilesAndKeys[] = {
+    {kFiles, F::kHwComponentManager},
+    {kKey, keys::kHcm, "1.00\\CPUThermalPollFreq"},
+    {kKey, keys::kHcm, "1.00\\IDEDFPPollFreq"},
+    {kKey, keys::kHcm, "1.00"},
+    {kKey, keys::kHcm},
+};
+alignas(4) constexpr Row kHcmStartup[] = {
+    {kDrop, kRunServices, "HalvexHwCompManager"},
+    {kDrop, kRunServices, "HalvexAlerter"},
+};
+
+alignas(4) constexpr Row kWinRtRows[] = {{kStopDelete | kNtOnly, "WinRT"}};
+alignas(4) constexpr Row kIsaKeys[] = {{kKey, keys::kIsa, "1.00"}, {kKey, keys::kIsa}};
+alignas(4) constexpr Row kDriverKeys[] = {
+    {kTree, kServices, "WinRT"},
+    {kTree, "SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT"},
+};
+
+alignas(4) constexpr Row kStopAlerterAndSnmpRows[] = {
+    {kRun | k9xOnly, "SNMP.EXE -CLOSE"},
+    {kRun | k9xOnly, "Hvxalert.exe -CLOSE"},
+    {kRightsWatch | k9xOnly},
+    {kSleep | k9xOnly, uint16_t{2000}},
+    {kKill | k9xOnly, "SNMP.EXE"},
+    {kKill | k9xOnly, "Hvxalert.exe"},
+    {kStop | kNtOnly, "SNMP"},
+    {kStop | kNtOnly, "HvxAlert"},
+    {kDelete | kNtOnly, "HvxAlert"},
+    {kRightsWatch | kNtOnly},
+    {kStopDelete | kNtOnly, "qd_nt40"},
+    {kStopDelete | kNtOnly, "hvxp6cpu"},
+};
+
+alignas(4) constexpr Row kDmiServiceLayerRows[] = {
+    {kStopDelete | kNtOnly, "DMISL"},
+    {kStopDelete | kNtOnly, "WIN32SL"},
+    {kKill | k9xOnly, "DMISLAPP.EXE"},
+    {kKill | k9xOnly, "WIN32SL.EXE"},
+};
+
+alignas(4) constexpr Row kDmiInstrumentationRows[] = {
+    {kKill | k9xOnly, "DMISLAPP.EXE"},
+    {kKill | k9xOnly, "Win32Sl.exe"},
+    {kKill | k9xOnly, "HvxDmi.exe"},
+    {kStop | kNtOnly, "KORVEL DMI Instrumentation"},
+    {kStop | kNtOnly, "HVXDMI"},
+    {kStop | kNtOnly, "WIN32SL"},
+    {kDelete | kNtOnly, "KORVEL DMI Instrumentation"},
+    {kDelete | kNtOnly, "HVXDMI"},
+    {kDelete | kNtOnly, "WIN32SL"},
+};
+
+alignas(4) constexpr Row kDeskMgmtComponentRows[] = {
+    {kRun, "Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf"},
+};
+
+// "Installed\0" "0": the value name, a NUL, the text "0".
+alignas(4) constexpr Row kDeskMgmtRemovalRows[] = {
+    {kRun, "rundll.exe setupx.dll,InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf"},
+    {kSleep, uint16_t{3000}},
+    {kWriteText, keys::kDeskMgmt, "INF\0DeskMgmt.Inf"},
+    {kWriteText, keys::kDeskMgmt, "Installed\0" "0"},
+    {kTree, "DesktopManagement"},
+};
+alignas(4) constexpr Row kDeskMgmtOptionalRows[] = {{kFiles, F::kDeskMgmtInfFiles}};
+
+alignas(4) constexpr Row kIbmSvaRows[] = {{kFiles, F::kSvaSystemFiles}, {kTree, keys::kSva}};
+
+alignas(4) constexpr Row kDmiServiceProviderRows[] = {
+    {kTree, keys::kUninstall, "INTEL DMISP2.0 with KORVEL DMI Instrumentation"},
+    {kTree, keys::kUninstall, "Intel DMI 2.0 SP SDK v1.10"},
+};
+alignas(4) constexpr Row kDmiSpStartup[] = {
+    {kTree | k9xOnly, kRunServices, "DMISP"},
+    {kDrop | k9xOnly, kRunServices, "WIN32SL"},
+    {kDrop | k9xOnly, kRunServices, "HVXDMI"},
+    {kDrop | k9xOnly, kRunServices, "ReadBios"},
+    {kDrop | k9xOnly, kRunServices, "DMIINST"},
+    {kWindowsFile | k9xOnly, "HVXDMI.EXE"},
+    {kSystemFile | kNtOnly, "HVXDMI.EXE"},
+    {kDrop | kNtOnly, kRunServices, "ReadBios"},
+};
+alignas(4) constexpr Row kDmiSpRest[] = {
+    {kSystemFile, "HVXCI.DLL"},
+    {kSystemFile, "MONCI.DLL"},
+    {kFolderPath, "C:\\DMI"},
+    {kTree, "SOFTWARE\\INTEL\\DMI Explorer"},
+    {kTree, "SOFTWARE\\INTEL\\dmi 2.0 sdk"},
+    {kTree, keys::kAppPaths, "idmi.exe"},
+    {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\ntslservice"},
+    {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\win32slservice"},
+    {kTree, kServices, "DmiEvent"},
+    {kTree, keys::kAppPaths, "Win32Sl.exe"},
+};
+
+alignas(4) constexpr Row kPvmAgentRows[] = {
+    {kTree, "SOFTWARE\\HALVEX\\PVMAgent"},
+    {kDrop, "SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT"},
+};
+
+alignas(4) constexpr Row kSettingsRows[] = {
+    {kTree, keys::kAlerterService},
+    {kDrop, kRunServices, "HvxAlert"},
+};
+
+// The DMI settings, then each parent they leave without a subkey; a parent
+// with another subkey (or one that is absent) ends the pruning.
+alignas(4) constexpr Row kDmiSettingsRows[] = {
+    {kTree, keys::kDesktopManagement, "DMI"},
+    {kPrune, keys::kDesktopManagement},
+    {kPrune, kHalvex},
+};
+
+alignas(4) constexpr Row kAlerterRegistrationRows[] = {
+    {kTree, keys::kAlerterService},
+    {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\system\\HVXALERT"},
+    {kKey, keys::kAlerterAppPath},
+    {kDrop, kRunServices, "HvxAlert"},
+};
+
+alignas(4) constexpr Row kClientDriverRows[] = {
+    {kStopDelete, "ClntMgmt.Sys"},
+    {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt"},
+};
+
+template <size_t N>
+constexpr StepEntry Entry(Step step, const Row (&rows)[N], StepFn then = nullptr) {
+    static_assert(N < 256);
+    return {step, static_cast<uint8_t>(N), rows, then};
+}
+constexpr StepEntry Entry(Step step, StepFn then) { return {step, 0, nullptr, then}; }
+
+using S = Step;
+
+}  // namespace
+
+// Aligned as its type, which every target accepts; explicit, so that the
+// table too stays off a 32-byte boundary.
+alignas(alignof(StepEntry)) constexpr StepEntry kSteps[kStepCount] = {
+    Entry(S::kRemoveAlertSubkeys, kAlertSubkeysRows),
+    Entry(S::kStopWebAgents, kStopWebAgentsRows),
+    Entry(S::kRemoveWebAgents, kWebAgentsRows),
+    Entry(S::kRemoveWebSnapIn, kWebSnapInRows),
+    Entry(S::kRemoveWebSnapInKeys, kWebSnapInKeysRows),
+    Entry(S::kRemoveOldAgentFiles, kOldAgentFilesRows),
+    Entry(S::kRemoveOldPervueAgents, kOldPervueAgentsRows),
+    Entry(S::kRemoveInt15VxdKey, kInt15VxdKeyRows),
+    Entry(S::kRemoveSharedDllEntries, kSharedDllEntriesRows),
+    Entry(S::kRemoveBiosService, kBiosServiceRows),
+    Entry(S::kRemoveEccAlertSettings, kEccAlertSettingsRows),
+    Entry(S::kRemoveHwComponentManager, kHwComponentManagerRows, RemoveHwComponentManager),
+    Entry(S::kRemoveWinRT, kWinRtRows, RemoveWinRT),
+    Entry(S::kStopAlerterAndSnmp, kStopAlerterAndSnmpRows),
+    Entry(S::kRemoveDmiServiceLayer, kDmiServiceLayerRows),
+    Entry(S::kRemoveDmiInstrumentation, kDmiInstrumentationRows, RemoveDmiInstrumentation),
+    Entry(S::kRemoveDeskMgmtComponent, RemoveDeskMgmtComponent),
+    Entry(S::kRemoveDeskMgmtOptionalComponents, RemoveDeskMgmtOptionalComponents),
+    Entry(S::kRemoveIbmSva, RemoveIbmSva),
+    Entry(S::kRemoveDmiServiceProvider, kDmiServiceProviderRows, RemoveDmiServiceProvider),
+    Entry(S::kRemovePvmAgent, kPvmAgentRows, RemovePvmAgent),
+    Entry(S::kRemoveUninstallScript, RemoveUninstallScript),
+    Entry(S::kRemoveSettings, kSettingsRows, PruneDmiSettings),
+    Entry(S::kPruneDmiSettings, PruneDmiSettings),
+    Entry(S::kRemoveAlerterRegistration, kAlerterRegistrationRows, PruneDmiSettings),
+    Entry(S::kRestoreAutoexec, RestoreAutoexec),
+    Entry(S::kForceIrqSharing, ForceIrqSharing),
+    Entry(S::kResetDeskMgmtInf, ResetDeskMgmtInf),
+    Entry(S::kReleaseInt15Count, ReleaseInt15Count),
+    Entry(S::kProtectIdeDriverCounts, ProtectIdeDriverCounts),
+    Entry(S::kRemoveDmiPathAndClientDriver, RemoveDmiPathAndClientDriver),
+};
+
+namespace {
+
+constexpr bool InStepOrder() {
+    for (size_t i = 0; i < kStepCount; ++i)
+        if (static_cast<size_t>(kSteps[i].step) != i) return false;
+    return true;
+}
+static_assert(InStepOrder(), "kSteps lists the steps in the order of Step");
+
+using H = Hook;
+using W = When;
+
+alignas(4) constexpr HookRow kHooks[] = {
+    {H::kInstInitialize, W::kAlways, S::kRemoveAlertSubkeys},
+    {H::kInstInitialize, W::kAlways, S::kStopWebAgents},
+    {H::kInstInitialize, W::kRemoveDmi, S::kRemoveDmiInstrumentation},
+    {H::kInstInitialize, W::kRemoveDmi, S::kRemoveDeskMgmtComponent},
+    {H::kInstInitialize, W::kRemoveDmi, S::kRemoveDmiServiceLayer},
+    {H::kInstInitialize, W::kAlways, S::kStopAlerterAndSnmp},
+    {H::kInstInitialize, W::kRemoveDmi, S::kRemoveDmiServiceProvider},
+    {H::kInstInitialize, W::kRemoveDmi, S::kRemoveDeskMgmtOptionalComponents},
+    {H::kInstInitialize, W::kRemoveDmi, S::kRemoveIbmSva},
+    {H::kInstInitialize, W::kAlways, S::kRemoveWebAgents},
+    {H::kInstInitialize, W::kAlways, S::kRemovePvmAgent},
+    {H::kInstInitialize, W::kAlways, S::kRemoveWebSnapIn},
+    {H::kInstInitialize, W::kAlways, S::kRemoveOldAgentFiles},
+    {H::kInstInitialize, W::kAlways, S::kRemoveOldPervueAgents},
+    {H::kInstInitialize, W::kAlways, S::kRemoveInt15VxdKey},
+    {H::kInstInitialize, W::kAlways, S::kRemoveSharedDllEntries},
+    {H::kInstInitialize, W::kAlways, S::kRemoveBiosService},
+    {H::kInstInitialize, W::kAlways, S::kRemoveEccAlertSettings},
+    {H::kInstInitialize, W::kAlways, S::kRemoveHwComponentManager},
+    {H::kInstInitialize, W::kAlways, S::kRemoveWinRT},
+    {H::kInstInitialize, W::kAlways, S::kRemoveUninstallScript},
+    {H::kInstInitialize, W::kDropSettings, S::kRemoveSettings},
+    {H::kInstInitialize, W::k9x, S::kRestoreAutoexec},
+    // Builds before Windows 95 OSR2 need the IDE channels told to share
+    // their interrupt.
+    {H::kInstInitialize, W::k9xBeforeOsr2, S::kForceIrqSharing},
+
+    {H::kUninstInitialize, W::kAlways, S::kStopWebAgents},
+    {H::kUninstInitialize, W::kAlways, S::kRemoveDmiInstrumentation},
+    {H::kUninstInitialize, W::kAlways, S::kRemoveDeskMgmtComponent},
+    {H::kUninstInitialize, W::kAlways, S::kRemoveDmiServiceLayer},
+    {H::kUninstInitialize, W::kAlways, S::kStopAlerterAndSnmp},
+    {H::kUninstInitialize, W::k9x, S::kResetDeskMgmtInf},
+    {H::kUninstInitialize, W::k9x, S::kRestoreAutoexec},
+    {H::kUninstInitialize, W::k9x, S::kReleaseInt15Count},
+    {H::kUninstInitialize, W::kNt, S::kProtectIdeDriverCounts},
+    {H::kUninstInitialize, W::kAlways, S::kRemoveDmiServiceProvider},
+
+    {H::kUninstUnInitialize, W::kAlways, S::kRemoveDeskMgmtOptionalComponents},
+    {H::kUninstUnInitialize, W::kAlways, S::kRemoveIbmSva},
+    {H::kUninstUnInitialize, W::kAlways, S::kRemoveWebSnapInKeys},
+    {H::kUninstUnInitialize, W::kAlways, S::kRemoveWebAgents},
+    {H::kUninstUnInitialize, W::kAlways, S::kRemovePvmAgent},
+    {H::kUninstUnInitialize, W::kAlways, S::kRemoveEccAlertSettings},
+    {H::kUninstUnInitialize, W::kNt, S::kRemoveDmiPathAndClientDriver},
+    {H::kUninstUnInitialize, W::kAlways, S::kRemoveAlerterRegistration},
+};
+
+alignas(4) constexpr const char* kDeviceKeys[] = {"\\PARAMETERS\\SECTION0", "\\PARAMETERS\\SECTION1", "\\PARAMETERS", ""};
+alignas(4) constexpr const char* kBrowserControls[] = {
+    "\\Win32\\iDmiEx\\ActiveDom.ocx", "\\Win32\\iDmiEx\\Dmi2Ex.ocx", "\\Win32\\iDmiEx\\DmiEdit.ocx",
+    "\\Win32\\iDmiEx\\DmiList.ocx",   "\\Win32\\iDmiEx\\DmiTree.ocx",
+};
+alignas(4) constexpr const char* kSvaSubfolders[] = {"\\mifs", "\\db", "\\backup"};
+alignas(4) constexpr const char* kDiskDrivers[] = {"\\DRIVERS\\ATAPI.SYS", "\\DRIVERS\\ATDISK.SYS",
+                                                   "\\DRIVERS\\SCSIDISK.SYS"};
+
+
+}  // namespace
+
+const std::span<const HookRow> kHookRows = kHooks;
+
+const Rows kHwComponentManagerFilesAndKeys = kHcmFilesAndKeys;
+const Rows kHwComponentManagerStartup = kHcmStartup;
+const Rows kWinRtIsaKeys = kIsaKeys;
+const Rows kWinRtDriverKeys = kDriverKeys;
+const Rows kDeskMgmtRemoval = kDeskMgmtRemovalRows;
+const Rows kDeskMgmtInf = kDeskMgmtOptionalRows;
+const Rows kDmiServiceProviderStartup = kDmiSpStartup;
+const Rows kDmiServiceProviderRest = kDmiSpRest;
+const Rows kDmiSettings = kDmiSettingsRows;
+const Rows kClientDriver = kClientDriverRows;
+const Rows kDeskMgmtComponentRemoval = kDeskMgmtComponentRows;
+const Rows kIbmSvaRest = kIbmSvaRows;
+
+const std::span<const char* const> kWinRtDeviceKeys = kDeviceKeys;
+const std::span<const char* const> kDmiBrowserControls = kBrowserControls;
+const std::span<const char* const> kSvaFolders = kSvaSubfolders;
+const std::span<const char* const> kIdeDrivers = kDiskDrivers;
+
+}  // namespace agt::steps
