@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hvx/text.h"
 #include "agtsetup/autoexec.h"
 #include "agtsetup/paths.h"
 
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)agt::ScriptFileAfterSwitch(a);
     (void)agt::ProcessNameMatches(a, b);
     if (agt::IsPlainGroupName(a)) Check(agt::IsPlainName(a));
-    Check(agt::ToLower(a).size() == a.size());
+    Check(hvx::ToLower(a).size() == a.size());
 
     std::string list(a);
     size_t before = list.size();

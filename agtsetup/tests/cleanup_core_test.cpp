@@ -1,4 +1,5 @@
 // Path rules and the AUTOEXEC.BAT rewrite of the clean-up steps.
+#include "hvx/text.h"
 #include "agtsetup/autoexec.h"
 #include "agtsetup/filelists.h"
 #include "agtsetup/paths.h"
@@ -106,7 +107,7 @@ TEST(FolderGuard, EverySpellingOfAProtectedFolderIsRefused) {
             return s;
         };
         auto same = [](const std::string& p, size_t) { return p; };
-        auto lower = [](const std::string& p, size_t) { return agt::ToLower(p); };
+        auto lower = [](const std::string& p, size_t) { return hvx::ToLower(p); };
         auto upper = [](std::string p, size_t) {
             for (char& c : p) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
             return p;

@@ -1,6 +1,7 @@
 // Removal plans of the install and uninstall hooks on machines held in
 // memory: what each step plans for a given state, in both families, on
 // damaged and foreign values, and that a second run plans nothing new.
+#include "hvx/text.h"
 #include "agtsetup/paths.h"
 #include "agtsetup/removal_plan.h"
 #include "agtsetup/removal_steps.h"
@@ -24,7 +25,7 @@ using agt::RegData;
 using agt::RegRoot;
 using agt::Step;
 
-std::string Lower(std::string s) { return agt::ToLower(s); }
+std::string Lower(std::string s) { return hvx::ToLower(s); }
 
 // A machine in memory: registry keys and values (case-insensitive, as the
 // registry is), files and folders, services and processes.

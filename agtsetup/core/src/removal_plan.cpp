@@ -12,6 +12,7 @@
 
 #include "agtsetup/keynames.h"
 #include "agtsetup/paths.h"
+#include "hvx/text.h"
 #include "agtsetup/removal_steps.h"
 #include "agtsetup/text_rules.h"
 #include "removal_planner.h"
@@ -239,18 +240,18 @@ void RemovePvmAgent(Planner& p) {
     const std::string netService = keys::kNetServiceClass;
     for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, netService)) {
         auto id = p.Text(Below(Below(netService, sub), "Ndi"), "DeviceID");
-        if (id && EqualNoCase(*id, "HVXPVMA")) p.Tree(Below(netService, sub));
+        if (id && hvx::EqualNoCase(*id, "HVXPVMA")) p.Tree(Below(netService, sub));
     }
 
     const std::string network = keys::kNetworkEnum;
     p.Tree(Below(network, "HVXPVMA"));
     for (const std::string& x : p.m().Subkeys(RegRoot::kLocalMachine, network)) {
-        if (EqualNoCase(x, "HVXPVMA")) continue;  // its whole tree goes just before
+        if (hvx::EqualNoCase(x, "HVXPVMA")) continue;  // its whole tree goes just before
         std::string xKey = Below(network, x);
         for (const std::string& y : p.m().Subkeys(RegRoot::kLocalMachine, xKey)) {
             std::string bindings = Below(Below(xKey, y), "Bindings");
             for (const std::string& value : p.m().ValueNames(RegRoot::kLocalMachine, bindings))
-                if (FindNoCase(value, "HVXPVMA") != std::string_view::npos) p.DropValue(bindings, value);
+                if (hvx::FindNoCase(value, "HVXPVMA") != std::string_view::npos) p.DropValue(bindings, value);
         }
     }
 }
@@ -284,7 +285,7 @@ void ResetDeskMgmtInf(Planner& p) {
     if (!p.m().KeyExists(RegRoot::kLocalMachine, keys::kDeskMgmt)) return;
     // A value that already names the file (in any case) stays as it is.
     auto inf = p.Text(keys::kDeskMgmt, "INF");
-    if (!inf || !EqualNoCase(*inf, "DeskMgmt.inf")) p.WriteText(keys::kDeskMgmt, "INF", "DeskMgmt.inf", true);
+    if (!inf || !hvx::EqualNoCase(*inf, "DeskMgmt.inf")) p.WriteText(keys::kDeskMgmt, "INF", "DeskMgmt.inf", true);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "agtsetup/filelists.h"
 #include "agtsetup/keynames.h"
 #include "agtsetup/paths.h"
+#include "hvx/text.h"
 #include "agtsetup/removal_plan.h"
 #include "agtsetup/text_rules.h"
 
@@ -150,7 +151,7 @@ public:
     // True when this plan deletes the tree of `key` (in any case).
     bool PlansTree(const std::string& key) const {
         for (const Action& a : plan_)
-            if (a.kind == Action::Kind::kDeleteTree && a.root == RegRoot::kLocalMachine && EqualNoCase(a.key, key))
+            if (a.kind == Action::Kind::kDeleteTree && a.root == RegRoot::kLocalMachine && hvx::EqualNoCase(a.key, key))
                 return true;
         return false;
     }

@@ -12,15 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <hvx/text.h>
-
 namespace agt {
-
-// The case-blind text rules are hvx/text.h's; these names stay here for
-// the files that still call them as agt's.
-using hvx::EqualNoCase;
-using hvx::FindNoCase;
-using hvx::ToLower;
 
 // Text before the last "\" (the folder of a file path); empty when there is
 // no "\".
