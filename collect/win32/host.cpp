@@ -5,6 +5,7 @@
 #include "win32.h"
 
 #include "hvx/edge/registry.h"
+#include "hvx/text.h"
 
 namespace collect::win32 {
 
@@ -145,7 +146,7 @@ struct PendingOutput {
 PendingOutput g_pending;
 
 void ClearPendingName(const std::string& name) {
-    if (lstrcmpiA(g_pending.name, name.c_str()) == 0) g_pending.name[0] = '\0';
+    if (hvx::EqualNoCase(g_pending.name, name)) g_pending.name[0] = '\0';
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "agtsetup/defaults_plan.h"
+#include "hvx/text.h"
 
 namespace agt {
 namespace {
@@ -19,12 +20,6 @@ constexpr const char* kSwitches[] = {"HideTaskbarIcon", "DisableSnmpEdit"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // A REG_SZ of the text, no NUL counted.
 RegData Text(std::string_view text) { return TextData(text, Nul::kNotCounted); }
@@ -37,12 +32,12 @@ std::optional<uint32_t> ParseHexDword(std::string_view text) {
     // (nothing is stored), and neither is a number wider than 32 bits.
     while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
-    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && HexDigit(text[2]) >= 0)
+    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && hvx::HexDigit(text[2]) >= 0)
         text.remove_prefix(2);
     uint32_t v = 0;
     size_t digits = 0;
     for (char c : text) {
-        int d = HexDigit(c);
+        int d = hvx::HexDigit(c);
         if (d < 0) break;
         if (v > 0x0FFFFFFFu) return std::nullopt;
         v = (v << 4) | static_cast<uint32_t>(d);

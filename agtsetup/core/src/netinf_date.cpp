@@ -1,5 +1,7 @@
 #include "agtsetup/netinf_date.h"
 
+#include "hvx/text.h"
+
 namespace agt {
 
 namespace {
@@ -27,14 +29,7 @@ std::string InfDateValue(std::string_view text) {
 bool IsHvxNetInf(std::string_view bytes) {
     size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
-    std::string_view want = kHvxNetInf;
-    if (bytes.size() != want.size()) return false;
-    for (size_t i = 0; i < want.size(); ++i) {
-        char c = bytes[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != want[i]) return false;
-    }
-    return true;
+    return hvx::EqualNoCase(bytes, kHvxNetInf);
 }
 
 }  // namespace agt

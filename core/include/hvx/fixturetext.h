@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hvx/text.h"
+
 namespace hvx::fixturetext {
 
 inline std::string_view Trim(std::string_view s) {
@@ -32,12 +34,7 @@ inline bool Number(std::string_view w, long long& out) {
     return end && *end == 0;
 }
 
-inline int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using hvx::HexDigit;
 
 // Hex bytes, blanks allowed between them; "??" gives -1 when allowAny.
 inline bool HexBytes(std::string_view s, std::vector<int>& out, bool allowAny) {
