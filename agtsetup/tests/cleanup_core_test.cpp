@@ -315,6 +315,16 @@ TEST(Paths, SvaFolderWalk) {
             << "DMIPATH \"" << r.dmi << "\" NETVIEW_PATH \"" << r.netview << "\"";
 }
 
+// A DMIPATH whose parents, cut at each "\", leave NETVIEW_PATH without
+// ever naming it (a device prefix and NULs the canonical form reads as part
+// of the drive): the walk stops where it leaves it, and never yields "\\?"
+// or "\".
+TEST(Paths, SvaFolderWalkStopsWhereItLeavesTheBound) {
+    const std::string dmi("\\\\?\\C:\0\0\\A", 10);
+    const std::vector<std::string> want = {dmi, std::string("\\\\?\\C:\0\0", 8)};
+    EXPECT_EQ(agt::SvaFolderWalk(dmi, "C:"), want);
+}
+
 // AUTOEXEC.BAT fixtures: each row is a file before and after the rewrite.
 TEST(Autoexec, RewriteTable) {
     std::string longPath = "SET PATH=C:\\WINDOWS";

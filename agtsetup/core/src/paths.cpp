@@ -239,7 +239,10 @@ std::vector<std::string> SvaFolderWalk(std::string_view dmiPath, std::string_vie
     if (netview.empty() || dmi.empty()) return out;
     if (!IsSameOrAncestor(netview, dmi)) return out;
     std::string current = dmi;
-    while (!IsSameOrAncestor(current, netview)) {
+    // Up to the NetView folder, and only while strictly below it: a
+    // parent cut from a name the canonical form reads otherwise (a "\\?\"
+    // prefix, a NUL in a component) may leave it without reaching it.
+    while (!IsSameOrAncestor(current, netview) && IsSameOrAncestor(netview, current)) {
         out.push_back(current);
         std::string parent = CutAtLastBackslash(current);
         if (parent.size() >= current.size() || parent.empty()) break;
