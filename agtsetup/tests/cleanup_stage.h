@@ -204,6 +204,19 @@ inline void DeleteValue(HKEY root, const std::string& path, const char* name) {
     RegDeleteValueA(k, name);
     RegCloseKey(k);
 }
+// Puts a value back as GetValue saw it (deletes it when it was absent).
+inline void RestoreValue(HKEY root, const std::string& key, const char* name, const std::optional<Value>& v) {
+    if (!v) {
+        DeleteValue(root, key, name);
+        return;
+    }
+    HKEY k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k) == 0) {
+        RegSetValueExA(k, name, 0, v->type, reinterpret_cast<const BYTE*>(v->data.data()),
+                       static_cast<DWORD>(v->data.size()));
+        RegCloseKey(k);
+    }
+}
 // Every key and value below root\path as text lines, for before/after
 // comparisons.
 inline void DumpKey(HKEY root, const std::string& path, std::vector<std::string>& out) {

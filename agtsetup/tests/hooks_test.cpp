@@ -349,27 +349,15 @@ protected:
     }
     void TearDown() override {
         Clean();
-        RestoreValue(HKLM, kEnv, "Path", savedPath_);
-        RestoreValue(HKLM, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", "PendingFileRenameOperations",
-                     savedPending_);
+        stage::RestoreValue(HKLM, kEnv, "Path", savedPath_);
+        stage::RestoreValue(HKLM, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", "PendingFileRenameOperations",
+                            savedPending_);
         DeleteFileA("c:\\Autoexec.bat");
         DeleteFileA("c:\\Autoexec.bak");
         if (hadAutoexec_) stage::MakeFile("c:\\Autoexec.bat", savedAutoexec_);
         std::string wininit = stage::WinDir() + "\\wininit.ini";
         DeleteFileA(wininit.c_str());
         if (hadWininit_) stage::MakeFile(wininit, savedWininit_);
-    }
-    static void RestoreValue(HKEY root, const std::string& key, const char* name, const std::optional<stage::Value>& v) {
-        if (!v) {
-            stage::DeleteValue(root, key, name);
-            return;
-        }
-        HKEY k;
-        if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k) == 0) {
-            RegSetValueExA(k, name, 0, v->type, reinterpret_cast<const BYTE*>(v->data.data()),
-                           static_cast<DWORD>(v->data.size()));
-            RegCloseKey(k);
-        }
     }
 
     bool Applies(unsigned plat) const { return plat & (nt_ ? kNt : k9x); }

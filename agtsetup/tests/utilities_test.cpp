@@ -637,18 +637,7 @@ TEST_F(Utilities, ProgramFolderWithAForeignGroupNameFallsBack) {
         }
         EXPECT_TRUE(stage::Exists(kRoot + "\\Windows\\keep.txt")) << r.hic;
     }
-    auto restore = [](HKEY root, const std::string& key, const char* name, const std::optional<stage::Value>& v) {
-        if (!v) {
-            stage::DeleteValue(root, key, name);
-            return;
-        }
-        HKEY k;
-        if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k) == 0) {
-            RegSetValueExA(k, name, 0, v->type, reinterpret_cast<const BYTE*>(v->data.data()),
-                           static_cast<DWORD>(v->data.size()));
-            RegCloseKey(k);
-        }
-    };
+    auto restore = stage::RestoreValue;
     restore(root, key, programs, savedPrograms);
     restore(root, key, startMenu, savedStart);
     restore(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex", "HIC", savedHic);

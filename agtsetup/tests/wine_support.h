@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "cleanup_stage.h"
 #include "control.h"
 
 namespace agtest {
 
-inline std::string ExeDir() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\'));
-}
+using stage::DistDir;
+using stage::ExeDir;
 
 inline bool IsWin9xPersonality() {
     OSVERSIONINFOA os = {};
@@ -83,17 +80,6 @@ private:
     }
 };
 
-// The folder of the binaries under test: $HVX_DIST (a Unix path, reached
-// through drive Z:), else the test's own folder.
-inline std::string DistDir() {
-    const char* dist = getenv("HVX_DIST");
-    if (!dist || !*dist) return ExeDir();
-    std::string s = dist;
-    if (s[0] == '/') s = "Z:" + s;
-    for (char& c : s)
-        if (c == '/') c = '\\';
-    return s;
-}
 
 // agtsetup.dll under test, copied with the setup driver stand-in into a
 // folder of its own: the library installs the driver from its own folder.

@@ -98,15 +98,18 @@ TEST_F(Provider, StringValueTakesItsLengthPlusFour) {
     EXPECT_EQ(a.get32(area + 12), buffer + buffer_length - size - area);
 }
 
+// A request that one status answers: its attribute, keys and buffer length.
+struct StatusCase {
+    const char* name;
+    uint32_t group, attr;
+    std::vector<uint32_t> keys;
+    uint32_t length;
+    uint32_t status;
+};
+
 TEST_F(Provider, GetStatuses) {
     // command, group, attribute, keys, buffer length, status
-    struct Row {
-        const char* name;
-        uint32_t group, attr;
-        std::vector<uint32_t> keys;
-        uint32_t length;
-        uint32_t status;
-    };
+    using Row = StatusCase;
     const Row rows[] = {
         {"integer fits exactly", 3, 2, {1}, 20, kOk},
         {"one byte short", 3, 2, {1}, 19, kBufferTooSmall},
@@ -242,13 +245,7 @@ TEST_F(FormA, FewBlockKeysChooseFormA) {
 }
 
 TEST_F(FormA, Statuses) {
-    struct Row {
-        const char* name;
-        uint32_t group, attr;
-        std::vector<uint32_t> keys;
-        uint32_t length;
-        uint32_t status;
-    };
+    using Row = StatusCase;
     const Row rows[] = {
         {"missing row", 3, 2, {9}, 256, kRowMissing},
         {"missing attribute", 3, 8, {1}, 256, kRowMissing},
