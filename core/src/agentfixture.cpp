@@ -41,14 +41,8 @@ bool Fixture::Parse(std::string_view text, std::string* error) {
         return true;
     };
     while (!text.empty()) {
-        size_t eol = text.find('\n');
-        std::string_view line = text.substr(0, eol);
-        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        std::string_view rest = NextLine(text);
         ++lineNo;
-        if (size_t hash = line.find('#'); hash != std::string_view::npos &&
-                                          line.find('"') == std::string_view::npos)
-            line = line.substr(0, hash);
-        std::string_view rest = line;
         std::string_view verb = Word(rest);
         if (verb.empty()) continue;
         if (verb == "older") {
