@@ -12,9 +12,9 @@
 #include <string>
 
 #include "collect/access.h"
-#include "collect/agentfixture.h"
 #include "collect/collectors.h"
 #include "collect/run.h"
+#include "hvx/agentfixture.h"
 #include "hvx/hcifixture.h"
 
 namespace {
@@ -138,14 +138,14 @@ int main(int argc, char** argv) {
 
     std::string server;
     for (int i = 2; i < argc; ++i) server += ReadAll(argv[i]);
-    collect::AgentFixture afx;
+    hvx::agent::Fixture afx;
     std::string error;
     if (!afx.Parse(server, &error)) {
         std::fprintf(stderr, "bad fixture: %s\n", error.c_str());
         return 1;
     }
     collect::FixtureAgentTables tables;
-    afx.Install(tables);
+    collect::InstallFixture(afx, tables);
     const int rounds = 200;
     collect::Run run;
     collect::StringSink mif, console;

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "collect/access.h"
-#include "collect/agentfixture.h"
 #include "collect/run.h"
+#include "hvx/agentfixture.h"
+#include "hvx/agentpaths.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ int main(int argc, char** argv) {
         }
         text += t + "\n";
     }
-    AgentFixture fx;
+    hvx::agent::Fixture fx;
     std::string error;
     if (!fx.Parse(text, &error)) {
         std::fprintf(stderr, "bad fixture: %s\n", error.c_str());
         return 2;
     }
     FixtureAgentTables tables;
-    fx.Install(tables);
+    InstallFixture(fx, tables);
     Run run;
     run.agents = &tables;
     run.legacyPaths = fx.older;
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
                 "ratio", "path");
     double worst = 0, largestRatio = 0;
     size_t largest = 0;
-    for (int index = 0; index < kHostAgentPaths; ++index) {
-        std::string_view path = DataItemPath(index, run.legacyPaths);
+    for (int index = 0; index < hvx::agent::kHostAgentPaths; ++index) {
+        std::string_view path = hvx::agent::DataItemPath(index, run.legacyPaths);
         if (path.empty() || !tables.tables.count(path)) continue;
         size_t before = g_current;
         g_peak = g_current;

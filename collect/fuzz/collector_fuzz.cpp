@@ -19,6 +19,7 @@
 #include "collect/access.h"
 #include "collect/collectors.h"
 #include "collect/softwarerecord.h"
+#include "hvx/agentpaths.h"
 #include "stream_hci.h"
 
 namespace {
@@ -51,7 +52,7 @@ struct AgentRun {
             at += 3;
             if (length > size - at) length = size - at;
             int index = row.tables[(selector & 0x3F) % row.tableCount];
-            std::string path(DataItemPath(index, run.legacyPaths));
+            std::string path(hvx::agent::DataItemPath(index, run.legacyPaths));
             if (selector & 0x80)
                 tables.failures[path] = 2;
             else if (selector & 0x40)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collect/driver.h"
+#include "hvx/agentpaths.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ void RunOn(const Setup& setup, const std::vector<std::string>& sections, int roo
     for (size_t i = 2; i < sections.size() && i < 40; ++i)
         records.emplace_back(sections[i].begin(), sections[i].end());
     if (!records.empty())
-        p.tables.tables[std::string(DataItemPath(75, false))] = records;
+        p.tables.tables[std::string(hvx::agent::DataItemPath(75, false))] = records;
 
     std::vector<std::string> args{setup.program};
     for (auto& a : Split(reinterpret_cast<const uint8_t*>(sections[0].data()), sections[0].size(), ' '))

@@ -37,14 +37,9 @@ bool HciFixture::Parse(std::string_view text, std::string* error) {
         return false;
     };
     while (!text.empty()) {
-        size_t eol = text.find('\n');
-        std::string_view line = text.substr(0, eol);
-        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        std::string_view line = NextLine(text);
         ++lineNo;
         bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
-        if (size_t hash = line.find('#'); hash != std::string_view::npos &&
-                                          line.find('"') == std::string_view::npos)
-            line = line.substr(0, hash);
         if (Trim(line).empty()) continue;
         if (continuation) {
             if (!last) return fail("continuation without a record");

@@ -1,6 +1,6 @@
 // agentfix <fixture file> | agentfix --clear
 //
-// Writes the agent data tables of a fixture (collect/agentfixture.h) into
+// Writes the agent data tables of a fixture (hvx/agentfixture.h) into
 // the registry below HKEY_LOCAL_MACHINE\SYSTEM, one value per record named
 // 000000, 000001, ... so that enumeration order is record order. Every table
 // tree and agent service key of an earlier fixture is removed first.
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "collect/agentfixture.h"
+#include "hvx/agentfixture.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     std::fclose(f);
 
-    collect::AgentFixture fx;
+    hvx::agent::Fixture fx;
     std::string error;
     if (!fx.Parse(text, &error)) {
         std::fprintf(stderr, "agentfix: %s: %s\n", argv[1], error.c_str());

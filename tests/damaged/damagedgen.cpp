@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "collect/access.h"
+#include "hvx/agentpaths.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ std::string RegFile() {
     std::string out = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\HvMgHost]\n\n";
     const std::string longName(300, 'N');
     for (int item : kServerItems) {
-        std::string_view path = collect::DataItemPath(item, false);
+        std::string_view path = hvx::agent::DataItemPath(item, false);
         if (path.empty()) continue;
         const std::string key(path);   // key names are not escaped in REGEDIT4
         out += "[HKEY_LOCAL_MACHINE\\SYSTEM\\" + key + "]\n";

@@ -6,6 +6,7 @@
 
 #include "collect/access.h"
 #include "collect/collectors.h"
+#include "hvx/agentpaths.h"
 
 namespace collect {
 namespace {
@@ -41,7 +42,7 @@ TEST(CollectorTable, RowsListTheDataItemsTheirServerRoutinesRead) {
             for (const std::string& path : tables.read) {
                 bool isListed = false;
                 for (int index : listed) {
-                    if (DataItemPath(index, legacy) != path) continue;
+                    if (hvx::agent::DataItemPath(index, legacy) != path) continue;
                     isListed = true;
                     seen.insert(index);
                 }

@@ -12,7 +12,7 @@
 #include "collect/driver.h"
 #include <gtest/gtest.h>
 
-#include "collect/agentfixture.h"
+#include "hvx/agentfixture.h"
 #include "kit/testkit.h"
 
 namespace collect::testkit {
@@ -175,10 +175,10 @@ private:
 };
 
 inline void FakeHost::Agents(std::string_view fixtureText) {
-    AgentFixture fx;
+    hvx::agent::Fixture fx;
     std::string error;
     ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
-    fx.Install(tables);
+    InstallFixture(fx, tables);
     for (auto& s : fx.services) AddService(s);
 }
 

@@ -2,6 +2,8 @@
 
 #include "kit/mifcheck.h"
 
+#include "hvx/agentfixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,10 +32,10 @@ TestRun::TestRun(Dialect d) {
 }
 
 void TestRun::Agents(std::string_view fixtureText) {
-    AgentFixture fx;
+    hvx::agent::Fixture fx;
     std::string error;
     ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
-    fx.Install(tables);
+    InstallFixture(fx, tables);
     run.legacyPaths = fx.older;
 }
 

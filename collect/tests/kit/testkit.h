@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "collect/access.h"
-#include "collect/agentfixture.h"
 #include "collect/run.h"
 #include "hvx/hcifixture.h"
 

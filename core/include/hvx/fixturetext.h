@@ -16,6 +16,17 @@ inline std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// Splits off the next line of a fixture text, without its comment: '#' and
+// what follows it, unless the line holds a quoted text.
+inline std::string_view NextLine(std::string_view& text) {
+    size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+    if (size_t hash = line.find('#'); hash != std::string_view::npos && line.find('"') == std::string_view::npos)
+        line = line.substr(0, hash);
+    return line;
+}
+
 // Splits off the next blank-separated word.
 inline std::string_view Word(std::string_view& s) {
     s = Trim(s);

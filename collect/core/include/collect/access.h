@@ -11,6 +11,10 @@
 #include "collect/run.h"
 #include "hvx/bytes.h"
 
+namespace hvx::agent {
+struct Fixture;
+}
+
 namespace collect {
 
 // The statuses of collect's reads, all Win32 codes: the table reader's,
@@ -82,16 +86,12 @@ public:
     int reads = 0;
 };
 
-// The data item path of an index in the host-agent table (older = false) or
-// the legacy table (older = true); "" for an unused slot or an index outside
-// the table (which names HKEY_LOCAL_MACHINE\SYSTEM itself).
-std::string_view DataItemPath(int index, bool older);
-constexpr int kHostAgentPaths = 132;
-constexpr int kLegacyPaths = 120;
+// Adds the tables and failures of a parsed fixture (hvx/agentfixture.h).
+void InstallFixture(const hvx::agent::Fixture& fixture, FixtureAgentTables& into);
 
-// Reads data item `index` through the path table that run.legacyPaths
-// selects. Returns 0 and fills out, or a Win32 status and leaves out as it
-// was.
+// Reads data item `index` through the path table (hvx/agentpaths.h) that
+// run.legacyPaths selects. Returns 0 and fills out, or a Win32 status and
+// leaves out as it was.
 int QueryAgentTable(Run& run, int index, RecordTable& out);
 
 // The HVXHCI library as collect calls it.

@@ -1,6 +1,6 @@
-// Agent data tables described as text, for tests, samples and benchmarks.
-// Native tests load a fixture into FixtureAgentTables; under Wine the
-// agentfix tool writes the same fixture into the registry.
+// Agent data tables described as text, for tests, samples and benchmarks:
+// native tests load a fixture into collect's in-memory tables, and under
+// Wine the agentfix tool writes the same fixture into the registry.
 //
 // Fixture text, one statement per line ('#' starts a comment):
 //   older                  the machine runs older agents: no HvMgHost key,
@@ -20,30 +20,30 @@
 //   fill <offset> <length> <byte>       a byte range
 //   repeat <n>             the current record is copied n more times
 // Records grow to hold their fields; a record without a size is as long as
-// its last field.
+// its last field. An index resolves through the table that "older" chose
+// when the statement is read.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "collect/access.h"
+namespace hvx::agent {
 
-namespace collect {
-
-struct AgentFixture {
+struct Fixture {
     bool older = false;
     std::vector<std::string> services;
     // Paths in the order they first appear, with their records.
     std::vector<std::pair<std::string, std::vector<std::vector<uint8_t>>>> tables;
-    std::map<std::string, int, std::less<>> failures;
+    // Paths in the order they first appear, with the status of their last
+    // "fail" statement.
+    std::vector<std::pair<std::string, int>> failures;
 
-    // Parses fixture text; false and error on a bad line.
+    // Parses fixture text; false and error on a bad line (the statements
+    // before it stay).
     bool Parse(std::string_view text, std::string* error = nullptr);
-    // Fills tables of a FixtureAgentTables.
-    void Install(FixtureAgentTables& into) const;
 };
 
-}  // namespace collect
+}  // namespace hvx::agent

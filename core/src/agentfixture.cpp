@@ -1,15 +1,16 @@
-#include "collect/agentfixture.h"
+#include "hvx/agentfixture.h"
 
 #include <cstring>
 
+#include "hvx/agentpaths.h"
 #include "hvx/bytes.h"
 #include "hvx/fixturetext.h"
 
-namespace collect {
+namespace hvx::agent {
 
 using namespace hvx::fixturetext;
 
-bool AgentFixture::Parse(std::string_view text, std::string* error) {
+bool Fixture::Parse(std::string_view text, std::string* error) {
     int lineNo = 0;
     auto fail = [&](const char* why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
@@ -40,14 +41,8 @@ bool AgentFixture::Parse(std::string_view text, std::string* error) {
         return true;
     };
     while (!text.empty()) {
-        size_t eol = text.find('\n');
-        std::string_view line = text.substr(0, eol);
-        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        std::string_view rest = NextLine(text);
         ++lineNo;
-        if (size_t hash = line.find('#'); hash != std::string_view::npos &&
-                                          line.find('"') == std::string_view::npos)
-            line = line.substr(0, hash);
-        std::string_view rest = line;
         std::string_view verb = Word(rest);
         if (verb.empty()) continue;
         if (verb == "older") {
@@ -71,7 +66,10 @@ bool AgentFixture::Parse(std::string_view text, std::string* error) {
             std::string path;
             long long status = 0;
             if (!index(Word(rest), path) || !Number(Word(rest), status)) return fail("bad fail");
-            failures[path] = static_cast<int>(status);
+            auto f = failures.begin();
+            while (f != failures.end() && f->first != path) ++f;
+            if (f == failures.end()) failures.emplace_back(std::move(path), static_cast<int>(status));
+            else f->second = static_cast<int>(status);
         } else if (verb == "record") {
             if (!table) return fail("record outside a table");
             long long size = 0;
@@ -120,9 +118,4 @@ bool AgentFixture::Parse(std::string_view text, std::string* error) {
     return true;
 }
 
-void AgentFixture::Install(FixtureAgentTables& into) const {
-    for (const auto& t : tables) into.tables[t.first] = t.second;
-    for (const auto& f : failures) into.failures[f.first] = f.second;
-}
-
-}  // namespace collect
+}  // namespace hvx::agent
