@@ -15,18 +15,14 @@
 #include "collect/collectors.h"
 #include "collect/run.h"
 #include "hvx/agentfixture.h"
+#include "hvx/fixturetext.h"
 #include "hvx/hcifixture.h"
 
 namespace {
 
 std::string ReadAll(const char* path) {
     std::string text;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return text;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+    hvx::fixturetext::ReadText(path, text);
     return text;
 }
 

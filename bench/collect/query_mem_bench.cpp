@@ -14,6 +14,7 @@
 #include "collect/access.h"
 #include "collect/run.h"
 #include "hvx/agentfixture.h"
+#include "hvx/fixturetext.h"
 #include "hvx/agentpaths.h"
 
 namespace {
@@ -42,12 +43,7 @@ void Release(void* p) {
 
 std::string ReadAll(const char* path) {
     std::string text;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return text;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+    hvx::fixturetext::ReadText(path, text);
     return text;
 }
 

@@ -11,19 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "hvx/fixturetext.h"
 #include "kit/mifcheck.h"
 
 namespace {
 
-bool ReadAll(const char* path, std::string& text) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return true;
-}
 
 std::string WithoutCr(const std::string& in) {
     std::string out;
@@ -92,7 +84,7 @@ int main(int argc, char** argv) {
     int bad = 0;
     for (int i = first; i < argc; ++i) {
         std::string raw;
-        if (!ReadAll(argv[i], raw)) {
+        if (!hvx::fixturetext::ReadText(argv[i], raw)) {
             std::printf("%s: cannot be read\n", argv[i]);
             ++bad;
             continue;

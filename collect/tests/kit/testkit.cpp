@@ -3,6 +3,7 @@
 #include "kit/mifcheck.h"
 
 #include "hvx/agentfixture.h"
+#include "hvx/fixturetext.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ std::string TestsDir() { return HVX_COLLECT_TESTS_DIR; }
 
 std::string ReadFile(const std::string& path) {
     std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+    hvx::fixturetext::ReadText(path.c_str(), text);
     return text;
 }
 

@@ -1,6 +1,7 @@
 // Lexing helpers of the fixture texts used by the stand-ins and tests.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -9,6 +10,18 @@
 #include "hvx/text.h"
 
 namespace hvx::fixturetext {
+
+// Appends the whole of a file of fixture or expected text (a native path)
+// to `text`; false when it cannot be opened.
+inline bool ReadText(const char* path, std::string& text) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return true;
+}
 
 inline std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
