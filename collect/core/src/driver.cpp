@@ -190,18 +190,18 @@ int Driver::WriteFailed() {
     return kStepWriteFailed;
 }
 
-int Driver::RunCategory(uint32_t mask, int step, const Step& s) {
+int Driver::RunCategory(uint32_t mask, int step, const CollectorDef& c, bool desktop) {
     bool ran = false;
     int status = 0;
     bool tpem = run_.dialect != kPlain;
-    if (mask & s.bit) {
+    if (mask & c.bit) {
         if (!tpem) run_.groupId = 1;
-        run_.ConsoleRow(s.progressRow);
+        run_.ConsoleRow(c.progressRow);
         // In the TPEM dialects only the standard equipment step opens the
         // run's component; a later step whose output would otherwise stand
         // outside any component opens it here.
         if (tpem && step != 1 && !run_.componentOpen) ComponentStart(run_);
-        status = s.collector(run_);
+        status = c.Routine(desktop)(run_);
         ran = true;
         if (status == 0) run_.MifRow(kRowDone);
         if (!OutputOk()) {
@@ -326,8 +326,7 @@ void SettleEarlyAgents(Run& run, TableRead& versions) {
 // routine of the mode; stops at the first that fails.
 int RunSteps(Driver& driver, uint32_t mask, bool desktop) {
     for (int i = 0; i < kSteps; ++i) {
-        const CollectorDef& c = kCollectors[i];
-        int result = driver.RunCategory(mask, i + 1, Step{c.bit, c.progressRow, c.Routine(desktop)});
+        int result = driver.RunCategory(mask, i + 1, kCollectors[i], desktop);
         if (result != kStepOk) return result;
     }
     return kStepOk;

@@ -79,13 +79,8 @@ Switches ParseSwitches(int argc, const char* const* argv, const Messages& messag
 // The usage screen of one mode, as printed on standard output.
 std::string UsageText(const Messages& messages, bool desktop);
 
-// One run step in one mode: its bit, progress row and collector (a row of
-// the collector table, collectors.h).
-struct Step {
-    uint32_t bit;
-    int progressRow;
-    Collector collector;
-};
+// A row of the collector table (collectors.h): one run step.
+struct CollectorDef;
 
 // What the run driver needs from the host.
 class Host {
@@ -178,8 +173,8 @@ public:
     // name. Returns kStepWriteFailed.
     int WriteFailed();
 
-    // Runs one step (1 to 10).
-    int RunCategory(uint32_t mask, int step, const Step& s);
+    // Runs one step (1 to 10): the collector of its row for the mode.
+    int RunCategory(uint32_t mask, int step, const CollectorDef& c, bool desktop);
 
 private:
     bool Device() const { return NamesDevice(fileName); }
