@@ -34,7 +34,7 @@ WORD InstallDmiSp(const char* root) {
     std::string layer;
     if (platform == OsFamily::kWin9x) layer = hvx::edge::ShortPathOr(DmiServiceLayerFile(root));
     DmiSpPlan plan = DmiSpPlanFor(root, alerter, layer, platform);
-    const std::string path = DmiPathAppend(hvx::edge::ReadEnv("PATH"), root);
+    const std::string path = DmiPathAppend(hvx::edge::ReadEnv("PATH").value_or(""), root);
 
     clean::Apply(plan.registry);
     clean::Apply(plan.runServices);

@@ -112,18 +112,7 @@ Hci* Win32Host::BoundHci() {
     return hci_.get();
 }
 
-std::optional<std::string> Win32Host::Env(const char* name) {
-    char small[512];
-    DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
-    // 0: not defined (Windows 95 does not always set ERROR_ENVVAR_NOT_FOUND,
-    // and a variable cannot hold an empty value).
-    if (n == 0) return std::nullopt;
-    if (n < sizeof small) return std::string(small, n);
-    std::vector<char> big(n);
-    DWORD m = GetEnvironmentVariableA(name, big.data(), n);
-    if (m == 0 || m >= n) return std::nullopt;
-    return std::string(big.data(), m);
-}
+std::optional<std::string> Win32Host::Env(const char* name) { return hvx::edge::ReadEnv(name); }
 
 std::string Win32Host::ProfileString(const char* section, const char* key, const char* dflt,
                                          const std::string& file, size_t maxChars) {

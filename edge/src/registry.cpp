@@ -108,18 +108,6 @@ std::string ExpandText(const std::string& text) {
     return (got > 0 && got <= need + 1) ? std::string(out.data()) : text;
 }
 
-std::string ReadEnv(const char* name) {
-    std::vector<char> buf(512);
-    for (int tries = 0; tries < 8; ++tries) {
-        SetLastError(ERROR_SUCCESS);
-        DWORD n = GetEnvironmentVariableA(name, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0) return {};
-        if (n < buf.size()) return std::string(buf.data(), n);
-        buf.resize(n + 1);  // n is the size needed, NUL included
-    }
-    return {};
-}
-
 std::optional<std::string> ReadString(HKEY root, const char* path, const char* value, bool expand,
                                       DWORD* typeOut) {
     std::optional<RawValue> v = ReadValue(root, path, value);

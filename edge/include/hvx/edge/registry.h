@@ -52,8 +52,10 @@ std::optional<std::string> ReadString(HKEY root, const char* path, const char* v
 
 // Environment variables of `text` expanded (the text itself on failure).
 std::string ExpandText(const std::string& text);
-// An environment variable read whole; empty when it is not set.
-std::string ReadEnv(const char* name);
+// An environment variable read whole, however long (src/env.cpp); none
+// when it is not set (Windows 95 does not always set
+// ERROR_ENVVAR_NOT_FOUND, and a variable cannot hold an empty value).
+std::optional<std::string> ReadEnv(const char* name);
 
 // The Windows directory without a trailing backslash ("C:\" gives "C:", so
 // that every caller can append "\" and a name); empty when it cannot be read.
