@@ -99,12 +99,17 @@ public:
     std::optional<std::string> Env(const char* name) override;
     std::string ProfileString(const char* section, const char* key, const char* dflt,
                               const std::string& file, size_t maxChars) override;
+    hvx::mb::LeadByte LeadBytes() override;
     bool CanReplace(const std::string& name) override;
+    bool ReadOnly(const std::string& name) override;
+    bool Exists(const std::string& name) override;
     bool OpenOutput(const std::string& name) override;
     Sink& Output() override { return output_; }
     bool CloseOutput() override;
+    uint32_t OutputSize() override { return output_.writer().bytes(); }
+    bool ReplacesInOneStep() override;
     bool MoveIntoPlace(const std::string& from, const std::string& to) override;
-    void RemoveFile(const std::string& name) override;
+    bool RemoveFile(const std::string& name) override;
 
 private:
     HandleSink console_{true}, stdout_, output_;

@@ -23,6 +23,7 @@ cleanup() {
 trap cleanup EXIT
 cleanup_files() { rm -rf "$drive_c/SMS.INI" "$drive_c/hvxnoid" "$drive_c/MS" "$drive_c/windows/MS"; }
 win() { echo "Z:${1//\//\\}"; }
+lf() { sed 's/\r$//' "$1"; }
 fail=0
 ok() { echo "ok: $1"; }
 bad() { echo "FAIL: $1"; fail=1; }
@@ -201,6 +202,35 @@ expect_rc "launched with '/SE /F inv.mif'" 0 $rc
 same "launched with '/SE /F inv.mif': console" "$banner"$'Output file=inv.mif\nCollecting Standard Equipment data...done.\n' "$work/err"
 grep -q 'HALVEX CPU' "$work/cwd/inv.mif" 2>/dev/null && ok "launched with '/SE /F inv.mif': MIF written" ||
     bad "launched with '/SE /F inv.mif': no CPU group in inv.mif"
+
+# argv[0] names another program that loads, with a string table of its
+# own (Wine's notepad): collect's own table is taken, the switches work.
+rm -f "$work/cwd/inv.mif"
+launched() {   # command line, standard output file or "-"
+    rc=0
+    (cd "$work/cwd" && "$run" "$bin/launch.exe" "$(win "$work/cwd/collect.exe")" "$1" \
+        "$([ "$2" = - ] && echo - || win "$2")" "$(win "$work/err")" >/dev/null 2>&1) || rc=$?
+}
+launched "notepad /SE /F inv.mif" "$work/out"
+expect_rc "argv[0] notepad: /SE /F inv.mif" 0 $rc
+same "argv[0] notepad: console" "$banner"$'Output file=inv.mif\nCollecting Standard Equipment data...done.\n' "$work/err"
+grep -q '^Start Component' "$work/cwd/inv.mif" 2>/dev/null && ok "argv[0] notepad: inv.mif written" ||
+    bad "argv[0] notepad: no inv.mif"
+same "argv[0] notepad: nothing on standard output" "" "$work/out"
+
+# Started without standard output (a NULL handle, as a service or a
+# detached process has): text that must go there fails the run; a run
+# that writes only files does not need it.
+for line in "/?" "/H" "/SE"; do
+    launched "$line" -
+    expect_rc "no standard output: $line" 1 $rc
+    [ "$(lf "$work/err" | tail -1)" = "ERROR: Unable to write output file." ] && ok "no standard output: $line: write error" ||
+        bad "no standard output: $line: console ends $(lf "$work/err" | tail -1)"
+done
+rm -f "$work/cwd/inv.mif"
+launched "/SE /F inv.mif" -
+expect_rc "no standard output: /SE /F inv.mif" 0 $rc
+[ -s "$work/cwd/inv.mif" ] && ok "no standard output: inv.mif written" || bad "no standard output: no inv.mif"
 "$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1
 rm -rf "$work/cwd"/*
 
