@@ -492,6 +492,7 @@ const Contract kContracts[] = {
     ERA_PLAIN("KERNEL32.DLL", GetSystemDirectoryA),
     ERA_PLAIN("KERNEL32.DLL", GetTempFileNameA),
     ERA_PLAIN("KERNEL32.DLL", GetTempPathA),
+    ERA_PLAIN("KERNEL32.DLL", GetVersion),
     ERA_WRAP("KERNEL32.DLL", GetVersionExA),
     ERA_PLAIN("KERNEL32.DLL", GetWindowsDirectoryA),
     ERA_WRAP("KERNEL32.DLL", HeapAlloc),
