@@ -52,6 +52,8 @@ hvx_gtest(collect_output_win32_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver/wi
 # the desktop mode; the server samples; storage systems and
 # SCSI.
 add_executable(launch ${CMAKE_CURRENT_LIST_DIR}/driver/launch.cpp)
+target_link_libraries(launch PRIVATE hvx_eracheck)
+add_dependencies(launch eracheck)
 foreach(test
     driver_wine:driver/collect_wine.sh
     output_wine:driver/collect_output_wine.sh

@@ -61,4 +61,8 @@ bool StartChecked(const char* application, char* commandLine, BOOL inherit, DWOR
                   STARTUPINFOA* startup, PROCESS_INFORMATION* out, const char* checkDll,
                   const char* log);
 
+// The log of a process StartChecked started, once it has ended: the
+// breaches it holds, and whether the check was installed. The log goes.
+std::vector<std::string> ReadLog(const char* log, bool* installed);
+
 }  // namespace hvx::eracheck

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "eracheck.h"
 
@@ -65,28 +66,10 @@ int main() {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
 
-    std::string text;
-    HANDLE f = CreateFileA(log, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f != INVALID_HANDLE_VALUE) {
-        char buf[4096];
-        DWORD got = 0;
-        while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got) text.append(buf, got);
-        CloseHandle(f);
-    }
-    DeleteFileA(log);
-    bool installed = false, breach = false;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string one = text.substr(at, end - at);
-        at = end + 1;
-        if (one == "#installed") {
-            installed = true;
-        } else if (!one.empty()) {
-            breach = true;
-            Say(one);
-        }
-    }
+    bool installed = false;
+    const std::vector<std::string> breaches = hvx::eracheck::ReadLog(log, &installed);
+    for (const std::string& one : breaches) Say(one);
+    const bool breach = !breaches.empty();
     if (!installed) Say("not installed in " + line);
     return installed && !breach ? static_cast<int>(code) : 125;
 }

@@ -4,6 +4,9 @@
 // every call of the program's own code.
 #include <cstring>
 
+#include <string>
+#include <vector>
+
 #include "eracheck.h"
 
 namespace hvx::eracheck {
@@ -78,6 +81,29 @@ bool StartChecked(const char* application, char* commandLine, BOOL inherit, DWOR
     }
     if (!(flags & CREATE_SUSPENDED)) ResumeThread(out->hThread);
     return true;
+}
+
+std::vector<std::string> ReadLog(const char* log, bool* installed) {
+    std::string text;
+    HANDLE f = CreateFileA(log, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+        char buf[4096];
+        DWORD got = 0;
+        while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got) text.append(buf, got);
+        CloseHandle(f);
+    }
+    DeleteFileA(log);
+    *installed = false;
+    std::vector<std::string> breaches;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string one = text.substr(at, end - at);
+        at = end + 1;
+        if (one == "#installed") *installed = true;
+        else if (!one.empty()) breaches.push_back(one);
+    }
+    return breaches;
 }
 
 }  // namespace hvx::eracheck

@@ -31,7 +31,7 @@ mkdir -p "$work/cwd"
 # in932 <switches...>: collect in $work/cwd under code page 932
 in932() {
     rc=0
-    (cd "$work/cwd" && LOCPATH=$work LC_ALL=ja_JP.UTF-8 "$run" "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
+    (cd "$work/cwd" && LOCPATH=$work LC_ALL=ja_JP.UTF-8 "$run" --era "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
 }
 in932 /SE /F ascii.mif
 [ $rc = 0 ] && [ -s "$work/cwd/ascii.mif" ] && ok "cp932: /F ascii.mif" || bad "cp932: /F ascii.mif: exit $rc"

@@ -7,6 +7,7 @@
 # the next uncut run puts everything back. The kill moments come from a
 # seeded schedule over the length of an uncut run; the seed is printed
 # (HVX_KILL_SEED repeats a schedule, HVX_KILLS sets the number of kills).
+# Every run is under the era check (launch.exe starts it so).
 set -u
 src=${HVX_SRC:?} bin=${HVX_BIN:?} dist=${HVX_DIST:?}
 run=${HVX_WINE_RUN:?}
@@ -37,13 +38,15 @@ cat "$src/collect/tests/fixtures/equipment/server.fix" "$src/collect/tests/fixtu
 cp "$collect" "$work/collect.exe"
 files="HALVEX0.MIF HALVEX4.MIF HALVEX7.MIF"
 
-# start <kill after, microseconds>: one run of /SMS20 /M; $rc is 254 when
-# it was killed, $ran the microseconds it ran.
+# start <kill after, microseconds>: one run of /SMS20 /M under the era
+# check; $rc is 254 when it was killed, $ran the microseconds it ran. A
+# breach of the era check (125) fails the test.
 start() {
     rc=0
     ran=$("$run" "$bin/launch.exe" "$(win "$work/collect.exe")" "/SMS20 /M" - "$(win "$work/err")" "$1" \
-        2>/dev/null) || rc=$?
+        2>"$work/era") || rc=$?
     ran=${ran//$'\r'/}
+    [ "$rc" != 125 ] || bad "era check: $(tr -d '\r' <"$work/era" | head -3 | tr '\n' '|')"
 }
 listing() { (cd "$noid" && ls | tr '\n' ' '); }
 

@@ -40,13 +40,14 @@ cat "$src/collect/tests/fixtures/equipment/server.fix" "$src/collect/tests/fixtu
 # The files of a run with room enough: HALVEX0 (about 10 KB), HALVEX4
 # (about 7 KB) and HALVEX7 (under 2 KB).
 mkdir -p "$work/room"
-(cd "$work/room" && "$run" "$collect" /M >/dev/null 2>&1)
-[ "$(files_in "$work/room")" = "HALVEX0.MIF HALVEX4.MIF HALVEX7.MIF " ] && ok "reference run" ||
-    bad "reference run: $(files_in "$work/room")"
+rc=0
+(cd "$work/room" && "$run" --era "$collect" /M >/dev/null 2>&1) || rc=$?
+[ $rc = 0 ] && [ "$(files_in "$work/room")" = "HALVEX0.MIF HALVEX4.MIF HALVEX7.MIF " ] && ok "reference run" ||
+    bad "reference run: exit $rc, $(files_in "$work/room")"
 
 # --- standard output into a pipe whose reader has already gone
 rc=0
-(set -o pipefail; "$run" "$collect" /SE 2>"$work/err" | true) || rc=$?
+(set -o pipefail; "$run" --era "$collect" /SE 2>"$work/err" | true) || rc=$?
 expect_rc "standard output into a closed pipe" 1 $rc
 write_error "closed pipe"
 
@@ -74,7 +75,7 @@ others_untouched() {
 }
 in_full() {   # switches...: runs collect in the full directory
     rc=0
-    (cd "$full" && "$run" "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
+    (cd "$full" && "$run" --era "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
 }
 
 for free in 0 2; do
@@ -115,7 +116,7 @@ others_untouched "/M, full at the drive array"
 # Standard output redirected into the full file system.
 stage 0
 rc=0
-(cd "$work" && "$run" "$collect" /SE >"$full/stdout.txt" 2>"$work/err") || rc=$?
+(cd "$work" && "$run" --era "$collect" /SE >"$full/stdout.txt" 2>"$work/err") || rc=$?
 expect_rc "standard output onto a full disk" 1 $rc
 write_error "standard output onto a full disk"
 others_untouched "standard output onto a full disk"

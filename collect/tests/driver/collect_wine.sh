@@ -38,7 +38,7 @@ same() {
 # collect <args...>: runs in $work/cwd, stdout to $work/out, stderr to $work/err, rc in $rc
 collect() {
     rc=0
-    (cd "$work/cwd" && "$run" "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
+    (cd "$work/cwd" && "$run" --era "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
 }
 mkdir -p "$work/cwd"
 "$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1
@@ -177,7 +177,7 @@ rm -rf "$work/cwd"/*
 # without that extension takes the table from its own module.
 cp "$collect" "$work/cwd/collect.bin"
 rc=0
-(cd "$work/cwd" && "$run" ./collect.bin /? >"$work/out" 2>"$work/err") || rc=$?
+(cd "$work/cwd" && "$run" --era ./collect.bin /? >"$work/out" 2>"$work/err") || rc=$?
 expect_rc "copy without .EXE" 0 $rc
 same "copy without .EXE: usage" "$server_usage" "$work/out"
 same "copy without .EXE: console" "$banner" "$work/err"

@@ -11,11 +11,18 @@
 // With [kill after] (microseconds from the start) the program is ended with
 // TerminateProcess at that moment if it still runs: launch then exits with
 // 254. It prints the microseconds the program ran on standard output.
+//
+// The program runs under the era check (eracheck.dll beside launch.exe):
+// a call NT 4.0 or 95 refuses is printed as "era check: ..." on launch's
+// standard error, and launch exits with 125.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "eracheck.h"
 
 namespace {
 
@@ -48,9 +55,17 @@ int main(int argc, char** argv) {
     si.hStdError = err;
     std::string line = argv[2];   // CreateProcessA may write into it
     PROCESS_INFORMATION pi = {};
+    char dll[MAX_PATH], tmp[MAX_PATH], log[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, dll, sizeof dll);
+    std::string check(dll, n);
+    check = check.substr(0, check.find_last_of('\\') + 1) + "eracheck.dll";
+    GetTempPathA(sizeof tmp, tmp);
+    if (!GetTempFileNameA(tmp, "era", 0, log)) return 255;
     const long long start = Now();
-    if (!CreateProcessA(argv[1], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
+    if (!hvx::eracheck::StartChecked(argv[1], line.data(), TRUE, 0, &si, &pi, check.c_str(), log)) {
+        DeleteFileA(log);
         return 255;
+    }
     bool killed = false;
     if (argc == 6) {
         const long long at = start + std::atoll(argv[5]);
@@ -71,5 +86,9 @@ int main(int argc, char** argv) {
     if (out) CloseHandle(out);
     if (err) CloseHandle(err);
     if (argc == 6) std::printf("%lld\n", ran);
+    bool installed = false;
+    const std::vector<std::string> breaches = hvx::eracheck::ReadLog(log, &installed);
+    for (const std::string& b : breaches) std::fprintf(stderr, "era check: %s\n", b.c_str());
+    if (!breaches.empty() || (!installed && !killed)) return 125;
     return killed ? 254 : static_cast<int>(code);
 }
