@@ -6,20 +6,12 @@
 # Each file must hold what the same run writes to an ASCII name, and no
 # temporary file may remain.
 set -u
-src=${HVX_SRC:?} bin=${HVX_BIN:?} dist=${HVX_DIST:?}
-run=${HVX_WINE_RUN:?}
-collect=$dist/collect.exe
-[ -f "$collect" ] || collect=$bin/collect.exe
-export WINEPREFIX=${HVX_WINEPREFIX:?} WINEDEBUG=-all
-. "$src/tools/testlib.sh"
-work=$(mktemp -d)
+. "${HVX_SRC:?}/collect/tests/driver/wine_env.sh"
 cleanup() {
     "$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-ok() { echo "ok: $1"; }
-bad() { echo "FAIL: $1"; fail=1; }
 
 # The Japanese locale Wine takes its ANSI code page (932) from.
 if ! localedef -i ja_JP -f UTF-8 "$work/ja_JP.UTF-8" >"$work/localedef" 2>&1; then

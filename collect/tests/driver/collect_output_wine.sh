@@ -9,13 +9,7 @@
 # The full file system is a small tmpfs mounted for the test (as root);
 # where it cannot be mounted those cases are skipped with a message.
 set -u
-src=${HVX_SRC:?} bin=${HVX_BIN:?} dist=${HVX_DIST:?}
-run=${HVX_WINE_RUN:?}
-collect=$dist/collect.exe
-[ -f "$collect" ] || collect=$bin/collect.exe
-export WINEPREFIX=${HVX_WINEPREFIX:?} WINEDEBUG=-all
-. "$src/tools/testlib.sh"
-work=$(mktemp -d)
+. "${HVX_SRC:?}/collect/tests/driver/wine_env.sh"
 full=$work/full
 mounted=0
 cleanup() {
@@ -24,9 +18,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-ok() { echo "ok: $1"; }
-bad() { echo "FAIL: $1"; fail=1; }
-expect_rc() { [ "$2" = "$3" ] && ok "$1: exit $3" || bad "$1: exit $3, wanted $2"; }
 write_error() {   # label: the last console line is the write error
     [ "$(lf "$work/err" | tail -1)" = "ERROR: Unable to write output file." ] && ok "$1: write error" ||
         bad "$1: console ends: $(lf "$work/err" | tail -2 | tr '\n' '|')"

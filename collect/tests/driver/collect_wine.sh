@@ -7,13 +7,8 @@
 # HVXHCI stand-in through the App Paths key, SMS.INI and the SMS
 # directories, and removes them again.
 set -u
-src=${HVX_SRC:?} bin=${HVX_BIN:?} dist=${HVX_DIST:?}
-run=${HVX_WINE_RUN:?}
-collect=$dist/collect.exe
-[ -f "$collect" ] || collect=$bin/collect.exe
-export WINEPREFIX=${HVX_WINEPREFIX:?} WINEDEBUG=-all
+. "${HVX_SRC:?}/collect/tests/driver/wine_env.sh"
 drive_c=$WINEPREFIX/drive_c
-work=$(mktemp -d)
 apppath='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\HvxAlert.exe'
 cleanup() {
     "$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1 || true
@@ -22,13 +17,6 @@ cleanup() {
 }
 trap cleanup EXIT
 cleanup_files() { rm -rf "$drive_c/SMS.INI" "$drive_c/hvxnoid" "$drive_c/MS" "$drive_c/windows/MS"; }
-win() { echo "Z:${1//\//\\}"; }
-lf() { sed 's/\r$//' "$1"; }
-fail=0
-ok() { echo "ok: $1"; }
-bad() { echo "FAIL: $1"; fail=1; }
-# expect <label> <want exit> <got exit>
-expect_rc() { [ "$2" = "$3" ] && ok "$1: exit $3" || bad "$1: exit $3, wanted $2"; }
 # same <label> <want text> <file>
 same() {
     if [ "$2x" = "$(tr -d '\r' <"$3"; echo x)" ]; then ok "$1"; else
