@@ -1,6 +1,5 @@
 #include "collect/driver.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "collect/collectors.h"
