@@ -55,8 +55,8 @@ std::string_view ResourceMessages::Row(int row) const {
 Win32Host::Win32Host() {
     // The MIF text goes out in many small writes: standard output is
     // buffered and written out when the run ends.
-    console_.writer().Attach(GetStdHandle(STD_ERROR_HANDLE), false);
-    stdout_.writer().Attach(GetStdHandle(STD_OUTPUT_HANDLE), false);
+    console_.Attach(GetStdHandle(STD_ERROR_HANDLE), false);
+    stdout_.Attach(GetStdHandle(STD_OUTPUT_HANDLE), false);
 }
 
 // A run that ends normally has renamed or deleted its files; one that was
@@ -172,7 +172,7 @@ bool Win32Host::OpenOutput(const std::string& name) {
     CloseOutput();
     HANDLE h = hvx::edge::CreateForWriting(name.c_str());
     if (h == INVALID_HANDLE_VALUE) return false;
-    output_.writer().Attach(h, true);
+    output_.Attach(h, true);
     if (!NamesDevice(name, LeadBytes()) && name.size() < sizeof g_pending.name) {
         g_pending.handle = h;
         lstrcpynA(g_pending.name, name.c_str(), sizeof g_pending.name);

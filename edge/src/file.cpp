@@ -13,7 +13,6 @@ void Writer::Attach(HANDLE handle, bool owned, Mode mode) {
     mode_ = mode;
     error_ = ERROR_SUCCESS;
     used_ = 0;
-    bytes_ = 0;
 }
 
 void Writer::Put(const char* data, size_t n) {
@@ -29,11 +28,7 @@ void Writer::Put(const char* data, size_t n) {
 }
 
 void Writer::Write(std::string_view text) {
-    if (!ok() || text.empty()) return;
-    if (!is_open()) {
-        error_ = ERROR_INVALID_HANDLE;
-        return;
-    }
+    if (!is_open() || !ok()) return;
     if (mode_ == Mode::Binary) {
         Put(text.data(), text.size());
         return;
@@ -61,7 +56,6 @@ bool Writer::Flush() {
             error_ = ERROR_DISK_FULL;  // a short write that makes no progress
         }
         done += wrote;
-        bytes_ += wrote;
     }
     used_ = 0;
     return ok();

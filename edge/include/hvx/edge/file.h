@@ -14,8 +14,7 @@ namespace hvx::edge {
 // Buffered output to a handle. In text mode every "\n" goes out as CR LF,
 // as in the text files of these systems. The first failure sticks: later
 // writes do nothing, and Flush and Close report it (error() holds the Win32
-// code). Text written while no handle is attached (a process started
-// without standard output has a NULL or invalid one) is such a failure.
+// code).
 class Writer {
 public:
     enum class Mode { Text, Binary };
@@ -37,8 +36,6 @@ public:
     bool Close();
     bool ok() const { return error_ == ERROR_SUCCESS; }
     DWORD error() const { return error_; }
-    // The bytes written to the handle since it was attached.
-    DWORD bytes() const { return bytes_; }
 
 private:
     void Put(const char* data, size_t n);
@@ -48,7 +45,6 @@ private:
     Mode mode_ = Mode::Text;
     DWORD error_ = ERROR_SUCCESS;
     size_t used_ = 0;
-    DWORD bytes_ = 0;
     char buffer_[8192];
 };
 
