@@ -3,7 +3,10 @@
 // characters opened, and every numbered file one whole component. Every
 // input runs on a server with agents and then on the machines of kSetups:
 // a desktop whose HVXHCI answers nothing, a server without agents, a
-// program without its message table, and a disk that takes one file only.
+// program without its message table, a disk that takes one file only, a
+// disk that fills up, and a server in code page 932 that replaces files as
+// Windows 95/98 do. No temporary name's last component is longer than 255
+// characters.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -31,6 +34,7 @@ struct Setup {
     bool agents;           // the agents' keys open
     int opens;             // output files that open (-1: every one)
     bool full = false;     // the output fills up after a number of writes the input sets
+    bool sjis = false;     // code page 932, no one-step replace (Windows 95/98)
 };
 
 constexpr Setup kServer = {"collect", true, false, true, -1};
@@ -40,7 +44,11 @@ constexpr Setup kSetups[] = {
     {"co", false, false, true, -1},
     {"collect", true, false, true, 1},
     {"collect", true, false, true, -1, true},
+    {"collect", true, false, true, -1, false, true},
 };
+
+// Lead bytes of code page 932 (Shift-JIS).
+bool Sjis(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // An output on a disk that fills up: the writes after the first `room`
 // fail, and so does every flush after that.
@@ -94,11 +102,20 @@ public:
         if (v.size() > maxChars - 1) v.resize(maxChars - 1);
         return v;
     }
+    hvx::mb::LeadByte LeadBytes() override { return setup_.sjis ? Sjis : nullptr; }
     bool CanReplace(const std::string&) override { return true; }
+    bool ReadOnly(const std::string&) override { return false; }
+    bool Exists(const std::string& name) override { return files.count(name) != 0; }
+    uint32_t OutputSize() override { return 0; }
+    bool ReplacesInOneStep() override { return !setup_.sjis; }
     bool OpenOutput(const std::string& name) override {
         // Files are written under their temporary name (".$$$" for the
-        // extension, at most four characters more).
+        // extension, at most four characters more), whose last component
+        // stays within 255 characters.
         if (name.size() > kMaxFileName + 4) std::abort();
+        const size_t sep = name.find_last_of("\\/:");
+        const size_t last = sep == std::string::npos ? name.size() : name.size() - sep - 1;
+        if (!setup_.sjis && last > kMaxComponent) std::abort();
         current = name;
         files[name] = true;
         if (setup_.opens >= 0 && opened_++ >= setup_.opens) return false;
@@ -110,12 +127,13 @@ public:
         return true;
     }
     bool MoveIntoPlace(const std::string& from, const std::string& to) override {
-        if (to.size() > kMaxFileName) std::abort();
+        // A final name, or on 95/98 the aside name of an older file.
+        if (to.size() > kMaxFileName + (setup_.sjis ? 4 : 0)) std::abort();
         files.erase(from);
         files[to] = true;
         return true;
     }
-    void RemoveFile(const std::string& name) override { files.erase(name); }
+    bool RemoveFile(const std::string& name) override { return files.erase(name), true; }
 
 private:
     Setup setup_;

@@ -47,11 +47,18 @@ hvx_gtest(collect_output_win32_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver/wi
 # in the shared prefix: the collect lock): the run driver with a launcher
 # that passes a command line of arguments only; output that cannot be
 # written (a full tmpfs for /F, /M and standard output, a pipe closed by its
-# reader); the desktop mode; the server samples; storage systems and SCSI.
+# reader); runs killed at random moments over the files of an earlier run
+# (NT 4.0 and 98); double-byte and long output names under code page 932;
+# the desktop mode; the server samples; storage systems and
+# SCSI.
 add_executable(launch ${CMAKE_CURRENT_LIST_DIR}/driver/launch.cpp)
+target_link_libraries(launch PRIVATE hvx_eracheck)
+add_dependencies(launch eracheck)
 foreach(test
     driver_wine:driver/collect_wine.sh
     output_wine:driver/collect_output_wine.sh
+    kill_wine:driver/collect_kill_wine.sh
+    dbcs_wine:driver/collect_dbcs_wine.sh
     desktop_wine:desktop/wine_desktop.sh
     server_samples_wine:equipment/wine_samples.sh
     storage_scsi_wine:scsi/wine_run.sh)

@@ -4,6 +4,8 @@
 
 #include "win32.h"
 
+#include "hvx/edge/era.h"
+#include "hvx/edge/path.h"
 #include "hvx/edge/registry.h"
 #include "hvx/text.h"
 
@@ -53,8 +55,8 @@ std::string_view ResourceMessages::Row(int row) const {
 Win32Host::Win32Host() {
     // The MIF text goes out in many small writes: standard output is
     // buffered and written out when the run ends.
-    console_.writer().Attach(GetStdHandle(STD_ERROR_HANDLE), false);
-    stdout_.writer().Attach(GetStdHandle(STD_OUTPUT_HANDLE), false);
+    console_.Attach(GetStdHandle(STD_ERROR_HANDLE), false);
+    stdout_.Attach(GetStdHandle(STD_OUTPUT_HANDLE), false);
 }
 
 // A run that ends normally has renamed or deleted its files; one that was
@@ -74,11 +76,12 @@ const Messages* Win32Host::LoadMessages(const std::string& path) {
 }
 
 // The program's own image, already mapped: it holds the table when it has
-// the STRINGTABLE block of row 1.
+// the STRINGTABLE block of row 1 (the driver checks the rows).
 const Messages* Win32Host::LoadOwnMessages() {
     HMODULE self = GetModuleHandleA(nullptr);
     if (!self || !FindResourceA(self, MAKEINTRESOURCEA(1), RT_STRING)) return nullptr;
     messages_ = std::make_unique<ResourceMessages>(self);
+    resources_.reset();   // another program's module, if one was loaded
     return messages_.get();
 }
 
@@ -147,18 +150,30 @@ void DiscardPendingOutput() {
     g_pending.name[0] = '\0';
 }
 
+hvx::mb::LeadByte Win32Host::LeadBytes() { return hvx::edge::SystemLeadByte; }
+
 bool Win32Host::CanReplace(const std::string& name) {
     DWORD attributes = GetFileAttributesA(name.c_str());
     return attributes == INVALID_FILE_ATTRIBUTES ||
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
 }
 
+bool Win32Host::ReadOnly(const std::string& name) {
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32Host::Exists(const std::string& name) {
+    return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool Win32Host::OpenOutput(const std::string& name) {
     CloseOutput();
     HANDLE h = hvx::edge::CreateForWriting(name.c_str());
     if (h == INVALID_HANDLE_VALUE) return false;
-    output_.writer().Attach(h, true);
-    if (!NamesDevice(name) && name.size() < sizeof g_pending.name) {
+    output_.Attach(h, true);
+    if (!NamesDevice(name, LeadBytes()) && name.size() < sizeof g_pending.name) {
         g_pending.handle = h;
         lstrcpynA(g_pending.name, name.c_str(), sizeof g_pending.name);
     }
@@ -171,19 +186,24 @@ bool Win32Host::CloseOutput() {
     return written;
 }
 
-// Windows 95 and 98 cannot rename onto an existing file (MoveFileEx is not
-// there): the old file goes first. When it cannot be deleted (in use,
-// read-only) the move fails and the old file stays as it was.
+// NT replaces a file in one step; Windows 95 and 98 have MoveFileExA only
+// as a stub that fails.
+bool Win32Host::ReplacesInOneStep() { return !(GetVersion() & 0x80000000u); }
+
 bool Win32Host::MoveIntoPlace(const std::string& from, const std::string& to) {
-    DeleteFileA(to.c_str());
-    if (!MoveFileA(from.c_str(), to.c_str())) return false;
+    const BOOL moved = ReplacesInOneStep()
+                           ? MoveFileExA(from.c_str(), to.c_str(), hvx::era::kMoveFileReplaceExisting)
+                           : MoveFileA(from.c_str(), to.c_str());
+    if (!moved) return false;
     ClearPendingName(from);
     return true;
 }
 
-void Win32Host::RemoveFile(const std::string& name) {
-    DeleteFileA(name.c_str());
+bool Win32Host::RemoveFile(const std::string& name) {
     ClearPendingName(name);
+    if (DeleteFileA(name.c_str())) return true;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace collect::win32

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,20 +67,35 @@ private:
 
 // A handle as a sink: text mode ("\n" as CR LF), buffered. The console
 // goes out at every write, so progress shows as it happens. The first
-// failed write sticks (ok() and Flush() report it).
+// failed write sticks (ok() and Flush() report it); text for a sink with
+// no handle (a process started without standard output has a NULL or
+// invalid one) is such a failure. bytes(): what the text takes in the file.
 class HandleSink final : public Sink {
 public:
     explicit HandleSink(bool eachWrite = false) : eachWrite_(eachWrite) {}
     void Write(std::string_view text) override {
+        if (text.empty()) return;
+        if (!writer_.is_open()) lost_ = true;
+        bytes_ += static_cast<uint32_t>(text.size() + std::count(text.begin(), text.end(), '\n'));
         writer_.Write(text);
         if (eachWrite_) writer_.Flush();
     }
-    bool ok() const override { return writer_.ok(); }
-    bool Flush() override { return writer_.Flush(); }
+    bool ok() const override { return !lost_ && writer_.ok(); }
+    bool Flush() override { return writer_.Flush() && !lost_; }
+    // A new handle: nothing lost, nothing written yet.
+    hvx::edge::Writer& Attach(HANDLE handle, bool owned) {
+        writer_.Attach(handle, owned);
+        lost_ = false;
+        bytes_ = 0;
+        return writer_;
+    }
     hvx::edge::Writer& writer() { return writer_; }
+    uint32_t bytes() const { return bytes_; }
 private:
     hvx::edge::Writer writer_;
     bool eachWrite_;
+    bool lost_ = false;
+    uint32_t bytes_ = 0;
 };
 
 // Everything the run driver asks of Windows.
@@ -99,12 +115,17 @@ public:
     std::optional<std::string> Env(const char* name) override;
     std::string ProfileString(const char* section, const char* key, const char* dflt,
                               const std::string& file, size_t maxChars) override;
+    hvx::mb::LeadByte LeadBytes() override;
     bool CanReplace(const std::string& name) override;
+    bool ReadOnly(const std::string& name) override;
+    bool Exists(const std::string& name) override;
     bool OpenOutput(const std::string& name) override;
     Sink& Output() override { return output_; }
     bool CloseOutput() override;
+    uint32_t OutputSize() override { return output_.bytes(); }
+    bool ReplacesInOneStep() override;
     bool MoveIntoPlace(const std::string& from, const std::string& to) override;
-    void RemoveFile(const std::string& name) override;
+    bool RemoveFile(const std::string& name) override;
 
 private:
     HandleSink console_{true}, stdout_, output_;

@@ -15,4 +15,6 @@ std::optional<std::string> ShortPath(const char* path) {
 
 std::string ShortPathOr(const std::string& path) { return ShortPath(path.c_str()).value_or(path); }
 
+bool SystemLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+
 }  // namespace hvx::edge

@@ -70,7 +70,8 @@ TEST(VersionResource, FieldsThroughTheVersionFunctions) {
         EXPECT_EQ(fixed.dwFileVersionLS, 0u);
         EXPECT_EQ(fixed.dwProductVersionMS, kVersionMS);
         EXPECT_EQ(fixed.dwProductVersionLS, 0u);
-        EXPECT_EQ(fixed.dwFileFlags & fixed.dwFileFlagsMask, 0u);
+        // A pre-release, as the banner says ("beta"): VS_FF_PRERELEASE alone.
+        EXPECT_EQ(fixed.dwFileFlags & fixed.dwFileFlagsMask, 0x2u);
         EXPECT_EQ(fixed.dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
         EXPECT_EQ(fixed.dwFileType, s.type);
         EXPECT_EQ(fixed.dwFileSubtype, 0u);

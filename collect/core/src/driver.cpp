@@ -119,21 +119,55 @@ std::string NextFileName(const std::string& name) {
     return next;
 }
 
-std::string TemporaryName(const std::string& name) {
-    size_t base = name.find_last_of("\\/:");
-    base = base == std::string::npos ? 0 : base + 1;
-    size_t dot = name.rfind('.');
-    std::string stem = dot != std::string::npos && dot >= base ? name.substr(0, dot) : name;
-    if (name == stem + ".$$$") return stem + ".$$~";
-    return stem + ".$$$";
+namespace {
+
+// Where the last component of a path starts: after its last separator or
+// drive colon (characters, never a trail byte).
+size_t LastComponent(std::string_view name, hvx::mb::LeadByte lead) {
+    size_t start = 0;
+    for (size_t i = 0; i < name.size(); i = hvx::mb::Next(name, i, lead))
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':') start = i + 1;
+    return start;
 }
 
-bool NamesDevice(std::string_view name) {
+// The name with the extension `ext` (three characters) instead of its own,
+// or `other` when its own is `ext`; the base name cut by whole characters
+// where the last component would pass kMaxComponent.
+std::string OtherExtension(const std::string& name, const char* ext, const char* other,
+                           hvx::mb::LeadByte lead) {
+    const size_t base = LastComponent(name, lead);
+    size_t dot = hvx::mb::FindLast(name, '.', lead);
+    if (dot == std::string::npos || dot < base) dot = name.size();
+    if (dot + 4 == name.size() && name.compare(dot + 1, 3, ext) == 0) ext = other;
+    size_t stem = dot;
+    while (stem > base && stem - base + 4 > kMaxComponent)
+        stem = hvx::mb::LastStart(std::string_view(name).substr(0, stem), lead);
+    return name.substr(0, stem) + "." + ext;
+}
+
+}  // namespace
+
+std::string TemporaryName(const std::string& name, hvx::mb::LeadByte lead) {
+    return OtherExtension(name, "$$$", "$$~", lead);
+}
+
+std::string AsideName(const std::string& name, hvx::mb::LeadByte lead) {
+    return OtherExtension(name, "$$-", "$$_", lead);
+}
+
+bool IsCollectTable(const Messages& messages) {
+    for (const SwitchRow& s : kSwitches) {
+        std::string_view name = messages.Row(s.row);
+        if (name.empty() || name[0] != '/') return false;
+    }
+    return true;
+}
+
+bool NamesDevice(std::string_view name, hvx::mb::LeadByte lead) {
     if (name.substr(0, 4) == "\\\\.\\") return true;
-    if (!name.empty() && name.back() == ':') name.remove_suffix(1);   // "LPT1:"
-    size_t base = name.find_last_of("\\/:");
-    std::string_view last = base == std::string_view::npos ? name : name.substr(base + 1);
-    last = last.substr(0, last.find('.'));
+    if (!name.empty() && name.back() == ':') name.remove_suffix(1);   // "LPT1:" (never a trail byte)
+    std::string_view last = name.substr(LastComponent(name, lead));
+    last = last.substr(0, hvx::mb::Find(last, '.', lead));
     while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
     for (const char* device : {"CON", "PRN", "AUX", "NUL"})
         if (hvx::EqualNoCase(last, device)) return true;
@@ -147,12 +181,19 @@ bool Driver::OpenOutput() {
         return true;
     }
     run_.mif = nullptr;
-    char last = fileName.back();
-    if (fileName.size() > kMaxFileName || last == '\\' || last == '/') return false;
+    if (fileName.size() > kMaxFileName || hvx::mb::EndsWithSeparator(fileName, lead_)) return false;
     if (Device()) {
         if (!host_.OpenOutput(fileName)) return false;
-    } else if (!host_.CanReplace(fileName) || !host_.OpenOutput(TemporaryName(fileName))) {
-        return false;
+    } else {
+        Restore();
+        if (!host_.CanReplace(fileName)) {
+            if (!run_.multiFile || !host_.ReadOnly(fileName)) return false;
+            // One read-only numbered file costs its own category only.
+            ReplaceFailed();
+            blocked = true;
+            return true;
+        }
+        if (!host_.OpenOutput(TemporaryName(fileName, lead_))) return false;
     }
     fileOpen = true;
     run_.mif = &host_.Output();
@@ -161,21 +202,70 @@ bool Driver::OpenOutput() {
 
 bool Driver::OutputOk() const { return !run_.mif || run_.mif->ok(); }
 
+void Driver::ReplaceFailed() {
+    std::string row(run_.Msg(kRowReplaceError));
+    run_.Console(row.c_str(), fileName.c_str());
+    replaceFailed = true;
+}
+
+// An older file moved aside by a run that was cut off before it deleted
+// it: back in place when the file is missing, otherwise it is stale.
+void Driver::Restore() {
+    const std::string aside = AsideName(fileName, lead_);
+    if (!host_.Exists(aside)) return;
+    if (host_.Exists(fileName)) host_.RemoveFile(aside);
+    else host_.MoveIntoPlace(aside, fileName);
+}
+
+// The complete temporary file takes the final name. Windows 95/98 cannot
+// rename onto a file: the older one stands aside until the new one is in,
+// so that one of them always has a name a later run finds.
+bool Driver::PutInPlace() {
+    const std::string temp = TemporaryName(fileName, lead_);
+    if (host_.ReplacesInOneStep()) return host_.MoveIntoPlace(temp, fileName);
+    const std::string aside = AsideName(fileName, lead_);
+    const bool older = host_.Exists(fileName);
+    if (older && !host_.MoveIntoPlace(fileName, aside)) return false;
+    if (host_.MoveIntoPlace(temp, fileName)) {
+        if (older) host_.RemoveFile(aside);
+        return true;
+    }
+    if (older) host_.MoveIntoPlace(aside, fileName);
+    return false;
+}
+
 void Driver::RemoveCurrent() {
     if (Device()) return;
-    host_.RemoveFile(TemporaryName(fileName));
+    host_.RemoveFile(TemporaryName(fileName, lead_));
     host_.RemoveFile(fileName);
 }
 
 bool Driver::FinishFile(bool keep) {
+    if (blocked) {
+        blocked = false;
+        return true;
+    }
     if (!fileOpen) return true;
     fileOpen = false;
     run_.mif = nullptr;
-    bool written = host_.CloseOutput();
-    if (Device()) return written;
-    if (written && keep && host_.MoveIntoPlace(TemporaryName(fileName), fileName)) return true;
-    RemoveCurrent();
-    return written && !keep;
+    if (!host_.CloseOutput()) {
+        RemoveCurrent();
+        return false;
+    }
+    if (Device()) return true;
+    if (keep && PutInPlace()) {
+        const uint32_t size = host_.OutputSize();
+        if (run_.sms20 && size > kSms20MaxMif) {
+            std::string row(run_.Msg(kRowSizeWarning));
+            run_.Console(row.c_str(), fileName.c_str(), static_cast<unsigned>(size));
+        }
+        return true;
+    }
+    // The older file stays when it cannot be replaced; it goes, as the
+    // temporary file does, when the step wrote nothing.
+    host_.RemoveFile(TemporaryName(fileName, lead_));
+    if (keep || !host_.RemoveFile(fileName)) ReplaceFailed();
+    return true;
 }
 
 int Driver::WriteFailed() {
@@ -194,7 +284,7 @@ int Driver::RunCategory(uint32_t mask, int step, const CollectorDef& c, bool des
     bool ran = false;
     int status = 0;
     bool tpem = run_.dialect != kPlain;
-    if (mask & c.bit) {
+    if ((mask & c.bit) && !blocked) {
         if (!tpem) run_.groupId = 1;
         run_.ConsoleRow(c.progressRow);
         // In the TPEM dialects only the standard equipment step opens the
@@ -240,7 +330,10 @@ const Messages* LoadMessageTable(int argc, const char* const* argv, Host& host,
     if (!hvx::EndsWithNoCase(module, ".EXE")) module += ".EXE";
     const Messages* messages = host.LoadMessages(module);
     argv0IsArgument = !messages;
+    // Another program's module, with a table of its own, is not ours.
+    if (messages && !IsCollectTable(*messages)) messages = nullptr;
     if (!messages) messages = host.LoadOwnMessages();
+    if (messages && !IsCollectTable(*messages)) messages = nullptr;
     if (!messages)
         host.Console().Write(
             Format("COLLECTD: Critical ERROR: Failed to load resource module [%s]\n", module.c_str()));
@@ -373,7 +466,8 @@ int RunCollect(int argc, const char* const* argv, Host& host) {
     SettleEarlyAgents(run, versions);
 
     if (RunSteps(driver, mask, desktop) != kStepOk) return kExitFailure;
-    return FinishRun(driver, run, host) == kStepOk ? kExitOk : kExitFailure;
+    if (FinishRun(driver, run, host) != kStepOk) return kExitFailure;
+    return driver.replaceFailed ? kExitFailure : kExitOk;
 }
 
 }  // namespace collect

@@ -34,7 +34,7 @@ for d in plain tpem tpem2; do
     tpem2) sw=(/TPEM2) ;;
     esac
     rc=0
-    (cd "$work" && "$run" "$work/collect.exe" /SE /IDE /MON "${sw[@]}" >"$work/out-$d" 2>"$work/console-$d") || rc=$?
+    (cd "$work" && "$run" --era "$work/collect.exe" /SE /IDE /MON "${sw[@]}" >"$work/out-$d" 2>"$work/console-$d") || rc=$?
     [ $rc -eq 0 ] || { echo "FAIL: collect /SE /IDE /MON ${sw[*]}: exit $rc"; fail=1; }
     tr -d '\r' <"$work/out-$d" >"$work/out-$d.lf"
     if cmp -s "$golden/run.$d.mif" "$work/out-$d.lf"; then

@@ -9,13 +9,7 @@
 # The full file system is a small tmpfs mounted for the test (as root);
 # where it cannot be mounted those cases are skipped with a message.
 set -u
-src=${HVX_SRC:?} bin=${HVX_BIN:?} dist=${HVX_DIST:?}
-run=${HVX_WINE_RUN:?}
-collect=$dist/collect.exe
-[ -f "$collect" ] || collect=$bin/collect.exe
-export WINEPREFIX=${HVX_WINEPREFIX:?} WINEDEBUG=-all
-. "$src/tools/testlib.sh"
-work=$(mktemp -d)
+. "${HVX_SRC:?}/collect/tests/driver/wine_env.sh"
 full=$work/full
 mounted=0
 cleanup() {
@@ -24,9 +18,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-ok() { echo "ok: $1"; }
-bad() { echo "FAIL: $1"; fail=1; }
-expect_rc() { [ "$2" = "$3" ] && ok "$1: exit $3" || bad "$1: exit $3, wanted $2"; }
 write_error() {   # label: the last console line is the write error
     [ "$(lf "$work/err" | tail -1)" = "ERROR: Unable to write output file." ] && ok "$1: write error" ||
         bad "$1: console ends: $(lf "$work/err" | tail -2 | tr '\n' '|')"
@@ -40,13 +31,14 @@ cat "$src/collect/tests/fixtures/equipment/server.fix" "$src/collect/tests/fixtu
 # The files of a run with room enough: HALVEX0 (about 10 KB), HALVEX4
 # (about 7 KB) and HALVEX7 (under 2 KB).
 mkdir -p "$work/room"
-(cd "$work/room" && "$run" "$collect" /M >/dev/null 2>&1)
-[ "$(files_in "$work/room")" = "HALVEX0.MIF HALVEX4.MIF HALVEX7.MIF " ] && ok "reference run" ||
-    bad "reference run: $(files_in "$work/room")"
+rc=0
+(cd "$work/room" && "$run" --era "$collect" /M >/dev/null 2>&1) || rc=$?
+[ $rc = 0 ] && [ "$(files_in "$work/room")" = "HALVEX0.MIF HALVEX4.MIF HALVEX7.MIF " ] && ok "reference run" ||
+    bad "reference run: exit $rc, $(files_in "$work/room")"
 
 # --- standard output into a pipe whose reader has already gone
 rc=0
-(set -o pipefail; "$run" "$collect" /SE 2>"$work/err" | true) || rc=$?
+(set -o pipefail; "$run" --era "$collect" /SE 2>"$work/err" | true) || rc=$?
 expect_rc "standard output into a closed pipe" 1 $rc
 write_error "closed pipe"
 
@@ -74,7 +66,7 @@ others_untouched() {
 }
 in_full() {   # switches...: runs collect in the full directory
     rc=0
-    (cd "$full" && "$run" "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
+    (cd "$full" && "$run" --era "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
 }
 
 for free in 0 2; do
@@ -115,7 +107,7 @@ others_untouched "/M, full at the drive array"
 # Standard output redirected into the full file system.
 stage 0
 rc=0
-(cd "$work" && "$run" "$collect" /SE >"$full/stdout.txt" 2>"$work/err") || rc=$?
+(cd "$work" && "$run" --era "$collect" /SE >"$full/stdout.txt" 2>"$work/err") || rc=$?
 expect_rc "standard output onto a full disk" 1 $rc
 write_error "standard output onto a full disk"
 others_untouched "standard output onto a full disk"

@@ -7,13 +7,8 @@
 # HVXHCI stand-in through the App Paths key, SMS.INI and the SMS
 # directories, and removes them again.
 set -u
-src=${HVX_SRC:?} bin=${HVX_BIN:?} dist=${HVX_DIST:?}
-run=${HVX_WINE_RUN:?}
-collect=$dist/collect.exe
-[ -f "$collect" ] || collect=$bin/collect.exe
-export WINEPREFIX=${HVX_WINEPREFIX:?} WINEDEBUG=-all
+. "${HVX_SRC:?}/collect/tests/driver/wine_env.sh"
 drive_c=$WINEPREFIX/drive_c
-work=$(mktemp -d)
 apppath='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\HvxAlert.exe'
 cleanup() {
     "$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1 || true
@@ -22,12 +17,6 @@ cleanup() {
 }
 trap cleanup EXIT
 cleanup_files() { rm -rf "$drive_c/SMS.INI" "$drive_c/hvxnoid" "$drive_c/MS" "$drive_c/windows/MS"; }
-win() { echo "Z:${1//\//\\}"; }
-fail=0
-ok() { echo "ok: $1"; }
-bad() { echo "FAIL: $1"; fail=1; }
-# expect <label> <want exit> <got exit>
-expect_rc() { [ "$2" = "$3" ] && ok "$1: exit $3" || bad "$1: exit $3, wanted $2"; }
 # same <label> <want text> <file>
 same() {
     if [ "$2x" = "$(tr -d '\r' <"$3"; echo x)" ]; then ok "$1"; else
@@ -37,7 +26,7 @@ same() {
 # collect <args...>: runs in $work/cwd, stdout to $work/out, stderr to $work/err, rc in $rc
 collect() {
     rc=0
-    (cd "$work/cwd" && "$run" "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
+    (cd "$work/cwd" && "$run" --era "$collect" "$@" >"$work/out" 2>"$work/err") || rc=$?
 }
 mkdir -p "$work/cwd"
 "$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1
@@ -176,7 +165,7 @@ rm -rf "$work/cwd"/*
 # without that extension takes the table from its own module.
 cp "$collect" "$work/cwd/collect.bin"
 rc=0
-(cd "$work/cwd" && "$run" ./collect.bin /? >"$work/out" 2>"$work/err") || rc=$?
+(cd "$work/cwd" && "$run" --era ./collect.bin /? >"$work/out" 2>"$work/err") || rc=$?
 expect_rc "copy without .EXE" 0 $rc
 same "copy without .EXE: usage" "$server_usage" "$work/out"
 same "copy without .EXE: console" "$banner" "$work/err"
@@ -201,6 +190,35 @@ expect_rc "launched with '/SE /F inv.mif'" 0 $rc
 same "launched with '/SE /F inv.mif': console" "$banner"$'Output file=inv.mif\nCollecting Standard Equipment data...done.\n' "$work/err"
 grep -q 'HALVEX CPU' "$work/cwd/inv.mif" 2>/dev/null && ok "launched with '/SE /F inv.mif': MIF written" ||
     bad "launched with '/SE /F inv.mif': no CPU group in inv.mif"
+
+# argv[0] names another program that loads, with a string table of its
+# own (Wine's notepad): collect's own table is taken, the switches work.
+rm -f "$work/cwd/inv.mif"
+launched() {   # command line, standard output file or "-"
+    rc=0
+    (cd "$work/cwd" && "$run" "$bin/launch.exe" "$(win "$work/cwd/collect.exe")" "$1" \
+        "$([ "$2" = - ] && echo - || win "$2")" "$(win "$work/err")" >/dev/null 2>&1) || rc=$?
+}
+launched "notepad /SE /F inv.mif" "$work/out"
+expect_rc "argv[0] notepad: /SE /F inv.mif" 0 $rc
+same "argv[0] notepad: console" "$banner"$'Output file=inv.mif\nCollecting Standard Equipment data...done.\n' "$work/err"
+grep -q '^Start Component' "$work/cwd/inv.mif" 2>/dev/null && ok "argv[0] notepad: inv.mif written" ||
+    bad "argv[0] notepad: no inv.mif"
+same "argv[0] notepad: nothing on standard output" "" "$work/out"
+
+# Started without standard output (a NULL handle, as a service or a
+# detached process has): text that must go there fails the run; a run
+# that writes only files does not need it.
+for line in "/?" "/H" "/SE"; do
+    launched "$line" -
+    expect_rc "no standard output: $line" 1 $rc
+    [ "$(lf "$work/err" | tail -1)" = "ERROR: Unable to write output file." ] && ok "no standard output: $line: write error" ||
+        bad "no standard output: $line: console ends $(lf "$work/err" | tail -1)"
+done
+rm -f "$work/cwd/inv.mif"
+launched "/SE /F inv.mif" -
+expect_rc "no standard output: /SE /F inv.mif" 0 $rc
+[ -s "$work/cwd/inv.mif" ] && ok "no standard output: inv.mif written" || bad "no standard output: no inv.mif"
 "$run" "$bin/agentfix.exe" --clear >/dev/null 2>&1
 rm -rf "$work/cwd"/*
 

@@ -240,6 +240,44 @@ TEST(RunCollect, ArgumentsOnlyCommandLine) {
     EXPECT_EQ(q.ownModuleLoads, 0);
 }
 
+// argv[0] may name another program that loads, with a string table of its
+// own: that table is not collect's, and the program's own is taken. argv[0]
+// named a module, so it is the program name, not an argument.
+TEST(RunCollect, AnotherProgramsTableIsNotTaken) {
+    // A table whose rows are all there but name no switch.
+    class OtherTable final : public Messages {
+    public:
+        std::string_view Row(int) const override { return "Untitled - Notepad"; }
+    };
+    // One that has collect's switch rows but one.
+    class AlmostOurs final : public Messages {
+    public:
+        std::string_view Row(int row) const override { return row == 286 ? "" : BuiltinMessages().Row(row); }
+    };
+    OtherTable other;
+    AlmostOurs almost;
+    for (const Messages* table : {static_cast<const Messages*>(&other), static_cast<const Messages*>(&almost)}) {
+        FakeHost p;
+        p.Agents("service HvMgHost\ntable 4\nrecord\nu32 0 3\n");
+        p.moduleTable = table;
+        const char* argv[] = {"notepad", "/SE", "/F", "x.mif"};
+        ASSERT_EQ(RunCollect(4, argv, p), 0);
+        EXPECT_EQ(p.loadedModule, "notepad.EXE");
+        EXPECT_EQ(p.ownModuleLoads, 1);
+        EXPECT_EQ(p.console.text, std::string(kBanner) + "Output file=x.mif\n"
+                                      "Collecting Standard Equipment data...done.\n");
+        EXPECT_EQ(p.files.count("x.mif"), 1u);
+        EXPECT_EQ(p.out.text, "");
+    }
+    // Neither table is collect's: the load error.
+    FakeHost p;
+    p.moduleTable = &other;
+    p.ownMessages = false;
+    const char* argv[] = {"notepad", "/H"};
+    EXPECT_EQ(RunCollect(2, argv, p), 1);
+    EXPECT_EQ(p.console.text, "COLLECTD: Critical ERROR: Failed to load resource module [notepad.EXE]\n");
+}
+
 TEST(RunCollect, ModuleNameKeepsAnExeExtension) {
     for (const char* prog : {"collect.exe", "COLLECT.EXE", "a.Exe"}) {
         FakeHost p;

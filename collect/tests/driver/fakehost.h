@@ -20,7 +20,9 @@ namespace collect::testkit {
 class FakeHost final : public Host {
 public:
     // Inputs.
-    bool messagesLoad = true;         // the module argv[0] names holds the table
+    bool messagesLoad = true;         // the module argv[0] names loads
+    // The table of that module: collect's unless another program's is set.
+    const Messages* moduleTable = nullptr;
     bool ownMessages = true;          // the running program's own module holds it
     std::optional<std::string> appPath;
     std::set<std::string> loadableHci;   // library names that load
@@ -32,12 +34,20 @@ public:
     // INI file -> key of section SMS -> value; a missing file is absent.
     std::map<std::string, std::map<std::string, std::string>> ini;
     std::set<std::string> unopenable;          // file names that fail to open
+    std::set<std::string> readOnly;            // read-only files: not replaced, not deleted
+    std::set<std::string> inUse;               // files held open: not moved, not deleted
+    hvx::mb::LeadByte lead = nullptr;          // the code page's lead bytes
+    bool oneStepReplace = true;                // NT; false: Windows 95/98
     // The output operation that fails (1 = the first; 0 = none). Counted:
     // each write to the output file or to standard output, the flush of
     // standard output, the flush and the close of each output file, each
-    // rename. A failed write stores half its text; a failed rename has
-    // already deleted the file it was to replace.
+    // rename. A failed write stores half its text; a failed rename leaves
+    // both files as they were.
     int failAt = 0;
+    // The file operation before which the process ends (1 = the first; 0 =
+    // never): from there on nothing reaches the files. Counted: each open,
+    // close, rename and delete of a file.
+    int dieAt = 0;
 
     // Observed.
     std::string loadedModule;
@@ -45,6 +55,8 @@ public:
     std::vector<std::string> hciLoads;
     StringSink console;
     int operations = 0;                        // output operations so far
+    int fileOperations = 0;                    // file operations so far
+    bool dead = false;                         // the process has ended (dieAt)
     std::string failed;                        // the operation that failed
     std::map<std::string, std::string> files;  // what the run left (seed to stage old files)
     std::vector<std::string> opened, removed;
@@ -81,6 +93,7 @@ public:
     FaultSink out{*this, false};
 
     bool Fails(const char* what) {
+        if (dead) return true;
         if (++operations != failAt) return false;
         failed = what + (" #" + std::to_string(operations));
         return true;
@@ -90,9 +103,16 @@ public:
     void Agents(std::string_view fixtureText);
     void AddService(const std::string& name) { keys.insert("SYSTEM\\CurrentControlSet\\Services\\" + name); }
 
+    // Whether the process has ended before this file operation.
+    bool Dies() {
+        if (!dead && ++fileOperations == dieAt) dead = true;
+        return dead;
+    }
+
     const Messages* LoadMessages(const std::string& path) override {
         loadedModule = path;
-        return messagesLoad ? &BuiltinMessages() : nullptr;
+        if (!messagesLoad) return nullptr;
+        return moduleTable ? moduleTable : &BuiltinMessages();
     }
     const Messages* LoadOwnMessages() override {
         ++ownModuleLoads;
@@ -127,8 +147,22 @@ public:
         if (v.size() > maxChars - 1) v.resize(maxChars - 1);
         return v;
     }
-    bool CanReplace(const std::string& name) override { return !unopenable.count(name); }
+    hvx::mb::LeadByte LeadBytes() override { return lead; }
+    bool CanReplace(const std::string& name) override { return !unopenable.count(name) && !readOnly.count(name); }
+    bool ReadOnly(const std::string& name) override { return readOnly.count(name) != 0; }
+    bool Exists(const std::string& name) override { return files.count(name) != 0; }
+    // Sizes the closed output files are given, by (temporary) name.
+    std::map<std::string, uint32_t> sizes;
+    uint32_t OutputSize() override {   // as written in text mode: CR LF
+        auto it = sizes.find(closedName_);
+        if (it != sizes.end()) return it->second;
+        uint32_t n = 0;
+        for (char c : closedText_) n += c == '\n' ? 2 : 1;
+        return n;
+    }
+    bool ReplacesInOneStep() override { return oneStepReplace; }
     bool OpenOutput(const std::string& name) override {
+        if (Dies()) return false;
         if (unopenable.count(name) || name.empty() || name.back() == '\\') return false;
         current_ = name;
         files[name].clear();
@@ -139,25 +173,33 @@ public:
     Sink& Output() override { return sink_; }
     bool CloseOutput() override {
         if (current_.empty()) return true;
+        if (Dies()) return false;
         bool ok = sink_.ok();
         if (Fails("flush")) ok = false;
         if (Fails("close")) ok = false;
+        closedText_ = files[current_];
+        closedName_ = current_;
         current_.clear();
         return ok;
     }
     bool MoveIntoPlace(const std::string& from, const std::string& to) override {
+        if (Dies()) return false;
         renamed.push_back(to);
-        files.erase(to);
         if (Fails("rename")) return false;
         auto it = files.find(from);
-        if (it == files.end()) return false;
-        files[to] = std::move(it->second);
-        files.erase(from);
+        if (it == files.end() || inUse.count(from) || inUse.count(to) || readOnly.count(to)) return false;
+        if (!oneStepReplace && files.count(to)) return false;
+        std::string text = std::move(it->second);
+        files.erase(it);
+        files[to] = std::move(text);
         return true;
     }
-    void RemoveFile(const std::string& name) override {
+    bool RemoveFile(const std::string& name) override {
+        if (Dies()) return false;
         removed.push_back(name);
+        if (inUse.count(name) || readOnly.count(name)) return false;
         files.erase(name);
+        return true;
     }
     std::vector<std::string> renamed;   // final names given
 
@@ -171,6 +213,7 @@ public:
 private:
     bool loaded_ = false;
     std::string current_;
+    std::string closedText_, closedName_;
     FaultSink sink_{*this, true};
 };
 

@@ -111,5 +111,49 @@ TEST_F(Win32Output, AbandonedRunLeavesNoTemporaryFile) {
     EXPECT_TRUE(Exists("inv.mif"));
 }
 
+
+// A process started without standard output (a NULL or invalid handle):
+// text written there is a failed write, nothing written is none.
+TEST_F(Win32Output, StandardOutputWithoutAHandle) {
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    for (HANDLE none : {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
+        ASSERT_TRUE(SetStdHandle(STD_OUTPUT_HANDLE, none));
+        {
+            Win32Host quiet;
+            EXPECT_TRUE(quiet.Stdout().Flush());   // a run that writes only files
+        }
+        Win32Host p;
+        p.Stdout().Write("");
+        EXPECT_TRUE(p.Stdout().ok());
+        p.Stdout().Write("\nUsage:\n");
+        EXPECT_FALSE(p.Stdout().ok());
+        EXPECT_FALSE(p.Stdout().Flush());
+    }
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+}
+
+// The size of a closed file as written (CR LF), for the SMS 2.0 limit; a
+// deletion that leaves no file of the name, a read-only file that stays.
+TEST_F(Win32Output, SizeReadOnlyAndDeletion) {
+    Win32Host p;
+    EXPECT_TRUE(p.ReplacesInOneStep());   // an NT personality
+    ASSERT_TRUE(p.OpenOutput(Path("inv.$$$")));
+    p.Output().Write("a\nbc\n");
+    EXPECT_TRUE(p.CloseOutput());
+    EXPECT_EQ(p.OutputSize(), 7u);
+    EXPECT_TRUE(p.Exists(Path("inv.$$$")));
+    EXPECT_TRUE(p.RemoveFile(Path("inv.$$$")));
+    EXPECT_FALSE(p.Exists(Path("inv.$$$")));
+    EXPECT_TRUE(p.RemoveFile(Path("inv.$$$")));   // none there: none remains
+
+    ASSERT_TRUE(CreateDirectoryA(Path("sub.mif").c_str(), nullptr));
+    ASSERT_TRUE(Put("ro.mif", "x"));
+    ASSERT_TRUE(SetFileAttributesA(Path("ro.mif").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(p.ReadOnly(Path("ro.mif")));
+    EXPECT_FALSE(p.ReadOnly(Path("sub.mif")));
+    EXPECT_FALSE(p.ReadOnly(Path("new.mif")));
+    EXPECT_FALSE(p.RemoveFile(Path("ro.mif")));
+    EXPECT_EQ(Read("ro.mif"), "x");
+}
 }  // namespace
 }  // namespace collect::win32

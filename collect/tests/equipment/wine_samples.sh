@@ -25,7 +25,7 @@ for d in plain tpem tpem2; do
     tpem2) sw=(/TPEM2) ;;
     esac
     rc=0
-    "$run" "$collect" /SE "${sw[@]}" /F "$(win "$work/se-$d.mif")" >/dev/null 2>"$work/console" || rc=$?
+    "$run" --era "$collect" /SE "${sw[@]}" /F "$(win "$work/se-$d.mif")" >/dev/null 2>"$work/console" || rc=$?
     [ $rc -eq 0 ] || { echo "FAIL: collect /SE ${sw[*]} exit $rc"; fail=1; }
     tr -d '\r' <"$work/se-$d.mif" >"$work/se-$d.lf"
     { cat "$golden/equipment/server.$d.mif"; printf '// Done! //\n'
@@ -43,7 +43,7 @@ for d in plain tpem; do
     sw=()
     [ $d = tpem ] && sw=(/TPEM)
     rc=0
-    (cd "$work/m-$d" && "$run" "$collect" /M "${sw[@]}" >/dev/null 2>&1) || rc=$?
+    (cd "$work/m-$d" && "$run" --era "$collect" /M "${sw[@]}" >/dev/null 2>&1) || rc=$?
     [ $rc -eq 0 ] || { echo "FAIL: collect /M ${sw[*]} exit $rc"; fail=1; }
     left=$(cd "$work/m-$d" && ls | sort | tr '\n' ' ')
     want="HALVEX0.MIF HALVEX3.MIF HALVEX8.MIF HALVEX9.MIF "

@@ -25,7 +25,7 @@ golden=$src/collect/tests/golden
 for row in "/I drivearray/array" "/SS storage/boxes" "/SC scsi/server" "/SW software/versions"; do
     set -- $row
     rc=0
-    "$run" "$collect" "$1" /F "$(win "$work/out.mif")" >/dev/null 2>&1 || rc=$?
+    "$run" --era "$collect" "$1" /F "$(win "$work/out.mif")" >/dev/null 2>&1 || rc=$?
     [ $rc -eq 0 ] || { echo "FAIL: collect $1 exit $rc"; fail=1; }
     tr -d '\r' <"$work/out.mif" >"$work/out.lf"
     { cat "$golden/$2.plain.mif"; printf '// Done! //\n'; } >"$work/want"
@@ -41,7 +41,7 @@ done
 "$run" "$bin/agentfix.exe" "$(win "$work/m.fix")" >/dev/null
 mkdir -p "$work/m"
 rc=0
-(cd "$work/m" && "$run" "$collect" /M /I /SS /SC /SW >/dev/null 2>&1) || rc=$?
+(cd "$work/m" && "$run" --era "$collect" /M /I /SS /SC /SW >/dev/null 2>&1) || rc=$?
 [ $rc -eq 0 ] || { echo "FAIL: collect /M exit $rc"; fail=1; }
 left=$(cd "$work/m" && ls | sort | tr '\n' ' ')
 want="HALVEX5.MIF HALVEX6.MIF HALVEX7.MIF "
@@ -58,7 +58,7 @@ mkdir -p "$work/desk"
 cp "$collect" "$dist/standins/hvxhci.dll" "$work/desk/"
 rc=0
 (cd "$work/desk" && HVXHCI_FIXTURE="$(win "$fx/scsi/desktop.hci")" \
-    "$run" "$work/desk/collect.exe" /SC /F "$(win "$work/desk.mif")" >/dev/null 2>&1) || rc=$?
+    "$run" --era "$work/desk/collect.exe" /SC /F "$(win "$work/desk.mif")" >/dev/null 2>&1) || rc=$?
 [ $rc -eq 0 ] || { echo "FAIL: desktop collect /SC exit $rc"; fail=1; }
 tr -d '\r' <"$work/desk.mif" >"$work/desk.lf"
 { cat "$golden/scsi/desktop.plain.mif"; printf '// Done! //\n'; } >"$work/want"

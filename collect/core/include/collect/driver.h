@@ -6,10 +6,18 @@
 // Output files appear whole or not at all: each is written under a
 // temporary name in its own directory (TemporaryName: the extension
 // becomes "$$$", so no reader of *.MIF sees it) and takes its final name
-// only when it is complete and written out. A failed write, flush, close or
-// rename of any output ends the run with "ERROR: Unable to write output
-// file." and exit code 1; the temporary file and that step's final file are
-// deleted, no other file is touched.
+// only when it is complete and written out. A failed write, flush or close
+// of any output ends the run with "ERROR: Unable to write output file." and
+// exit code 1; the temporary file and that step's final file are deleted,
+// no other file is touched.
+//
+// An older file is never lost: NT replaces it in one step; on Windows
+// 95/98 it is moved aside (AsideName) while the new file moves in, and a
+// run that finds an aside without its file (the run before was cut off
+// there) puts it back before it writes that file. An older file that cannot
+// be replaced or deleted (read-only, in use) costs its own category only:
+// it is reported, the other categories are collected, and the run ends with
+// exit code 1.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +28,7 @@
 
 #include "collect/access.h"
 #include "collect/run.h"
+#include "hvx/mbtext.h"
 
 namespace collect {
 
@@ -51,13 +60,21 @@ enum DriverRow : int {
     kRowNotAvailable = 7,      // "Not available...." (a step without a collector)
     kRowStepDone = 8,          // "done.\n"
     kRowWriteError = 297,      // "ERROR: Unable to write output file."
+    kRowReplaceError = 299,    // "ERROR: Unable to replace or delete %s.\n"
+    kRowSizeWarning = 300,     // "WARNING: %s is %u bytes, ..."
 };
 
 // Exit codes of collect.
 enum : int { kExitOk = 0, kExitFailure = 1 };
 
-// The longest output file name collect opens.
+// The longest output file name collect opens, and the longest component
+// of a path.
 constexpr size_t kMaxFileName = 255;
+constexpr size_t kMaxComponent = 255;
+
+// The largest MIF file an SMS 2.0 site takes by default (100 KB); a larger
+// one is set aside as a bad MIF file.
+constexpr uint32_t kSms20MaxMif = 100 * 1024;
 
 // What the switches ask for.
 struct Switches {
@@ -107,21 +124,31 @@ public:
     // A key of an INI file (at most maxChars - 1 characters), or dflt.
     virtual std::string ProfileString(const char* section, const char* key, const char* dflt,
                                       const std::string& file, size_t maxChars) = 0;
+    // The system code page's lead-byte test (null: a single-byte code
+    // page), for the output file names.
+    virtual hvx::mb::LeadByte LeadBytes() = 0;
     // The output file. The driver opens only temporary names (or a
     // device) and renames a complete file itself. CanReplace: whether a new
     // file may take the name (false when a directory or a read-only file
-    // has it).
+    // has it); ReadOnly: a read-only file has it.
     virtual bool CanReplace(const std::string& name) = 0;
+    virtual bool ReadOnly(const std::string& name) = 0;
+    virtual bool Exists(const std::string& name) = 0;
     // Creates or truncates the output file (text mode).
     virtual bool OpenOutput(const std::string& name) = 0;
     virtual Sink& Output() = 0;       // the open output file
     // Writes out what is buffered and closes the file: false when a write,
     // the flush or the close failed. True when nothing is open.
     virtual bool CloseOutput() = 0;
-    // Gives the file `from` the name `to`, deleting a file that has that
-    // name first (Windows 95 cannot rename onto a file); false on failure.
+    // The bytes the output file last closed holds.
+    virtual uint32_t OutputSize() = 0;
+    // Whether MoveIntoPlace replaces a file of the new name in one step
+    // (NT); otherwise (Windows 95/98) it fails when that name is taken.
+    virtual bool ReplacesInOneStep() = 0;
+    // Gives the file `from` the name `to`; false on failure.
     virtual bool MoveIntoPlace(const std::string& from, const std::string& to) = 0;
-    virtual void RemoveFile(const std::string& name) = 0;   // errors ignored
+    // Deletes a file: true when no file of that name remains.
+    virtual bool RemoveFile(const std::string& name) = 0;
 };
 
 // The SMS no-ID MIF directory name composed with name ("<dir>\<name>").
@@ -133,13 +160,25 @@ std::string NextFileName(const std::string& name);
 
 // The name a file is written under until it is complete: the same
 // directory and base name, the extension "$$$" ("HALVEX0.$$$",
-// "inv.$$$"); a name that already has that extension gets "$$~".
-std::string TemporaryName(const std::string& name);
+// "inv.$$$"); a name that already has that extension gets "$$~". The
+// base name is cut (by whole characters) where the last component would
+// pass 255 characters.
+std::string TemporaryName(const std::string& name, hvx::mb::LeadByte lead = nullptr);
+
+// The name an older file stands under while the new one moves in on
+// Windows 95/98: the same, with the extension "$$-" ("$$_" for a name that
+// has "$$-"). No reader of *.MIF sees it.
+std::string AsideName(const std::string& name, hvx::mb::LeadByte lead = nullptr);
 
 // Whether the name is a device (CON, PRN, AUX, NUL, COM1-9, LPT1-9 with any
 // extension in any directory, or a \\.\ path): written directly, never
 // renamed or deleted.
-bool NamesDevice(std::string_view name);
+bool NamesDevice(std::string_view name, hvx::mb::LeadByte lead = nullptr);
+
+// Whether a message table is collect's: every switch row is there and
+// names a switch ("/..."). The module a program path names may be another
+// program's, with a table of its own.
+bool IsCollectTable(const Messages& messages);
 
 // What a run step (or the end of the run) comes to.
 enum StepResult : int {
@@ -156,15 +195,22 @@ public:
     // whether it is open (under its temporary name).
     std::string fileName;
     bool fileOpen = false;
+    // The current numbered file stands read-only: its step writes nothing.
+    bool blocked = false;
+    // An older file could not be replaced or deleted: the run ends with
+    // exit code 1.
+    bool replaceFailed = false;
 
     // Opens the output: the file of fileName under its temporary name, or
     // standard output when fileName is empty. False (nothing opened) when
-    // the name is too long, names a directory or cannot be created.
+    // the name is too long, names a directory or cannot be created. A
+    // read-only numbered file is reported and blocks its step (true).
     bool OpenOutput();
     // Writes out and closes the current file; with keep, it takes its final
     // name, otherwise it and any older file of that name are deleted. False
-    // when a write, the flush, the close or the rename failed; the
-    // temporary file and the final file are then gone.
+    // when a write, the flush or the close failed; the temporary file and
+    // the final file are then gone. An older file that cannot be replaced
+    // or deleted stays as it was and is reported (replaceFailed).
     bool FinishFile(bool keep);
     // False once a write to the MIF output has failed.
     bool OutputOk() const;
@@ -177,11 +223,15 @@ public:
     int RunCategory(uint32_t mask, int step, const CollectorDef& c, bool desktop);
 
 private:
-    bool Device() const { return NamesDevice(fileName); }
+    bool Device() const { return NamesDevice(fileName, lead_); }
     void RemoveCurrent();
+    bool PutInPlace();
+    void Restore();
+    void ReplaceFailed();
 
     Run& run_;
     Host& host_;
+    hvx::mb::LeadByte lead_ = host_.LeadBytes();
 };
 
 // The whole run: start-up, switches, steps, close. Returns the exit code.

@@ -25,4 +25,8 @@ constexpr uint32_t kQsAllInput = 0x00FF;
 // fields later systems added (the toolchain's is 156 bytes).
 constexpr uint16_t kDevModeSize = 148;
 
+// MoveFileExA: replace an existing file of the new name (NT only; Windows
+// 95/98 have the function as a stub that fails).
+constexpr uint32_t kMoveFileReplaceExisting = 0x00000001;
+
 }  // namespace hvx::era

@@ -1,4 +1,5 @@
-// The short (8.3) form of a path, as Windows 95/98 and NT 4.0 give it.
+// Paths as Windows 95/98 and NT 4.0 give them: the short (8.3) form, the
+// lead bytes of the system code page.
 #pragma once
 
 #include <optional>
@@ -12,5 +13,9 @@ namespace hvx::edge {
 std::optional<std::string> ShortPath(const char* path);
 // The short form of an existing path; the path itself when there is none.
 std::string ShortPathOr(const std::string& path);
+
+// Whether c leads a double-byte character in the system's ANSI code page
+// (IsDBCSLeadByte): the lead-byte test of hvx/mbtext.h for paths.
+bool SystemLeadByte(unsigned char c);
 
 }  // namespace hvx::edge
