@@ -130,6 +130,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix, LeadByte l
     return i == prefix.size() && EqualNoCase(text.substr(0, i), prefix, lead);
 }
 
+std::string ToLower(std::string_view s, LeadByte lead) {
+    std::string out(s);
+    for (size_t i = 0; i < out.size();) {
+        const size_t next = Next(s, i, lead);
+        if (next - i == 1) out[i] = static_cast<char>(Folded(out[i]));
+        i = next;
+    }
+    return out;
+}
+
 std::string_view TrimBlanks(std::string_view s, LeadByte lead) {
     size_t start = 0;
     while (start < s.size() && (s[start] == ' ' || s[start] == '\t')) ++start;  // a lead byte is >= 0x81

@@ -131,6 +131,12 @@ TEST(MbText, StartsWithEndsOnACharacterBoundary) {
     EXPECT_FALSE(hvx::mb::StartsWithNoCase("ab", "abc", Sjis));
 }
 
+TEST(MbText, ToLowerFoldsSingleByteLettersOnly) {
+    EXPECT_EQ(hvx::mb::ToLower("SNMP." A_ "X", Sjis), "snmp." A_ "x");
+    EXPECT_EQ(hvx::mb::ToLower("SNMP." A_ "X", nullptr), "snmp.\x83" "ax");
+    EXPECT_EQ(hvx::mb::ToLower("Q\x94", Sjis), "q\x94");
+}
+
 TEST(MbText, TrimBlanks) {
     EXPECT_EQ(hvx::mb::TrimBlanks(" \t" A_ " x \t", Sjis), A_ " x");
     EXPECT_EQ(hvx::mb::TrimBlanks("\x81\x20", Sjis), "\x81\x20");  // a trail byte 0x20 stays

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,9 @@ bool EqualNoCase(std::string_view a, std::string_view b, LeadByte lead);
 int CompareNoCase(std::string_view a, std::string_view b, LeadByte lead);
 // `prefix` is the text's start, ending on a character boundary of `text`.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix, LeadByte lead);
+// s with its single-byte ASCII letters in lower case (two texts are
+// EqualNoCase exactly when these are equal).
+std::string ToLower(std::string_view s, LeadByte lead);
 // Trims blanks (space, tab) at both ends; a trail byte is never a blank.
 std::string_view TrimBlanks(std::string_view s, LeadByte lead);
 
