@@ -13,4 +13,4 @@ apt-get install -y -q --no-install-recommends \
     wine wine32:i386 wine64 \
     g++-mingw-w64-i686 g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 \
     googletest clang libfuzzer-14-dev libclang-rt-14-dev llvm-14 \
-    procps util-linux zip unzip
+    procps util-linux zip unzip locales
