@@ -237,7 +237,7 @@ TEST(Paths, ItemAndGroupNames) {
 }
 
 // Lead bytes of Shift-JIS (code page 932).
-bool Sjis(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr hvx::mb::LeadByte Sjis = hvx::mb::ShiftJisLead;
 
 // Folder and group names of code page 932 whose trail byte is an ASCII
 // character: 能 (94 5C), ソ (83 5C), ア (83 41) and ヂ (83 61), 表 (95 5C),
@@ -291,6 +291,7 @@ TEST(FolderGuard, DoubleByteFoldersAreNotTheirNeighbours) {
         {"C:\\\x83\x41", false},
         {"C:\\Program Files\\*\x83\x5C", true},                // a real wildcard
         {"C:\\\x83\x7C", false},                              // ポ: trail byte '|'
+        {"C:\\Program Files\\x\x94/..", true},              // a lead byte before '/' is alone: ".." climbs
     };
     for (const Row& r : rows)
         EXPECT_EQ(IsRefusedFolder(r.path, guarded, {}, Sjis), r.refused) << '"' << r.path << '"';

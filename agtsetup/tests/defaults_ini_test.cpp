@@ -104,7 +104,7 @@ TEST(IniFile, NulEndsANameOrValueNotTheTextAndBomIsSkipped) {
 }
 
 // Lead bytes of Shift-JIS (code page 932).
-bool Sjis(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr hvx::mb::LeadByte Sjis = hvx::mb::ShiftJisLead;
 
 TEST(IniFile, DoubleByteNamesCompareAsTheProfileFunctionsCompareThem) {
     // ア (83 41) and ヂ (83 61) differ only in a trail byte that single-byte

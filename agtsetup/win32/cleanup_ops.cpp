@@ -88,11 +88,11 @@ bool ReachesByIdentity(const std::string& path, const std::vector<std::string>& 
     if (!id) return false;
     for (const std::string& folder : folders) {
         // The folder, then each folder above it up to its root.
-        for (std::string f = NormalizeFolder(folder, lead); !f.empty();) {
-            if (IdentityOf(f) == id) return true;
-            std::string parent = CutAtLastBackslash(f, lead);
-            if (parent.size() >= f.size()) break;
-            f = std::move(parent);
+        for (std::string_view f = folder; !f.empty();) {
+            if (IdentityOf(std::string(f)) == id) return true;
+            const size_t cut = hvx::mb::FindLast(f, '\\', lead);
+            if (cut == std::string_view::npos) break;
+            f = f.substr(0, cut);
         }
     }
     return false;
