@@ -70,6 +70,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (agt::IsPlainGroupName(a)) Check(agt::IsPlainName(a));
     Check(hvx::ToLower(a).size() == a.size());
 
+    // The same rules in code page 932: what the guard lets through is no
+    // protected folder nor above one; a plain name stays inside its folder;
+    // the SVA walk stays below its bound; cut paths only get shorter.
+    const hvx::mb::LeadByte sjis = hvx::mb::ShiftJisLead;
+    if (!agt::IsRefusedFolder(a, guarded, b, sjis))
+        for (const std::string& g : guarded)
+            if (!g.empty()) Check(!agt::IsSameOrAncestor(a, g, sjis) && !agt::IsSameOrAncestor(b, g, sjis));
+    if (agt::IsPlainName(a, sjis) && !agt::CanonicalPath(b, sjis).empty())
+        Check(agt::LiesInside(std::string(b) + "\\" + std::string(a), b, sjis));
+    for (const std::string& folder : agt::SvaFolderWalk(a, b, sjis)) Check(!agt::IsSameOrAncestor(folder, b, sjis));
+    Check(agt::CanonicalPath(a, sjis).size() <= a.size());
+    Check(agt::NormalizeFolder(a, sjis).size() <= a.size());
+    Check(agt::CutAtLastBackslash(a, sjis).size() < a.size() || a.empty());
+    root = agt::DmiRootFromAppPath(a, sjis);
+    Check(root.size() < a.size() || root.empty());
+    if (agt::IsPlainGroupName(a, sjis)) Check(agt::IsPlainName(a, sjis));
+
     std::string list(a);
     size_t before = list.size();
     agt::RemoveListEntries(list, b.size() % (list.size() + 1), b);

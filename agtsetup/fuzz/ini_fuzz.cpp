@@ -26,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (key.empty()) abort();
         (void)ini.Value("alerts", key);
     }
+    // Read in code page 932: every listed key of every community section
+    // reads back.
+    agt::IniFile sjis = agt::IniFile::Parse(text, hvx::mb::ShiftJisLead);
+    for (const std::string& key : sjis.Keys("SNMP.Community")) {
+        if (key.empty()) abort();
+        const std::string section = "SNMP." + sjis.Value("SNMP.Community", key);
+        for (const std::string& dest : sjis.Keys(section)) (void)sjis.Value(section, dest);
+    }
+    (void)agt::DefaultsPlan(sjis);
     (void)agt::ParseHexDword(text);
     (void)agt::IsHvxNetInf(text);
     if (size >= 3) {

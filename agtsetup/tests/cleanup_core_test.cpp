@@ -236,6 +236,71 @@ TEST(Paths, ItemAndGroupNames) {
     }
 }
 
+// Lead bytes of Shift-JIS (code page 932).
+constexpr hvx::mb::LeadByte Sjis = hvx::mb::ShiftJisLead;
+
+// Folder and group names of code page 932 whose trail byte is an ASCII
+// character: 能 (94 5C), ソ (83 5C), ア (83 41) and ヂ (83 61), 表 (95 5C),
+// ポ (83 7C: '|').
+TEST(Paths, DoubleBytePathsKeepTheirLastCharacter) {
+    // input, NormalizeFolder, CutAtLastBackslash, LastComponent
+    struct Row { const char* in; const char* normal; const char* cut; const char* last; } rows[] = {
+        {"C:\\Program Files\\Common Files\x94\x5C", "C:\\Program Files\\Common Files\x94\x5C",
+         "C:\\Program Files", "Common Files\x94\x5C"},
+        {"C:\\\x8B\x40\x94\x5C\\", "C:\\\x8B\x40\x94\x5C", "C:\\\x8B\x40\x94\x5C", ""},
+        {"C:\\\x83\x5C\x83\x74\x83\x67\\x.lnk", "C:\\\x83\x5C\x83\x74\x83\x67\\x.lnk",
+         "C:\\\x83\x5C\x83\x74\x83\x67", "x.lnk"},
+        {"C:\\\\", "C:\\", "C:\\", ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(agt::NormalizeFolder(r.in, Sjis), r.normal) << '"' << r.in << '"';
+        EXPECT_EQ(agt::CutAtLastBackslash(r.in, Sjis), r.cut) << '"' << r.in << '"';
+        EXPECT_EQ(agt::LastComponent(r.in, Sjis), r.last) << '"' << r.in << '"';
+    }
+    EXPECT_EQ(agt::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\", Sjis), "C:\\\x8B\x40\x94\x5C");
+    EXPECT_EQ(agt::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\win32sl.exe", Sjis), "C:\\\x8B\x40\x94\x5C");
+    EXPECT_EQ(agt::ImageFolder("\"C:\\\x94\x5C\\hvxweb.exe\"", Sjis), "C:\\\x94\x5C");
+}
+
+TEST(Paths, DoubleByteGroupAndItemNames) {
+    // name, plain item name, usable as a group folder name (under 932)
+    struct Row { const char* name; bool item; bool group; } rows[] = {
+        {"\x83\x5C\x83\x74\x83\x67", true, true},        // ソフト
+        {"\x83\x7C\x83\x43\x83\x93\x83\x67.lnk", true, true},  // ポイント.lnk
+        {"\x83\x5C\\..", false, false},
+        {"\x83\x5C|", false, false},
+        {"\x83\x5C.", false, false},
+        {"\x94", true, true},                              // a lead byte alone
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(agt::IsPlainName(r.name, Sjis), r.item) << "name \"" << r.name << "\"";
+        EXPECT_EQ(agt::IsPlainGroupName(r.name, Sjis), r.group) << "group \"" << r.name << "\"";
+    }
+    EXPECT_FALSE(agt::IsPlainName("\x83\x5C\x83\x74\x83\x67"));  // single-byte: a "\\" in it
+}
+
+TEST(FolderGuard, DoubleByteFoldersAreNotTheirNeighbours) {
+    const std::vector<std::string> guarded = {"C:\\Program Files\\Common Files", "C:\\WINDOWS"};
+    // path, refused under 932
+    struct Row { const char* path; bool refused; } rows[] = {
+        {"C:\\Program Files\\Common Files\x94\x5C", false},   // Common Files能 is not Common Files
+        {"C:\\Program Files\\Common Files\x94\x5C\\", false},
+        {"C:\\\x8B\x40\x94\x5C", false},                      // 機能, not 機
+        {"C:\\WINDOWS\\..\x94\x5C", false},                   // a name "..能", no parent
+        {"C:\\Program Files\\Common Files\\", true},
+        {"C:\\\x83\x41", false},
+        {"C:\\Program Files\\*\x83\x5C", true},                // a real wildcard
+        {"C:\\\x83\x7C", false},                              // ポ: trail byte '|'
+        {"C:\\Program Files\\x\x94/..", true},              // a lead byte before '/' is alone: ".." climbs
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(IsRefusedFolder(r.path, guarded, {}, Sjis), r.refused) << '"' << r.path << '"';
+    // ア and ヂ are two folders: one does not lie inside the other's name.
+    EXPECT_FALSE(agt::LiesInside("C:\\\x83\x61\\x.lnk", "C:\\\x83\x41", Sjis));
+    EXPECT_TRUE(agt::LiesInside("C:\\\x83\x41\\x.lnk", "c:\\\x83\x41", Sjis));
+    EXPECT_EQ(agt::CanonicalPath("C:\\A\x83\x41\\\x94\x5C\\", Sjis), "c:\\a\x83\x41\\\x94\x5C");
+}
+
 TEST(Paths, RemoveListEntries) {
     // text, list start, value, result
     struct Row { const char* text; size_t start; const char* value; const char* out; } rows[] = {

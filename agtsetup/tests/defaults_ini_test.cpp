@@ -90,11 +90,62 @@ TEST(IniFile, ReadsLikeTheProfileFunctions) {
     EXPECT_TRUE(ini.Keys("missing").empty());
 }
 
-TEST(IniFile, TextEndsAtNulAndBomIsSkipped) {
-    std::string text = "\xEF\xBB\xBF[A]\nx=1\n"s + "\0[B]\ny=2\n"s;
+TEST(IniFile, NulEndsANameOrValueNotTheTextAndBomIsSkipped) {
+    // A NUL in a comment, a value and a key name: the profile functions
+    // read on to the lines after it.
+    std::string text = "\xEF\xBB\xBF[A]\nx=1\n"s + "; note\0 more\n[B]\ny=2\0tail\nk\0ey = 3\n[C\0x]\nz=4\n"s;
     IniFile ini = IniFile::Parse(text);
     EXPECT_EQ(ini.Value("A", "x"), "1");
-    EXPECT_TRUE(ini.Keys("B").empty());
+    EXPECT_EQ(ini.SectionLines("A"), (std::vector<std::string>{"x=1", "; note"}));
+    EXPECT_EQ(ini.Value("B", "y"), "2");
+    EXPECT_EQ(ini.Value("B", "k"), "3");
+    EXPECT_EQ(ini.Keys("B"), (std::vector<std::string>{"y", "k"}));
+    EXPECT_EQ(ini.Value("C", "z"), "4");
+}
+
+// Lead bytes of Shift-JIS (code page 932).
+constexpr hvx::mb::LeadByte Sjis = hvx::mb::ShiftJisLead;
+
+TEST(IniFile, DoubleByteNamesCompareAsTheProfileFunctionsCompareThem) {
+    // ア (83 41) and ヂ (83 61) differ only in a trail byte that single-byte
+    // folding would take for a letter; ゾ (83 5D) has a trail byte ']'.
+    const std::string text =
+        "[SNMP.Community]\r\n"
+        "\x83\x41=\x83\x41\r\n"
+        "\x83\x61=\x83\x61\r\n"
+        "z=\x83\x5D\r\n"
+        "[SNMP.\x83\x41]\r\n1=10.0.0.1\r\n"
+        "[SNMP.\x83\x61]\r\n1=10.0.0.2\r\n"
+        "[SNMP.\x83\x5D]\r\n1=10.0.0.3\r\n";
+    IniFile ini = IniFile::Parse(text, Sjis);
+    EXPECT_EQ(ini.Keys("SNMP.Community"), (std::vector<std::string>{"\x83\x41", "\x83\x61", "z"}));
+    // columns: section, key, expected value
+    struct Case { const char* section; const char* key; const char* want; } cases[] = {
+        {"snmp.community", "\x83\x61", "\x83\x61"},
+        {"SNMP.\x83\x41", "1", "10.0.0.1"},
+        {"SNMP.\x83\x61", "1", "10.0.0.2"},
+        {"snmp.\x83\x5D", "1", "10.0.0.3"},
+        {"SNMP.\x83", "1", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.Value(c.section, c.key), c.want) << c.section << "/" << c.key;
+
+    // Every community gets its own trap destination.
+    ActionList plan = agt::DefaultsPlan(ini);
+    const std::string traps = agt::keys::kSnmpTraps;
+    const agt::RegData* a = FindValue(plan, traps + "\\\x83\x41", "1");
+    const agt::RegData* di = FindValue(plan, traps + "\\\x83\x61", "1");
+    const agt::RegData* zo = FindValue(plan, traps + "\\\x83\x5D", "1");
+    ASSERT_TRUE(a && di && zo);
+    EXPECT_EQ(a->bytes, "10.0.0.1");
+    EXPECT_EQ(di->bytes, "10.0.0.2");
+    EXPECT_EQ(zo->bytes, "10.0.0.3");
+
+    // Read as single-byte text, the same file folds ア and ヂ together and
+    // cuts ゾ's header at its trail byte.
+    IniFile single = IniFile::Parse(text);
+    EXPECT_EQ(single.Keys("SNMP.Community"), (std::vector<std::string>{"\x83\x41", "z"}));
+    EXPECT_EQ(single.Value("SNMP.\x83", "1"), "10.0.0.3");
 }
 
 TEST(IniFile, ManyKeysAndLongValuesAreKeptWhole) {

@@ -173,3 +173,47 @@ TEST_F(DefaultSettings, BareNameIsLookedUpInTheWindowsFolder) {
     RawValue v = ReadValue(HKEY_LOCAL_MACHINE, kDmi, "SystemLocation");
     EXPECT_EQ(v.data.substr(0, v.data.find('\0')), "Windows folder");
 }
+
+TEST_F(DefaultSettings, NulInACommentEndsNothing) {
+    using namespace std::string_literals;
+    std::string path = Ini("agtreg_nul.ini",
+                           "[SYSTEM]\r\n; written by\0 a tool\r\nLocation=After the NUL\r\n"
+                           "[ALERTS]\r\nPlain=read too\r\n"s);
+    EXPECT_EQ(Install(path.c_str()), 0);
+    RawValue location = ReadValue(HKEY_LOCAL_MACHINE, kDmi, "SystemLocation");
+    EXPECT_EQ(location.data.substr(0, location.data.find('\0')), "After the NUL");
+    RawValue plain = ReadValue(HKEY_LOCAL_MACHINE, kAlerter, "Plain");
+    EXPECT_EQ(plain.data.substr(0, plain.data.find('\0')), "read too");
+}
+
+// Code page 932: communities ア (83 41) and ヂ (83 61), whose trail bytes
+// differ only in case as single-byte letters, and ゾ (83 5D), whose trail
+// byte is "]", each with its own trap destination.
+TEST_F(DefaultSettings, EveryDoubleByteCommunityGetsItsOwnDestination) {
+    if (GetACP() != 932) {
+        char staged[16];
+        DWORD n = GetEnvironmentVariableA("HVX_STAGED", staged, sizeof staged);
+        ASSERT_FALSE(n == 5 && std::string(staged, n) == "cp932") << "code page 932 was staged";
+        GTEST_SKIP() << "the test run gives code page " << GetACP() << ", not 932";
+    }
+    std::string path = Ini("agtreg_932.ini",
+                           "[SNMP.Community]\r\n"
+                           "1=\x83\x41\r\n"
+                           "2=\x83\x61\r\n"
+                           "3=\x83\x5D\r\n"
+                           "[SNMP.\x83\x41]\r\n1=10.0.0.1\r\n"
+                           "[SNMP.\x83\x61]\r\n1=10.0.0.2\r\n"
+                           "[SNMP.\x83\x5D]\r\n1=10.0.0.3\r\n");
+    EXPECT_EQ(Install(path.c_str()), 0);
+    const std::string traps = std::string(kSnmp) + "\\TrapConfiguration\\";
+    // community, its one destination
+    const struct { const char* community; const char* destination; } rows[] = {
+        {"\x83\x41", "10.0.0.1"}, {"\x83\x61", "10.0.0.2"}, {"\x83\x5D", "10.0.0.3"}};
+    for (const auto& r : rows) {
+        RawValue v = ReadValue(HKEY_LOCAL_MACHINE, traps + r.community, "1");
+        EXPECT_EQ(v.data.substr(0, v.data.find('\0')), r.destination) << r.community;
+    }
+    for (const char* name : {"1", "2", "3"})
+        EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, std::string(kSnmp) + "\\ValidCommunities", name).present)
+            << "community " << name;
+}

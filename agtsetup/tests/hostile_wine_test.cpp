@@ -5,7 +5,10 @@
 // names a folder. Decoys that no step owns stand beside them (a file
 // outside, another program's shortcut, Common Files, the Windows and system
 // folders); every one is still there afterwards, no new name appears beside
-// them and nothing is scheduled for the restart.
+// them and nothing is scheduled for the restart. Other names of the
+// protected folders come from other drive letters of the prefix's drive C:
+// (Wine's Z:, and Q: where the test run stages it) and from short names;
+// the double-byte cases run where the test run gives code page 932.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -318,6 +321,144 @@ TEST_F(Hostile, EverySpellingOfAProtectedFolderStays) {
         EXPECT_TRUE(IsGuardedFolder(s)) << s;
         CheckDecoys("spelling " + s);
     }
+}
+
+// What staged_wine_run.sh staged for this run ("drive", "cp932"), if anything.
+bool Staged(const char* what) {
+    char v[16];
+    DWORD n = GetEnvironmentVariableA("HVX_STAGED", v, sizeof v);
+    return n > 0 && n < sizeof v && std::string(v, n) == what;
+}
+
+// The prefix's drive C: through other drive letters: Z:, Wine's view of the
+// Unix root, always; Q: where the test run made one (dosdevices\q: leading
+// to drive_c). Each without its trailing "\".
+std::vector<std::string> OtherDrivesOfC() {
+    std::vector<std::string> out;
+    using UnixName = char*(CDECL*)(const WCHAR*);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "wine_get_unix_file_name")));
+    if (char* u = unixName ? unixName(L"C:\\") : nullptr) {
+        // ".../dosdevices/c:/" is ".../drive_c".
+        std::string z = u;
+        HeapFree(GetProcessHeap(), 0, u);
+        const std::string link = "/dosdevices/c:/";
+        if (z.size() > link.size() && z.compare(z.size() - link.size(), link.size(), link) == 0) {
+            z = "Z:" + z.substr(0, z.size() - link.size()) + "/drive_c";
+            for (char& c : z) c = c == '/' ? '\\' : c;
+            out.push_back(z);
+        }
+    }
+    if (GetDriveTypeA("Q:\\") == DRIVE_FIXED) out.push_back("Q:");
+    return out;
+}
+
+// Every protected folder, and the drive root above them, through every
+// other drive letter of C:, given to the primitives, the web agents'
+// removal and the DMI root of InstallIntelDmiSP.
+TEST_F(Hostile, OtherDrivesOfAProtectedFolderStay) {
+    const std::vector<std::string> drives = OtherDrivesOfC();
+    ASSERT_FALSE(drives.empty()) << "no other drive letter of C:";
+    if (Staged("drive")) ASSERT_EQ(drives.back(), "Q:") << "q: was staged";
+    for (const std::string& drive : drives) {
+        std::vector<std::string> spellings = {drive + "\\"};
+        for (const std::string& base : {CommonFiles(), ProgramFiles(), stage::WinDir(), stage::SysDir()}) {
+            const std::string alias = drive + base.substr(2);  // after "C:"
+            for (const std::string& s : {alias, alias + "\\", ShortOf(alias), Slashed(alias)}) spellings.push_back(s);
+        }
+        for (const std::string& s : spellings) {
+            EXPECT_TRUE(IsGuardedFolder(s)) << s;
+            DeleteFolderOrSchedule(s.c_str());
+            CheckDecoys("other drive " + s);
+        }
+        const std::string cf = drive + CommonFiles().substr(2);
+        for (const char* service : {"hvxWebMgmt", "hvxWebDmi"})
+            stage::SetString(HKLM, kServices + "\\" + service, "ImagePath", cf + "\\hvxweb.exe");
+        RunStep(agt::Step::kRemoveWebAgents);
+        CheckDecoys("web agents in " + cf);
+        stage::DeleteTree(HKLM, kDmiAppPath);
+        EXPECT_EQ(InstallIntelDmiSP(cf.c_str()), 5) << cf;
+        EXPECT_FALSE(stage::KeyThere(HKLM, kDmiAppPath)) << cf << ": nothing registered";
+        stage::SetString(HKLM, kDmiAppPath, "Path", cf + "\\bin");
+        RunStep(agt::Step::kRemoveDmiServiceProvider);
+        CheckDecoys("DMI root in " + cf);
+        stage::DeleteTree(HKLM, kDmiAppPath);
+
+        // A folder of the clean-up's own still goes by another drive letter.
+        stage::MakeFile(kRoot + "\\own\\file.txt");
+        DeleteFolderOrSchedule((drive + kRoot.substr(2) + "\\own").c_str());
+        EXPECT_FALSE(stage::Exists(kRoot + "\\own")) << drive;
+    }
+    stage::DeleteTree(HKLM, kServices + "\\hvxWebMgmt");
+    stage::DeleteTree(HKLM, kServices + "\\hvxWebDmi");
+}
+
+// A start menu whose Programs folder has a long name: its short name as the
+// group name reaches the Programs folder itself.
+TEST_F(Hostile, ShortNameOfTheProgramsFolderIsNoGroup) {
+    const std::string programs = kRoot + "\\Menu\\All Programs";
+    const std::string other = programs + "\\Other Program.lnk";
+    stage::MakeFile(other);
+    for (const std::string& w : {kRoot + "\\Menu", programs}) before_[w] = stage::List(w);
+    stage::SetString(menuRoot_, menuKey_, nt_ ? "Common Programs" : "Programs", programs);
+    const std::string shortName = ShortOf(programs).substr(ShortOf(programs).rfind('\\') + 1);
+    ASSERT_NE(shortName, "All Programs");
+    const std::string menuShort = ShortOf(kRoot + "\\Menu");
+    for (const std::string& hic : {shortName, std::string("All Programs")}) {
+        stage::MakeFile(kRoot + "\\Menu\\" + kGroup + "\\Agents.lnk");
+        stage::SetString(HKLM, "SOFTWARE\\Halvex", "HIC", hic);
+        EXPECT_EQ(CmdDeleteProgramFolder("Other Program.lnk"), 1) << hic;
+        EXPECT_TRUE(stage::Exists(other)) << hic << ": the Programs folder lost another program's shortcut";
+        CheckDecoys("group name " + hic);
+    }
+    // The start menu named by its short path: the same folders.
+    stage::SetString(menuRoot_, menuKey_, nt_ ? "Common Start Menu" : "Start Menu", menuShort);
+    stage::SetString(HKLM, "SOFTWARE\\Halvex", "HIC", shortName);
+    EXPECT_EQ(CmdDeleteProgramFolder("Other Program.lnk"), 1);
+    EXPECT_TRUE(stage::Exists(other)) << "start menu " << menuShort;
+    CheckDecoys("start menu " + menuShort);
+}
+
+// Code page 932: names whose last character has the trail byte 0x5C
+// (能 94 5C, ソ 83 5C), beside the folders they would read as were that
+// byte a "\".
+TEST_F(Hostile, DoubleByteNamesDeleteOnlyTheFolderNamed) {
+    if (GetACP() != 932) {
+        ASSERT_FALSE(Staged("cp932")) << "code page 932 was staged, the system gives " << GetACP();
+        GTEST_SKIP() << "the test run gives code page " << GetACP() << ", not 932";
+    }
+    const std::string ki = kRoot + "\\\x8B\x40";                // 機
+    const std::string kinou = kRoot + "\\\x8B\x40\x94\x5C";     // 機能
+    const std::string cfNou = CommonFiles() + "\x94\x5C";      // Common Files能
+    for (const std::string& named : {kinou, kinou + "\\"}) {
+        stage::MakeFile(ki + "\\keep.txt");
+        stage::MakeFile(kinou + "\\go.txt");
+        DeleteFolderOrSchedule(named.c_str());
+        EXPECT_FALSE(stage::Exists(kinou)) << named;
+        EXPECT_TRUE(stage::Exists(ki + "\\keep.txt")) << named << ": its neighbour went";
+    }
+    stage::RemoveTree(ki);
+    // A DMI root in Common Files能: registered and removed as that folder.
+    stage::MakeFile(cfNou + "\\bin\\win32sl.exe");
+    EXPECT_FALSE(IsGuardedFolder(cfNou));
+    stage::SetString(HKLM, kDmiAppPath, "Path", cfNou + "\\bin");
+    RunStep(agt::Step::kRemoveDmiServiceProvider);
+    EXPECT_FALSE(stage::Exists(cfNou)) << "the DMI root stays";
+    CheckDecoys("DMI root " + cfNou);
+    stage::RemoveTree(cfNou);
+    RemoveDirectoryA(cfNou.c_str());
+
+    // A group named ソフト: that folder goes, the default group stays.
+    const std::string soft = "\x83\x5C\x83\x74\x83\x67";
+    stage::MakeFile(kRoot + "\\Menu\\Programs\\" + kGroup + "\\Agents.lnk");
+    stage::MakeFile(kRoot + "\\Menu\\Programs\\" + soft + "\\Agents.lnk");
+    stage::SetString(HKLM, "SOFTWARE\\Halvex", "HIC", soft);
+    EXPECT_EQ(CmdDeleteProgramFolder("Agents.lnk"), 1);
+    EXPECT_FALSE(stage::Exists(kRoot + "\\Menu\\Programs\\" + soft));
+    EXPECT_TRUE(stage::Exists(kRoot + "\\Menu\\Programs\\" + kGroup + "\\Agents.lnk"));
+    stage::RemoveTree(kRoot + "\\Menu\\Programs\\" + kGroup);
+    RemoveDirectoryA((kRoot + "\\Menu\\Programs\\" + kGroup).c_str());
+    CheckDecoys("group " + soft);
 }
 
 }  // namespace

@@ -22,3 +22,22 @@ agt_wine_test(agtsetup_hostile
   LIBS agtclean_objects
   DEPENDS agtclean_sleeper
   ALSO_LOCK collect)
+
+# The hostile callers again with a staged second drive letter of C: (q:),
+# and in code page 932 (staged_wine_run.sh).
+if(HVX_WIN32 AND HVX_TESTS)
+  foreach(os nt40 win98)
+    foreach(stage drive cp932)
+      if(stage STREQUAL drive)
+        set(filter "Hostile.OtherDrives*")
+      else()
+        set(filter "Hostile.DoubleByte*:Hostile.ShortName*")
+      endif()
+      hvx_script_test(agtsetup_hostile_${stage}_${os}
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/staged_wine_run.sh ${stage} ${CMAKE_BINARY_DIR}/locale
+                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:agtsetup_hostile_${os}> --gtest_filter=${filter}
+        OS ${os})
+      set_tests_properties(agtsetup_hostile_${stage}_${os} PROPERTIES RESOURCE_LOCK "agtsetup;collect")
+    endforeach()
+  endforeach()
+endif()

@@ -57,8 +57,51 @@ std::string ResolvedPath(const std::string& path) {
     return hvx::edge::ShortPath(full).value_or(std::string(full, n));
 }
 
+namespace {
+
+struct Identity {
+    DWORD serial, high, low;
+    bool operator==(const Identity& o) const { return serial == o.serial && high == o.high && low == o.low; }
+};
+
+std::optional<Identity> IdentityOf(std::string path) {
+    if (path.size() == 2 && path[1] == ':') path += '\\';  // a drive root
+    // Access 0 reads only the attributes; folders open with backup
+    // semantics (NT; Windows 95/98 refuse folders).
+    hvx::edge::unique_file f(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!f || !GetFileInformationByHandle(f.get(), &info)) return std::nullopt;
+    return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+}  // namespace
+
+bool ReachesByIdentity(const std::string& path, const std::vector<std::string>& folders) {
+    const hvx::mb::LeadByte lead = hvx::edge::CodePageLeadByte();
+    const std::string full = ResolvedPath(path);
+    // A full path begins with a drive letter, or with "\\" for a share.
+    if (full.size() < 2 || full[1] != ':') return true;
+    const char root[] = {full[0], ':', '\\', 0};
+    if (GetDriveTypeA(root) == DRIVE_REMOTE) return true;
+    const std::optional<Identity> id = IdentityOf(path);
+    if (!id) return false;
+    for (const std::string& folder : folders) {
+        // The folder, then each folder above it up to its root.
+        for (std::string_view f = folder; !f.empty();) {
+            if (IdentityOf(std::string(f)) == id) return true;
+            const size_t cut = hvx::mb::FindLast(f, '\\', lead);
+            if (cut == std::string_view::npos) break;
+            f = f.substr(0, cut);
+        }
+    }
+    return false;
+}
+
 bool IsGuardedFolder(const std::string& path) {
-    return IsRefusedFolder(path, GuardedFolders(), ResolvedPath(path));
+    const std::vector<std::string> guarded = GuardedFolders();
+    return IsRefusedFolder(path, guarded, ResolvedPath(path), hvx::edge::CodePageLeadByte()) ||
+           ReachesByIdentity(path, guarded);
 }
 
 void DeleteValue(HKEY root, const char* path, const char* value) {
@@ -102,7 +145,7 @@ enum class Restart { kRenamed, kInPlace };
 // held open without delete sharing; on Windows 95/98 any open file,
 // running program or loaded DLL), the path itself goes at the restart.
 Restart ScheduleForRestart(const std::string& path) {
-    std::string folder = CutAtLastBackslash(path);
+    std::string folder = CutAtLastBackslash(path, hvx::edge::CodePageLeadByte());
     if (folder.size() == 2 && folder[1] == ':') folder += '\\';
     char temp[MAX_PATH];
     if (!folder.empty() && GetTempFileNameA(folder.c_str(), "~De", 0, temp)) {
@@ -135,7 +178,7 @@ void DeleteFileOrSchedule(const char* directory, const char* name) {
     if (!directory || !*directory) return;
     std::string path = Join(directory, name);
     // A name stays inside its folder, as the system resolves both.
-    if (name && !LiesInside(ResolvedPath(path), ResolvedPath(directory))) return;
+    if (name && !LiesInside(ResolvedPath(path), ResolvedPath(directory), hvx::edge::CodePageLeadByte())) return;
     DeleteOneFile(path);
 }
 
@@ -183,7 +226,7 @@ int DeleteFolderTreeUnguarded(const std::string& folder, bool& pinned) {
 void DeleteFolderOrSchedule(const char* path) {
     if (!path || IsGuardedFolder(path)) return;
     // Past the guard the path is absolute: it has a parent folder.
-    std::string folder = NormalizeFolder(path);
+    std::string folder = NormalizeFolder(path, hvx::edge::CodePageLeadByte());
     bool pinned = false;
     if (DeleteFolderTreeUnguarded(folder, pinned) != 0) return;
     if (pinned)

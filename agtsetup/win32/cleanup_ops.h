@@ -30,8 +30,16 @@ std::vector<std::string> GuardedFolders();
 // its short form when it exists, so that every mix of long and short names
 // of one path resolves alike. The path itself when it cannot be resolved.
 std::string ResolvedPath(const std::string& path);
+// True when `path` names one of `folders` or a folder above one by the
+// folder the system opens (volume serial number and file index), whatever
+// name, drive letter or share leads there; and for a path on a network
+// share, which a clean-up never deletes. False when the path cannot be
+// opened as a folder (Windows 95/98 open no folders: there the guard has
+// the spellings, long and short, alone).
+bool ReachesByIdentity(const std::string& path, const std::vector<std::string>& folders);
 // True when `path` must not be deleted as a folder: the one guard
-// (IsRefusedFolder) on the path as written and as resolved.
+// (IsRefusedFolder) on the path as written and as resolved, and on the
+// folder it opens.
 bool IsGuardedFolder(const std::string& path);
 
 // --- registry ----------------------------------------------------------

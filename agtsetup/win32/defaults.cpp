@@ -5,6 +5,7 @@
 #include "agtsetup/defaults_plan.h"
 #include "apply.h"
 #include <hvx/edge/handles.h>
+#include <hvx/edge/path.h>
 #include <hvx/edge/registry.h>
 #include "agtsetup/ini.h"
 #include "state.h"
@@ -57,7 +58,7 @@ extern "C" WORD WINAPI InstallDefaultIni(const char* path) {
     return hvx::Guarded<WORD>(kStatusOk, [&]() -> WORD {
         std::string text;
         if (path && *path) text = ReadIniText(ProfilePath(path));
-        clean::Apply(DefaultsPlan(IniFile::Parse(text)));
+        clean::Apply(DefaultsPlan(IniFile::Parse(text, hvx::edge::CodePageLeadByte())));
         return kStatusOk;
     });
 }

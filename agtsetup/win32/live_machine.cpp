@@ -57,6 +57,12 @@ std::string LiveMachine::ShortPath(const std::string& path) const { return hvx::
 
 std::string LiveMachine::FullPath(const std::string& path) const { return ResolvedPath(path); }
 
+bool LiveMachine::ReachesByIdentity(const std::string& path, const std::vector<std::string>& folders) const {
+    return clean::ReachesByIdentity(path, folders);
+}
+
+hvx::mb::LeadByte LiveMachine::LeadByte() const { return hvx::edge::CodePageLeadByte(); }
+
 std::string LiveMachine::Expand(const std::string& text) const { return hvx::edge::ExpandText(text); }
 
 bool LiveMachine::ServiceExists(const std::string& name) const { return static_cast<bool>(OpenNamedService(name)); }

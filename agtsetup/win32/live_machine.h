@@ -24,6 +24,8 @@ public:
     PathKind Path(const std::string& path) const override;
     std::string ShortPath(const std::string& path) const override;
     std::string FullPath(const std::string& path) const override;
+    bool ReachesByIdentity(const std::string& path, const std::vector<std::string>& folders) const override;
+    hvx::mb::LeadByte LeadByte() const override;
     std::string Expand(const std::string& text) const override;
     bool ServiceExists(const std::string& name) const override;
     bool ServiceRunning(const std::string& name) const override;

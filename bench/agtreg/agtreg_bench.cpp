@@ -2,7 +2,9 @@
 //  1. reading a site INI of 300 "ALERTS" keys: one parse of the file
 //     against the private-profile calls (the key list, then one call per
 //     key, each with a buffer that grows until the value fits);
-//  2. writing the resulting values: the key kept open across the values
+//  2. the growth of one parse and its plan with the keys of a section:
+//     30,000 keys against 10,000 (linear time gives a ratio of 3);
+//  3. writing the resulting values: the key kept open across the values
 //     of one key (the plan applier, agt::clean::Apply) against one
 //     create/open per value.
 // Prints the median of several rounds of each and RESULT lines with the
@@ -73,6 +75,16 @@ std::string ReadFileText(const char* file) {
     return text;
 }
 
+// Seconds for one parse of an "ALERTS" section of n keys and its plan.
+double ParseKeys(int n) {
+    std::string t = "[ALERTS]\r\n";
+    for (int i = 0; i < n; ++i) t += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    double t0 = Now();
+    agt::ActionList plan = agt::DefaultsPlan(agt::IniFile::Parse(t));
+    double t1 = Now();
+    return plan.size() > static_cast<size_t>(n) ? t1 - t0 : 0;
+}
+
 size_t ReadByParse(const char* file) {
     agt::ActionList plan = agt::DefaultsPlan(agt::IniFile::Parse(ReadFileText(file)));
     size_t bytes = 0;
@@ -126,6 +138,14 @@ int main() {
     printf("INI read, 300 keys: profile calls %.3f ms, one parse %.3f ms (INI text bytes %zu, stored bytes %zu)\n",
            mp * 1e3, mq * 1e3, a, b);
 
+    std::vector<double> small, large;
+    for (int r = 0; r < 3; ++r) {
+        small.push_back(ParseKeys(10000));
+        large.push_back(ParseKeys(30000));
+    }
+    double ms = Median(small), ml = Median(large);
+    printf("INI parse and plan: 10,000 keys %.1f ms, 30,000 keys %.1f ms\n", ms * 1e3, ml * 1e3);
+
     // The plan's values, written below a bench key of its own.
     agt::ActionList plan;
     plan.push_back(agt::CreateKey("Software\\HvxBench\\Alerts"));
@@ -151,6 +171,7 @@ int main() {
     printf("registry write, 300 values: key opened per value %.3f ms, key kept open %.3f ms\n", mw * 1e3,
            mk * 1e3);
     printf("RESULT agtreg_ini_read %.2f profile-function reads / one parse (300-key INI)\n", mp / mq);
+    printf("RESULT agtreg_ini_growth %.2f parse of 30,000 keys / of 10,000 keys (3.00 is linear)\n", ml / ms);
     printf("RESULT agtreg_reg_write %.2f key opened per value / key kept open (300 values)\n", mw / mk);
     return 0;
 }

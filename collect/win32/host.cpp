@@ -150,7 +150,7 @@ void DiscardPendingOutput() {
     g_pending.name[0] = '\0';
 }
 
-hvx::mb::LeadByte Win32Host::LeadBytes() { return hvx::edge::SystemLeadByte; }
+hvx::mb::LeadByte Win32Host::LeadBytes() { return hvx::edge::CodePageLeadByte(); }
 
 bool Win32Host::CanReplace(const std::string& name) {
     DWORD attributes = GetFileAttributesA(name.c_str());

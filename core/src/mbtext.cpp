@@ -14,9 +14,11 @@ unsigned Folded(char c) {
 
 }  // namespace
 
+bool ShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 size_t Next(std::string_view s, size_t i, LeadByte lead) {
     if (i >= s.size()) return s.size();
-    return (IsLead(lead, s[i]) && i + 1 < s.size()) ? i + 2 : i + 1;
+    return (IsLead(lead, s[i]) && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x40) ? i + 2 : i + 1;
 }
 
 size_t LastStart(std::string_view s, LeadByte lead) {
@@ -128,6 +130,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix, LeadByte l
     size_t i = 0;
     while (i < prefix.size()) i = Next(text, i, lead);
     return i == prefix.size() && EqualNoCase(text.substr(0, i), prefix, lead);
+}
+
+std::string ToLower(std::string_view s, LeadByte lead) {
+    std::string out(s);
+    for (size_t i = 0; i < out.size();) {
+        const size_t next = Next(s, i, lead);
+        if (next - i == 1) out[i] = static_cast<char>(Folded(out[i]));
+        i = next;
+    }
+    return out;
 }
 
 std::string_view TrimBlanks(std::string_view s, LeadByte lead) {

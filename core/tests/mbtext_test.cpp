@@ -8,7 +8,7 @@
 namespace {
 
 // Lead bytes of Shift-JIS (code page 932).
-bool Sjis(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr hvx::mb::LeadByte Sjis = hvx::mb::ShiftJisLead;
 
 // Characters of code page 932 whose trail byte is an ASCII character.
 #define NOU "\x94\x5C"    // trail '\\'
@@ -41,6 +41,8 @@ TEST(MbText, EndingsOfPaths) {
         {"C:\\" SO "\\b", Sjis, 6, false, "C:\\" SO "\\b", "C:\\" SO},
         {"x\x94", Sjis, 1, false, "x\x94", ""},             // a lead byte at the end stands alone
         {"x\x94\\", Sjis, 1, false, "x\x94\\", ""},          // ... unless a byte follows
+        {"x\x94/", Sjis, 2, true, "x\x94", ""},             // ... of 0x40 or above
+        {"C:\\a\x94\\..", Sjis, 7, false, "C:\\a\x94\\..", "C:"},
         {"\\\\", Sjis, 1, true, "", ""},
     };
     for (const Ending& c : cases) {
@@ -59,6 +61,11 @@ TEST(MbText, NextStepsOverACharacter) {
     EXPECT_EQ(hvx::mb::Next(s, 3, Sjis), 4u);  // a lead byte at the end
     EXPECT_EQ(hvx::mb::Next(s, 1, nullptr), 2u);
     EXPECT_EQ(hvx::mb::Next(s, 9, Sjis), 4u);
+    // No trail byte is below 0x40: such a byte after a lead byte stands alone.
+    for (const char* t : {"\x94.", "\x94/", "\x94:", "\x94 "})
+        EXPECT_EQ(hvx::mb::Next(t, 0, Sjis), 1u) << t + 1;
+    EXPECT_EQ(hvx::mb::Next(std::string_view("\x94\0", 2), 0, Sjis), 1u);
+    EXPECT_EQ(hvx::mb::Next("\x94\x40", 0, Sjis), 2u);
 }
 
 TEST(MbText, FindNeverStopsAtATrailByte) {
@@ -131,9 +138,16 @@ TEST(MbText, StartsWithEndsOnACharacterBoundary) {
     EXPECT_FALSE(hvx::mb::StartsWithNoCase("ab", "abc", Sjis));
 }
 
+TEST(MbText, ToLowerFoldsSingleByteLettersOnly) {
+    EXPECT_EQ(hvx::mb::ToLower("SNMP." A_ "X", Sjis), "snmp." A_ "x");
+    EXPECT_EQ(hvx::mb::ToLower("SNMP." A_ "X", nullptr), "snmp.\x83" "ax");
+    EXPECT_EQ(hvx::mb::ToLower("Q\x94", Sjis), "q\x94");
+}
+
 TEST(MbText, TrimBlanks) {
     EXPECT_EQ(hvx::mb::TrimBlanks(" \t" A_ " x \t", Sjis), A_ " x");
-    EXPECT_EQ(hvx::mb::TrimBlanks("\x81\x20", Sjis), "\x81\x20");  // a trail byte 0x20 stays
+    EXPECT_EQ(hvx::mb::TrimBlanks("\x81\x20", Sjis), "\x81");  // 0x20 is no trail byte
+    EXPECT_EQ(hvx::mb::TrimBlanks("\x81\x40 ", Sjis), "\x81\x40");
     EXPECT_EQ(hvx::mb::TrimBlanks("\x81\x20", nullptr), "\x81");
     EXPECT_EQ(hvx::mb::TrimBlanks("  ", Sjis), "");
 }

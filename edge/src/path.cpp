@@ -15,6 +15,14 @@ std::optional<std::string> ShortPath(const char* path) {
 
 std::string ShortPathOr(const std::string& path) { return ShortPath(path.c_str()).value_or(path); }
 
+namespace {
 bool SystemLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+}  // namespace
+
+hvx::mb::LeadByte CodePageLeadByte() {
+    CPINFO info;
+    if (GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1) return SystemLeadByte;
+    return nullptr;
+}
 
 }  // namespace hvx::edge

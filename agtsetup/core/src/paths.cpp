@@ -12,17 +12,17 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 } // namespace
 
-std::string CutAtLastBackslash(std::string_view path) {
-    size_t cut = path.rfind('\\');
+std::string CutAtLastBackslash(std::string_view path, hvx::mb::LeadByte lead) {
+    size_t cut = hvx::mb::FindLast(path, '\\', lead);
     return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
 }
 
-std::string LastComponent(std::string_view path) {
-    size_t cut = path.rfind('\\');
+std::string LastComponent(std::string_view path, hvx::mb::LeadByte lead) {
+    size_t cut = hvx::mb::FindLast(path, '\\', lead);
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-std::string ImageFolder(std::string_view imagePath) {
+std::string ImageFolder(std::string_view imagePath, hvx::mb::LeadByte lead) {
     std::string_view p = imagePath;
     while (!p.empty() && (p.front() == ' ' || p.front() == '\t')) p.remove_prefix(1);
     if (!p.empty() && p.front() == '"') {
@@ -30,28 +30,37 @@ std::string ImageFolder(std::string_view imagePath) {
         size_t close = p.find('"');
         if (close != std::string_view::npos) p = p.substr(0, close);
     }
-    return CutAtLastBackslash(p);
+    return CutAtLastBackslash(p, lead);
 }
 
-std::string DmiRootFromAppPath(std::string_view value) {
-    std::string v(value);
-    while (!v.empty() && (v.back() == '\\' || v.back() == ' ')) v.pop_back();
-    if (hvx::EndsWithNoCase(LastComponent(v), ".exe")) {
-        v = CutAtLastBackslash(v);
-        while (!v.empty() && v.back() == '\\') v.pop_back();
+std::string DmiRootFromAppPath(std::string_view value, hvx::mb::LeadByte lead) {
+    // Trailing blanks and backslashes go; blanks are never trail bytes,
+    // backslashes may be.
+    std::string_view v = value;
+    for (size_t n = 0; n != v.size();) {
+        n = v.size();
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        v = hvx::mb::StripTrailingSeparators(v, lead);
     }
-    if (!hvx::EqualNoCase(LastComponent(v), "bin") || v.find('\\') == std::string::npos)
-        return std::string();
-    return CutAtLastBackslash(v);
+    size_t cut = hvx::mb::FindLast(v, '\\', lead);
+    if (cut != std::string_view::npos && hvx::EndsWithNoCase(v.substr(cut + 1), ".exe")) {
+        v = hvx::mb::StripTrailingSeparators(v.substr(0, cut), lead);
+        cut = hvx::mb::FindLast(v, '\\', lead);
+    }
+    if (cut == std::string_view::npos || !hvx::EqualNoCase(v.substr(cut + 1), "bin")) return std::string();
+    return std::string(v.substr(0, cut));
 }
 
-std::string NormalizeFolder(std::string_view path) {
+std::string NormalizeFolder(std::string_view path, hvx::mb::LeadByte lead) {
+    // "/" (0x2F) is never a trail byte.
     std::string out(path);
     for (char& c : out)
         if (c == '/') c = '\\';
-    while (out.size() > 1 && out.back() == '\\' && !(out.size() == 3 && out[1] == ':'))
-        out.pop_back();
-    return out;
+    std::string_view kept = hvx::mb::StripTrailingSeparators(out, lead);
+    // One "\\" stays after "X:" and of a path of separators only.
+    if (kept.size() < out.size() && (kept.empty() || (kept.size() == 2 && kept[1] == ':')))
+        kept = std::string_view(out).substr(0, kept.size() + 1);
+    return std::string(kept);
 }
 
 namespace {
@@ -62,11 +71,21 @@ namespace {
 // wildcard or ":" in a component and a "\\?\" prefix make it no path, as
 // the guard refuses such spellings outright.
 // The result is the length of the root ("c:", "\\\\srv\\share"), 0 for no path.
-size_t Canonical(std::string_view raw, bool strict, std::string& out) {
+size_t Canonical(std::string_view raw, bool strict, std::string& out, hvx::mb::LeadByte lead) {
     out.assign(raw.data(), raw.size());
     char* s = out.data();
     const size_t n = out.size();
-    for (size_t i = 0; i < n; ++i) s[i] = s[i] == '/' ? '\\' : hvx::FoldCase(s[i]);
+    // The trail bytes of double-byte characters, by their place in `raw`:
+    // never a separator, a wildcard or a letter to fold. The reads below
+    // are always at or after the writes, so places stay those of `raw`.
+    std::string trail(n + 1, '\0');
+    for (size_t i = 0; i < n;) {
+        const size_t next = hvx::mb::Next(raw, i, lead);
+        if (next - i == 2) trail[i + 1] = 1;
+        else s[i] = s[i] == '/' ? '\\' : hvx::FoldCase(s[i]);
+        i = next;
+    }
+    auto sep = [&](size_t i) { return s[i] == '\\' && !trail[i]; };
     size_t r = 0, w = 0;
     // The Win32 file namespace prefix names the same file.
     if (n >= 4 && std::memcmp(s, "\\\\?\\", 4) == 0) {
@@ -84,10 +103,10 @@ size_t Canonical(std::string_view raw, bool strict, std::string& out) {
     } else if (s[r] == '\\' && s[r + 1] == '\\') {
         // Server and share, both present; "\\.\" and "\\?\" lead to devices.
         size_t q = r + 2;
-        while (q < n && s[q] != '\\') ++q;
+        while (q < n && !sep(q)) ++q;
         if (q == r + 2 || q == n || (q == r + 3 && (s[r + 2] == '.' || s[r + 2] == '?'))) return 0;
         size_t share = ++q;
-        while (q < n && s[q] != '\\') ++q;
+        while (q < n && !sep(q)) ++q;
         if (q == share) return 0;
         w = q - r;
     } else {
@@ -98,12 +117,12 @@ size_t Canonical(std::string_view raw, bool strict, std::string& out) {
     const size_t root = w;
     while (r < n) {
         size_t b = ++r;  // s[r] was a "\"
-        while (r < n && s[r] != '\\') ++r;
+        while (r < n && !sep(r)) ++r;
         size_t e = r;
         if (e == b) continue;  // repeated "\"
         if (strict)
             for (size_t i = b; i < e; ++i)
-                if (std::memchr("*?\"<>|:", s[i], 8)) return 0;
+                if (!trail[i] && std::memchr("*?\"<>|:", s[i], 8)) return 0;
         bool up = e - b == 2 && s[b] == '.' && s[b + 1] == '.';
         // Windows drops trailing dots and blanks, so "..." or ". " reach the
         // parent or the folder itself as well.
@@ -130,59 +149,65 @@ bool AtOrAbove(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool IsAbsoluteFolderPath(std::string_view raw) {
+bool IsAbsoluteFolderPath(std::string_view raw, hvx::mb::LeadByte lead) {
     std::string out;
-    return Canonical(raw, true, out);
+    return Canonical(raw, true, out, lead);
 }
 
 bool IsDriveRoot(std::string_view raw) {
     std::string out;
-    size_t root = Canonical(raw, false, out);
+    size_t root = Canonical(raw, false, out, nullptr);
     return root && out.size() == root;
 }
 
-std::string CanonicalPath(std::string_view raw) {
+std::string CanonicalPath(std::string_view raw, hvx::mb::LeadByte lead) {
     std::string out;
-    if (!Canonical(raw, false, out)) out.clear();
+    if (!Canonical(raw, false, out, lead)) out.clear();
     return out;
 }
 
-bool LiesInside(std::string_view path, std::string_view folder) {
-    return IsSameOrAncestor(folder, path) && !IsSameOrAncestor(path, folder);
+bool LiesInside(std::string_view path, std::string_view folder, hvx::mb::LeadByte lead) {
+    return IsSameOrAncestor(folder, path, lead) && !IsSameOrAncestor(path, folder, lead);
 }
 
-bool IsSameOrAncestor(std::string_view a, std::string_view b) {
-    std::string cb = CanonicalPath(b);
-    return !cb.empty() && AtOrAbove(CanonicalPath(a), cb);
+bool IsSameOrAncestor(std::string_view a, std::string_view b, hvx::mb::LeadByte lead) {
+    std::string cb = CanonicalPath(b, lead);
+    return !cb.empty() && AtOrAbove(CanonicalPath(a, lead), cb);
 }
 
 bool IsRefusedFolder(std::string_view path, const std::vector<std::string>& protectedFolders,
-                     std::string_view resolved) {
+                     std::string_view resolved, hvx::mb::LeadByte lead) {
     // The path as written, then as resolved; a root in either is refused.
     std::string forms[2];
     for (int i = 0; i < 2; ++i) {
         if (i == 1 && resolved.empty()) break;
-        size_t root = Canonical(i ? resolved : path, i == 0, forms[i]);
+        size_t root = Canonical(i ? resolved : path, i == 0, forms[i], lead);
         if (!root || forms[i].size() == root) return true;
     }
     for (const std::string& guarded : protectedFolders) {
-        std::string g = CanonicalPath(guarded);
+        std::string g = CanonicalPath(guarded, lead);
         for (const std::string& form : forms)
             if (!g.empty() && AtOrAbove(form, g)) return true;
     }
     return false;
 }
 
-bool IsPlainName(std::string_view name) {
+bool IsPlainName(std::string_view name, hvx::mb::LeadByte lead) {
+    // A dot or a blank is never a trail byte; "\\" and "|" may be.
     if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+    for (size_t i = 0; i < name.size();) {
+        const size_t next = hvx::mb::Next(name, i, lead);
+        const char c = name[i];
+        if (next - i == 1 &&
+            (static_cast<unsigned char>(c) < 0x20 || std::memchr("\\/:*?\"<>|", c, 9)))
             return false;
+        i = next;
+    }
     return true;
 }
 
-bool IsPlainGroupName(std::string_view name) {
-    return IsPlainName(name) && name.find("..") == std::string_view::npos;
+bool IsPlainGroupName(std::string_view name, hvx::mb::LeadByte lead) {
+    return IsPlainName(name, lead) && name.find("..") == std::string_view::npos;
 }
 
 bool RemoveListEntries(std::string& text, size_t listStart, std::string_view value) {
@@ -233,18 +258,19 @@ bool ProcessNameMatches(std::string_view exePath, std::string_view name) {
     return hvx::EqualNoCase(exePath, name.substr(0, exePath.size()));
 }
 
-std::vector<std::string> SvaFolderWalk(std::string_view dmiPath, std::string_view netviewPath) {
+std::vector<std::string> SvaFolderWalk(std::string_view dmiPath, std::string_view netviewPath,
+                                       hvx::mb::LeadByte lead) {
     std::vector<std::string> out;
-    std::string dmi = NormalizeFolder(dmiPath), netview = NormalizeFolder(netviewPath);
+    std::string dmi = NormalizeFolder(dmiPath, lead), netview = NormalizeFolder(netviewPath, lead);
     if (netview.empty() || dmi.empty()) return out;
-    if (!IsSameOrAncestor(netview, dmi)) return out;
+    if (!IsSameOrAncestor(netview, dmi, lead)) return out;
     std::string current = dmi;
     // Up to the NetView folder, and only while strictly below it: a
     // parent cut from a name the canonical form reads otherwise (a "\\?\"
     // prefix, a NUL in a component) may leave it without reaching it.
-    while (!IsSameOrAncestor(current, netview) && IsSameOrAncestor(netview, current)) {
+    while (!IsSameOrAncestor(current, netview, lead) && IsSameOrAncestor(netview, current, lead)) {
         out.push_back(current);
-        std::string parent = CutAtLastBackslash(current);
+        std::string parent = CutAtLastBackslash(current, lead);
         if (parent.size() >= current.size() || parent.empty()) break;
         current = parent;
     }

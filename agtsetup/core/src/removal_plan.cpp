@@ -76,7 +76,7 @@ namespace {
 // The folder of a service's program, from its "ImagePath".
 std::string ServiceFolder(const Planner& p, const char* service) {
     auto image = p.Text(Below(kServices, service), "ImagePath", true);
-    return image ? ImageFolder(*image) : std::string();
+    return image ? ImageFolder(*image, p.m().LeadByte()) : std::string();
 }
 
 // The step ends when the key cannot be opened (or holds no path).
@@ -88,7 +88,7 @@ std::string ProgramFilesFolder(const Planner& p, const char* sub) {
 
 std::string FindDmiRoot(const Planner& p) {
     auto value = p.Text(keys::kServiceLayerAppPath, "Path", true);
-    return value ? DmiRootFromAppPath(*value) : std::string();
+    return value ? DmiRootFromAppPath(*value, p.m().LeadByte()) : std::string();
 }
 
 // Plans the rows in order; false when a row ended the step.
@@ -210,7 +210,7 @@ void RemoveDeskMgmtOptionalComponents(Planner& p) {
 }
 
 void RemoveIbmSva(Planner& p) {
-    std::string dmiPath = NormalizeFolder(p.Text(keys::kSvaParameters, "DMIPATH").value_or(""));
+    std::string dmiPath = NormalizeFolder(p.Text(keys::kSvaParameters, "DMIPATH").value_or(""), p.m().LeadByte());
     std::string netview = p.Text(keys::kSvaParameters, "NETVIEW_PATH").value_or("");
     // A DMIPATH that the guard refuses names no folder of SVA's, and nothing
     // below it goes either: a relative one would name folders below the
@@ -218,7 +218,7 @@ void RemoveIbmSva(Planner& p) {
     if (!dmiPath.empty() && !p.Refused(dmiPath)) {
         p.Files(kSvaDmiFiles, dmiPath);
         for (const char* sub : kSvaFolders) p.Folder(dmiPath + sub);
-        for (const std::string& folder : SvaFolderWalk(dmiPath, netview)) p.Folder(folder);
+        for (const std::string& folder : SvaFolderWalk(dmiPath, netview, p.m().LeadByte())) p.Folder(folder);
     }
     Plan(p, kIbmSvaRest);
 }
@@ -265,7 +265,7 @@ void RemoveUninstallScript(Planner& p) {
         if (auto script = p.Text(key, "ScriptFile")) file = ScriptFileAfterSwitch(*script);
     // Only a full path names the script; a relative one would resolve
     // against the installer's own folder.
-    if (file && !file->empty() && IsAbsoluteFolderPath(*file)) p.File(*file);
+    if (file && !file->empty() && IsAbsoluteFolderPath(*file, p.m().LeadByte())) p.File(*file);
 }
 
 void PruneDmiSettings(Planner& p) { Plan(p, kDmiSettings); }
@@ -371,14 +371,14 @@ void RemoveProgramFolder(Planner& p, const std::string& base, std::string_view i
     // The value names one folder; anything that would climb out of the
     // start menu ("..", ".", a name Windows would shorten) is not a group
     // name.
-    if (!IsPlainGroupName(group)) group = "Halvex Information Center";
+    if (!IsPlainGroupName(group, p.m().LeadByte())) group = "Halvex Information Center";
     std::string folder = base + "\\" + group;
     // A start-menu value that leads to a protected folder (or above one)
     // leaves that folder and everything in it alone.
     if (p.Refused(folder)) return;
     // The item is one name inside the group folder (the file delete checks
     // that it stays there as the system resolves it).
-    if (IsPlainName(item)) p.File(folder, std::string(item));
+    if (IsPlainName(item, p.m().LeadByte())) p.File(folder, std::string(item));
     p.Folder(folder);
 }
 

@@ -120,10 +120,13 @@ public:
     void Protect(const std::string& folder) {
         Protected();
         protected_.push_back(folder);
+        protected_.push_back(m_.ShortPath(folder));
     }
-    // The guard, on the path as written and as the system resolves it.
+    // The guard, on the path as written and as the system resolves it, and
+    // on the folder it opens.
     bool Refused(const std::string& folder) {
-        return IsRefusedFolder(folder, Protected(), m_.FullPath(folder));
+        return IsRefusedFolder(folder, Protected(), m_.FullPath(folder), m_.LeadByte()) ||
+               m_.ReachesByIdentity(folder, protected_);
     }
 
     std::string FolderOf(agt::Folder folder, const std::string& dmiPath = std::string()) const {

@@ -6,7 +6,10 @@
 // never that single-byte character. `lead` answers which bytes lead a
 // character in the code page the system uses (the Win32 side passes a
 // function over IsDBCSLeadByte); nullptr means a single-byte code page. A
-// lead byte as the last byte of a text is a character of its own.
+// lead byte as the last byte of a text, or before a byte below 0x40 (no
+// trail byte of any double-byte code page: NUL, blanks, '.', '/', ':'), is
+// a character of its own, as the system reads such text: "x<lead>/.."
+// still names the folder above x.
 //
 // Case is folded as the profile and file functions of these systems fold
 // it for our purposes: single-byte ASCII letters only; a double-byte
@@ -14,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +25,11 @@ namespace hvx::mb {
 
 using LeadByte = bool (*)(unsigned char);
 
-// Index just past the character that starts at i (i < s.size()).
+// The lead bytes of Shift-JIS (code page 932): 0x81-0x9F and 0xE0-0xFC.
+bool ShiftJisLead(unsigned char c);
+
+// Index just past the character that starts at i (s.size() when i is at
+// or past the end).
 size_t Next(std::string_view s, size_t i, LeadByte lead);
 // Index where the last character starts; s.size() when s is empty.
 size_t LastStart(std::string_view s, LeadByte lead);
@@ -49,6 +57,9 @@ bool EqualNoCase(std::string_view a, std::string_view b, LeadByte lead);
 int CompareNoCase(std::string_view a, std::string_view b, LeadByte lead);
 // `prefix` is the text's start, ending on a character boundary of `text`.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix, LeadByte lead);
+// s with its single-byte ASCII letters in lower case (two texts are
+// EqualNoCase exactly when these are equal).
+std::string ToLower(std::string_view s, LeadByte lead);
 // Trims blanks (space, tab) at both ends; a trail byte is never a blank.
 std::string_view TrimBlanks(std::string_view s, LeadByte lead);
 

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include <hvx/mbtext.h>
+
 #include "agtsetup/filelists.h"
 #include "agtsetup/osfamily.h"
 #include "agtsetup/plan.h"
@@ -56,6 +58,18 @@ public:
     // every mix of long and short names), for the guard's comparisons; the
     // path itself when it cannot be resolved.
     virtual std::string FullPath(const std::string& path) const { return path; }
+    // True when `path` names one of `folders` or a folder above one by what
+    // the system opens, whatever the spelling (another drive letter, share
+    // or name of the same folder), and for a path on a network share; false
+    // when the system cannot tell.
+    virtual bool ReachesByIdentity(const std::string& path, const std::vector<std::string>& folders) const {
+        (void)path;
+        (void)folders;
+        return false;
+    }
+    // The lead bytes of the system's code page (hvx/mbtext.h); nullptr for
+    // a single-byte one.
+    virtual hvx::mb::LeadByte LeadByte() const { return nullptr; }
     // Environment variables of a text expanded (the text itself on failure).
     virtual std::string Expand(const std::string& text) const = 0;
 

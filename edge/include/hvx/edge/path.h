@@ -1,9 +1,12 @@
-// Paths as Windows 95/98 and NT 4.0 give them: the short (8.3) form, the
-// lead bytes of the system code page.
+// The short (8.3) form of a path, as Windows 95/98 and NT 4.0 give it, and
+// the lead bytes of the system's code page for the path and text helpers of
+// hvx/mbtext.h.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include <hvx/mbtext.h>
 
 namespace hvx::edge {
 
@@ -14,8 +17,8 @@ std::optional<std::string> ShortPath(const char* path);
 // The short form of an existing path; the path itself when there is none.
 std::string ShortPathOr(const std::string& path);
 
-// Whether c leads a double-byte character in the system's ANSI code page
-// (IsDBCSLeadByte): the lead-byte test of hvx/mbtext.h for paths.
-bool SystemLeadByte(unsigned char c);
+// The lead-byte predicate of the system's ANSI code page (IsDBCSLeadByte);
+// nullptr in a single-byte code page.
+hvx::mb::LeadByte CodePageLeadByte();
 
 }  // namespace hvx::edge
