@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cleanup_stage.h"
+#include "eracheck.h"
 
 namespace {
 
@@ -542,7 +543,10 @@ protected:
             EXPECT_TRUE(temps.empty());
         }
         // Processes.
-        EXPECT_EQ(stage::Running(hcm_), !installed) << "HVXHCM.EXE";
+        // The install hooks end the hardware component manager where the
+        // process walk is there: NT 4.0 has no Toolhelp (the era check
+        // makes its look-up fail there as on the real system).
+        EXPECT_EQ(stage::Running(hcm_), !installed || nt_) << "HVXHCM.EXE";
         EXPECT_EQ(stage::Running(snmp_), nt_) << "SNMP.EXE";
         EXPECT_EQ(stage::Running(dmisl_), nt_ || which == kInstKeep) << "DMISLAPP.EXE";
         std::string ran = stage::ReadFile(log_);
@@ -589,6 +593,7 @@ protected:
         for (const std::string& d : {stage::WinDir(), stage::SysDir(), ProgramFiles()}) before_[d] = stage::List(d);
         HMODULE lib = LoadLibraryA((stage::DistDir() + "\\agtsetup.dll").c_str());
         ASSERT_NE(lib, nullptr);
+        hvx::eracheck::InstallInTest(lib);
         EXPECT_EQ(run(lib), 0);
         Check(which);
         std::vector<std::string> first = Snapshot();
