@@ -10,5 +10,5 @@ agt_wine_test(agtsetup_hooks
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hooks_test.cpp
   LIBS agtsetup_core
   INCLUDES ${CMAKE_CURRENT_LIST_DIR}/../core/include
-  DEPENDS agtclean_sleeper agtclean_hook_child agtsetup
+  DEPENDS agtclean_sleeper agtclean_hook_child agtsetup hvxpartner
   ALSO_LOCK collect)

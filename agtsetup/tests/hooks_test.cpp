@@ -415,10 +415,50 @@ protected:
         snmp_ = stage::StartSleeper(kTest + "\\proc\\SNMP.EXE");
         dmisl_ = stage::StartSleeper(kTest + "\\proc\\DMISLAPP.EXE");
         ASSERT_TRUE(hcm_ && snmp_ && dmisl_);
+        // The partners the hooks tell to close through named events: the
+        // rights-watch program, and on Windows 95/98 the two web agents.
+        StartPartner("RIGHTSGUARD_CLOSE_EVENT", "auto");
+        if (!nt_) {
+            StartPartner("HvxWebMgmt", "manual");
+            StartPartner("HvxWebDMI", "manual");
+        }
         for (const char* closer : {"SNMP.EXE", "Hvxalert.exe", "Rundll.exe"})
             CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), (stage::ExeDir() + "\\" + closer).c_str(),
                       FALSE);
         DeleteFileA(log_.c_str());
+    }
+
+    // Starts the partner stand-in on its event and waits until it waits.
+    void StartPartner(const char* event, const char* kind) {
+        const char* ready = "HVX_TEST_PARTNER_READY";
+        HANDLE up = CreateEventA(nullptr, TRUE, FALSE, ready);
+        ASSERT_NE(up, nullptr);
+        std::string exe = stage::ExeDir() + "\\hvxpartner.exe";
+        std::string line = "\"" + exe + "\" " + event + " " + kind + " " + ready;
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        BOOL ok = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        if (ok) {
+            CloseHandle(pi.hThread);
+            partners_.push_back({event, pi.hProcess});
+            HANDLE both[] = {up, pi.hProcess};
+            EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 30000), WAIT_OBJECT_0) << event << " partner not up";
+        }
+        CloseHandle(up);
+        ASSERT_TRUE(ok) << exe << " for " << event;
+    }
+
+    // Every partner was told to close and has ended (or, with `told`
+    // false, still waits).
+    void CheckPartners(bool told) {
+        for (const Partner& p : partners_) {
+            const DWORD state = WaitForSingleObject(p.process, told ? 10000 : 0);
+            EXPECT_EQ(state, told ? WAIT_OBJECT_0 : static_cast<DWORD>(WAIT_TIMEOUT)) << p.event;
+            DWORD code = 0xdeadbeef;
+            GetExitCodeProcess(p.process, &code);
+            EXPECT_EQ(code, told ? 0u : static_cast<DWORD>(STILL_ACTIVE)) << p.event << " (0: told to close)";
+        }
     }
 
     void Clean() {
@@ -429,6 +469,12 @@ protected:
                 CloseHandle(*p);
                 *p = nullptr;
             }
+        for (const Partner& p : partners_) {
+            TerminateProcess(p.process, 0);
+            WaitForSingleObject(p.process, 5000);
+            CloseHandle(p.process);
+        }
+        partners_.clear();
         if (lockedModule_) FreeLibrary(lockedModule_);
         lockedModule_ = nullptr;
         for (const char* closer : {"SNMP.EXE", "Hvxalert.exe", "Rundll.exe"})
@@ -595,6 +641,7 @@ protected:
         ASSERT_NE(lib, nullptr);
         hvx::eracheck::InstallInTest(lib);
         EXPECT_EQ(run(lib), 0);
+        CheckPartners(true);
         Check(which);
         std::vector<std::string> first = Snapshot();
         EXPECT_EQ(run(lib), 0) << "second run";
@@ -619,6 +666,11 @@ protected:
     HMODULE lockedModule_ = nullptr;
     std::string shortRoot_;
     HANDLE hcm_ = nullptr, snmp_ = nullptr, dmisl_ = nullptr;
+    struct Partner {
+        std::string event;
+        HANDLE process;
+    };
+    std::vector<Partner> partners_;
     std::map<std::string, std::vector<std::string>> before_;
 };
 
@@ -730,6 +782,7 @@ TEST_F(Hooks, NonAdministratorIsRefusedOnNt) {
     for (const std::string& x : b)
         if (!a.count(x)) ADD_FAILURE() << "added: " << x;
     EXPECT_TRUE(stage::Running(hcm_) && stage::Running(snmp_) && stage::Running(dmisl_));
+    CheckPartners(false);
 }
 
 }  // namespace
