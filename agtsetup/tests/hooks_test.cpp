@@ -428,10 +428,12 @@ protected:
         DeleteFileA(log_.c_str());
     }
 
-    // Starts the partner stand-in on its event and waits until it waits.
+    // Starts the partner stand-in on its event and waits until it waits
+    // (on a ready event of its own: none left over from another start).
     void StartPartner(const char* event, const char* kind) {
-        const char* ready = "HVX_TEST_PARTNER_READY";
-        HANDLE up = CreateEventA(nullptr, TRUE, FALSE, ready);
+        static int starts = 0;
+        const std::string ready = "HVX_TEST_PARTNER_READY_" + std::to_string(++starts);
+        HANDLE up = CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
         ASSERT_NE(up, nullptr);
         std::string exe = stage::ExeDir() + "\\hvxpartner.exe";
         std::string line = "\"" + exe + "\" " + event + " " + kind + " " + ready;
