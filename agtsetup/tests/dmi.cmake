@@ -9,7 +9,7 @@ if(HVX_WIN32 AND HVX_TESTS)
   add_library(agtsetup_reg_testkit STATIC ${CMAKE_CURRENT_LIST_DIR}/dmi_testreg.cpp)
   target_compile_definitions(agtsetup_reg_testkit PRIVATE AGT_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}")
   target_include_directories(agtsetup_reg_testkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(agtsetup_reg_testkit PUBLIC advapi32)
+  target_link_libraries(agtsetup_reg_testkit PUBLIC advapi32 hvx_eracheck_gtest)
 endif()
 agt_wine_test(agtsetup_dmi
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dmi_wine_test.cpp

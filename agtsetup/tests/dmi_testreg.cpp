@@ -1,5 +1,7 @@
 #include "dmi_testreg.h"
 
+#include "eracheck.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -271,7 +273,11 @@ static std::string LibraryPath() {
 // main, before its process ends: the unload removes the setup driver's
 // service, which the end of a process leaves registered.
 struct LoadedLibrary {
-    HMODULE dll = LoadLibraryA(LibraryPath().c_str());
+    HMODULE dll = Checked(LoadLibraryA(LibraryPath().c_str()));
+    static HMODULE Checked(HMODULE m) {
+        if (m) hvx::eracheck::InstallInTest(m);
+        return m;
+    }
     ~LoadedLibrary() {
         if (dll) FreeLibrary(dll);
     }

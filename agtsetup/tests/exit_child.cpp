@@ -6,10 +6,12 @@
 // without end. With an event name the event is set just before the end
 // (with free: before the unload); the exit benchmark times the end of the
 // process from there. Exit code 7; 2 when the library does not load; 100
-// for bad arguments.
+// for bad arguments; 125 on a breach of the era check before the end.
 #include <windows.h>
 
 #include <cstring>
+
+#include "eracheck.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
         if (argc < 3) return 100;
         lib = LoadLibraryA(argv[2]);
         if (!lib) return 2;
+        hvx::eracheck::Install(lib);
         next = 3;
     }
     HANDLE ready = argc > next ? OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[next]) : nullptr;
@@ -38,5 +41,5 @@ int main(int argc, char** argv) {
     while (g_spins == 0) Sleep(1);  // the other thread runs
     if (ready) SetEvent(ready);
     if (unload) FreeLibrary(lib);
-    ExitProcess(7);
+    ExitProcess(hvx::eracheck::Verdict(7));
 }

@@ -4,10 +4,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/wine_test.cmake)
 if(HVX_WIN32 AND HVX_TESTS)
   add_executable(agtclean_hook_child ${CMAKE_CURRENT_LIST_DIR}/hooks_child.cpp)
+  target_link_libraries(agtclean_hook_child PRIVATE hvx_eracheck)
 endif()
 agt_wine_test(agtsetup_hooks
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hooks_test.cpp
   LIBS agtsetup_core
   INCLUDES ${CMAKE_CURRENT_LIST_DIR}/../core/include
-  DEPENDS agtclean_sleeper agtclean_hook_child agtsetup
+  DEPENDS agtclean_sleeper agtclean_hook_child agtsetup hvxpartner
   ALSO_LOCK collect)

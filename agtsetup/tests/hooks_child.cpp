@@ -5,12 +5,16 @@
 // agtclean_hook_child <agtsetup.dll> uninst [...]: runs UninstInitialize
 // alone and exits with its result (the further arguments reach the library
 // through the command line, such as the silent switch "-s ").
+// The library runs under the era check: 125 on a breach.
 #include <windows.h>
+
+#include "eracheck.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 100;
     HMODULE lib = LoadLibraryA(argv[1]);
     if (!lib) return 100;
+    hvx::eracheck::Install(lib);
     using Inst = LONG(WINAPI*)(LONG, LONG);
     using Uninst = LONG(WINAPI*)(HWND, HINSTANCE, LONG);
     auto inst = reinterpret_cast<Inst>(reinterpret_cast<void*>(GetProcAddress(lib, "InstInitialize")));
@@ -28,5 +32,5 @@ int main(int argc, char** argv) {
         if (ran) ran += 1;
     }
     FreeLibrary(lib);
-    return ran;
+    return hvx::eracheck::Verdict(ran);
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cleanup_stage.h"
+#include "eracheck.h"
 
 namespace {
 
@@ -414,10 +415,52 @@ protected:
         snmp_ = stage::StartSleeper(kTest + "\\proc\\SNMP.EXE");
         dmisl_ = stage::StartSleeper(kTest + "\\proc\\DMISLAPP.EXE");
         ASSERT_TRUE(hcm_ && snmp_ && dmisl_);
+        // The partners the hooks tell to close through named events: the
+        // rights-watch program, and on Windows 95/98 the two web agents.
+        StartPartner("RIGHTSGUARD_CLOSE_EVENT", "auto");
+        if (!nt_) {
+            StartPartner("HvxWebMgmt", "manual");
+            StartPartner("HvxWebDMI", "manual");
+        }
         for (const char* closer : {"SNMP.EXE", "Hvxalert.exe", "Rundll.exe"})
             CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), (stage::ExeDir() + "\\" + closer).c_str(),
                       FALSE);
         DeleteFileA(log_.c_str());
+    }
+
+    // Starts the partner stand-in on its event and waits until it waits
+    // (on a ready event of its own: none left over from another start).
+    void StartPartner(const char* event, const char* kind) {
+        static int starts = 0;
+        const std::string ready = "HVX_TEST_PARTNER_READY_" + std::to_string(++starts);
+        HANDLE up = CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
+        ASSERT_NE(up, nullptr);
+        std::string exe = stage::ExeDir() + "\\hvxpartner.exe";
+        std::string line = "\"" + exe + "\" " + event + " " + kind + " " + ready;
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        BOOL ok = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        if (ok) {
+            CloseHandle(pi.hThread);
+            partners_.push_back({event, pi.hProcess});
+            HANDLE both[] = {up, pi.hProcess};
+            EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 30000), WAIT_OBJECT_0) << event << " partner not up";
+        }
+        CloseHandle(up);
+        ASSERT_TRUE(ok) << exe << " for " << event;
+    }
+
+    // Every partner was told to close and has ended (or, with `told`
+    // false, still waits).
+    void CheckPartners(bool told) {
+        for (const Partner& p : partners_) {
+            const DWORD state = WaitForSingleObject(p.process, told ? 10000 : 0);
+            EXPECT_EQ(state, told ? WAIT_OBJECT_0 : static_cast<DWORD>(WAIT_TIMEOUT)) << p.event;
+            DWORD code = 0xdeadbeef;
+            GetExitCodeProcess(p.process, &code);
+            EXPECT_EQ(code, told ? 0u : static_cast<DWORD>(STILL_ACTIVE)) << p.event << " (0: told to close)";
+        }
     }
 
     void Clean() {
@@ -428,6 +471,12 @@ protected:
                 CloseHandle(*p);
                 *p = nullptr;
             }
+        for (const Partner& p : partners_) {
+            TerminateProcess(p.process, 0);
+            WaitForSingleObject(p.process, 5000);
+            CloseHandle(p.process);
+        }
+        partners_.clear();
         if (lockedModule_) FreeLibrary(lockedModule_);
         lockedModule_ = nullptr;
         for (const char* closer : {"SNMP.EXE", "Hvxalert.exe", "Rundll.exe"})
@@ -542,7 +591,10 @@ protected:
             EXPECT_TRUE(temps.empty());
         }
         // Processes.
-        EXPECT_EQ(stage::Running(hcm_), !installed) << "HVXHCM.EXE";
+        // The install hooks end the hardware component manager where the
+        // process walk is there: NT 4.0 has no Toolhelp (the era check
+        // makes its look-up fail there as on the real system).
+        EXPECT_EQ(stage::Running(hcm_), !installed || nt_) << "HVXHCM.EXE";
         EXPECT_EQ(stage::Running(snmp_), nt_) << "SNMP.EXE";
         EXPECT_EQ(stage::Running(dmisl_), nt_ || which == kInstKeep) << "DMISLAPP.EXE";
         std::string ran = stage::ReadFile(log_);
@@ -589,7 +641,9 @@ protected:
         for (const std::string& d : {stage::WinDir(), stage::SysDir(), ProgramFiles()}) before_[d] = stage::List(d);
         HMODULE lib = LoadLibraryA((stage::DistDir() + "\\agtsetup.dll").c_str());
         ASSERT_NE(lib, nullptr);
+        hvx::eracheck::InstallInTest(lib);
         EXPECT_EQ(run(lib), 0);
+        CheckPartners(true);
         Check(which);
         std::vector<std::string> first = Snapshot();
         EXPECT_EQ(run(lib), 0) << "second run";
@@ -614,6 +668,11 @@ protected:
     HMODULE lockedModule_ = nullptr;
     std::string shortRoot_;
     HANDLE hcm_ = nullptr, snmp_ = nullptr, dmisl_ = nullptr;
+    struct Partner {
+        std::string event;
+        HANDLE process;
+    };
+    std::vector<Partner> partners_;
     std::map<std::string, std::vector<std::string>> before_;
 };
 
@@ -725,6 +784,7 @@ TEST_F(Hooks, NonAdministratorIsRefusedOnNt) {
     for (const std::string& x : b)
         if (!a.count(x)) ADD_FAILURE() << "added: " << x;
     EXPECT_TRUE(stage::Running(hcm_) && stage::Running(snmp_) && stage::Running(dmisl_));
+    CheckPartners(false);
 }
 
 }  // namespace

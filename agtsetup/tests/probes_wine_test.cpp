@@ -104,9 +104,10 @@ TEST_F(ProbesTest, AdministratorAndBuildNumber) {
     if (!IsWin9xPersonality()) {
         EXPECT_EQ(os.dwBuildNumber, 1381u);
     }
-    // Wine gives every process a full administrator token, in the Windows
-    // 98 personality too (where a real system has no token at all).
-    EXPECT_EQ(lib_->Get<Probe>("IsAdministrator")(), 0);
+    // Wine gives every process a full administrator token; Windows 95/98
+    // have no token at all, and under the era check the token calls fail
+    // there as on those systems: not an administrator.
+    EXPECT_EQ(lib_->Get<Probe>("IsAdministrator")(), IsWin9xPersonality() ? 5 : 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "cleanup_stage.h"
+#include "import_hook.h"
 #include "hooks.h"
 #include "apply.h"
 #include "cleanup_ops.h"
@@ -357,6 +358,54 @@ TEST_F(Utilities, RunProgramWaitsAndReportsStartErrors) {
     EXPECT_NE(stage::ReadFile(log).find("-CLOSE"), std::string::npos) << "the wait ends when the program ends";
     DeleteFileA(log.c_str());
     EXPECT_EQ(RunProgram((kRoot + "\\prog\\absent.exe").c_str(), true), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// Waits as other user32s do: one that validates the wake mask (as Windows
+// 2000 did) and refuses bits it does not know, and one whose wait fails
+// whatever it is given.
+DWORD g_maskSeen = 0;
+using WaitFn = DWORD(WINAPI*)(DWORD, const HANDLE*, BOOL, DWORD, DWORD);
+WaitFn g_realWait = nullptr;  // the system's, saved by the hook
+DWORD WINAPI ValidatingWait(DWORD n, const HANDLE* h, BOOL all, DWORD ms, DWORD mask) {
+    g_maskSeen = mask;
+    if (mask & ~0xFFu) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    return g_realWait(n, h, all, ms, mask);
+}
+DWORD WINAPI FailingWait(DWORD, const HANDLE*, BOOL, DWORD, DWORD) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+}
+
+// Whatever the wait answers, RunProgram returns only when the program has
+// ended: a failed wait falls back to a plain wait on the process.
+TEST_F(Utilities, RunProgramWaitsWhenTheWaitFails) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string log = std::string(temp) + "agtclean-ran.log";
+    std::string exe = kRoot + "\\prog\\closer.exe";
+    stage::MakeDirs(kRoot + "\\prog");
+    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), exe.c_str(), FALSE));
+    struct Case {
+        const char* wait;
+        void* with;
+    } cases[] = {
+        {"validating", reinterpret_cast<void*>(&ValidatingWait)},
+        {"failing", reinterpret_cast<void*>(&FailingWait)},
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(log.c_str());
+        g_maskSeen = 0;
+        agtest::ImportHook hook(GetModuleHandleA(nullptr), "user32.dll", "MsgWaitForMultipleObjects", c.with);
+        ASSERT_NE(hook.slot, nullptr);
+        g_realWait = reinterpret_cast<WaitFn>(hook.saved);
+        EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str(), true), 0u) << c.wait;
+        EXPECT_NE(stage::ReadFile(log).find("-CLOSE"), std::string::npos) << c.wait << ": returned before the end";
+        if (c.with == reinterpret_cast<void*>(&ValidatingWait)) EXPECT_EQ(g_maskSeen, 0xFFu) << "QS_ALLINPUT of NT 4.0/95";
+    }
+    DeleteFileA(log.c_str());
 }
 
 int g_sentWhileWaiting = 0;

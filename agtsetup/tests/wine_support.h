@@ -12,6 +12,7 @@
 
 #include "cleanup_stage.h"
 #include "control.h"
+#include "eracheck.h"
 
 namespace agtest {
 
@@ -88,6 +89,7 @@ public:
     bool Load() {
         if (!Stage()) return false;
         module_ = LoadLibraryA((folder_ + "\\agtsetup.dll").c_str());
+        if (module_) hvx::eracheck::InstallInTest(module_);
         return module_ != nullptr;
     }
     // Copies the library and the driver without loading them.

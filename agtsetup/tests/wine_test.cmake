@@ -4,7 +4,8 @@
 # One Wine test executable per OS personality (nt40 and win98 unless OS
 # names them), registered as <name>_<os>. They all run under the agtsetup
 # lock (and ALSO_LOCK: the collector's tests stage keys of the same
-# prefix), built after the DEPENDS targets.
+# prefix), built after the DEPENDS targets. Each links the era check
+# (tests/eracheck): the library is put under it after every load.
 include_guard(GLOBAL)
 
 function(agt_wine_test name)
@@ -17,7 +18,8 @@ function(agt_wine_test name)
   endif()
   foreach(os ${A_OS})
     set(test ${name}_${os})
-    hvx_gtest(${test} SOURCES ${A_SOURCES} LIBS ${A_LIBS} OS ${os} LOCK agtsetup LABELS ${A_LABELS})
+    hvx_gtest(${test} SOURCES ${A_SOURCES} LIBS ${A_LIBS} hvx_eracheck_gtest OS ${os} LOCK agtsetup
+              LABELS ${A_LABELS})
     if(A_ALSO_LOCK)
       set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "agtsetup;${A_ALSO_LOCK}")
     endif()

@@ -20,12 +20,13 @@ void SignalEvent(const char* name) {
     if (ev) SetEvent(ev.get());
 }
 
-// The rights-watch program's close handshake.
+// The rights-watch program's close handshake. Whether the event was there
+// before is read straight after its creation, before anything else runs.
 void StopRightsWatch() {
-    unique_handle ev(CreateEventA(nullptr, FALSE, FALSE, "RIGHTSGUARD_CLOSE_EVENT"));
-    DWORD err = GetLastError();
+    HANDLE created = CreateEventA(nullptr, FALSE, FALSE, "RIGHTSGUARD_CLOSE_EVENT");
+    const bool running = created && GetLastError() == ERROR_ALREADY_EXISTS;
+    unique_handle ev(created);
     if (!ev) return;
-    bool running = err == ERROR_ALREADY_EXISTS;
     if (running) SetEvent(ev.get());
     ev.reset();
     if (!running) {

@@ -1,5 +1,6 @@
 #include "cleanup_ops.h"
 
+#include <hvx/edge/era.h>
 #include <hvx/edge/path.h>
 
 #include <tlhelp32.h>
@@ -241,11 +242,19 @@ namespace {
 // thread's messages are dispatched: a program that sends a message to the
 // installer's windows (a 16-bit setup program does) waits for the reply,
 // and on Windows 95 a thread that owns windows and waits without
-// dispatching can hang the system.
+// dispatching can hang the system. A wait that fails (a user32 that
+// refuses the wake mask) falls back to a plain wait on the process, never
+// to none.
 void WaitDispatching(HANDLE process) {
     bool quit = false;
     WPARAM quitCode = 0;
-    while (MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, hvx::era::kQsAllInput);
+        if (woke == WAIT_OBJECT_0) break;
+        if (woke != WAIT_OBJECT_0 + 1) {
+            WaitForSingleObject(process, INFINITE);
+            break;
+        }
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -268,7 +277,7 @@ DWORD RunProgram(const char* commandLine, bool wait) {
     std::vector<char> cmd(commandLine, commandLine + std::strlen(commandLine) + 1);
     STARTUPINFOA si;
     std::memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
+    si.cb = hvx::era::kStartupInfoSize;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE,
                         CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP | CREATE_NEW_CONSOLE,
@@ -297,14 +306,15 @@ DWORD FindProcessByName(const char* name, Toolhelp toolhelp) {
     if (!snap) return 0;
     PROCESSENTRY32 entry;
     std::memset(&entry, 0, sizeof entry);
-    entry.dwSize = sizeof entry;
+    static_assert(sizeof entry == hvx::era::kProcessEntrySize);
+    entry.dwSize = hvx::era::kProcessEntrySize;
     DWORD self = GetCurrentProcessId();
     for (BOOL more = first(snap.get(), &entry); more; more = next(snap.get(), &entry)) {
         entry.szExeFile[sizeof entry.szExeFile - 1] = 0;
         // Never the installer itself, whatever its name.
         if (entry.th32ProcessID != self && ProcessNameMatches(entry.szExeFile, name))
             return entry.th32ProcessID;
-        entry.dwSize = sizeof entry;
+        entry.dwSize = hvx::era::kProcessEntrySize;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "agtsetup/bios.h"
+#include <hvx/edge/era.h>
 #include <hvx/edge/handles.h>
 #include "probes.h"
 #include "state.h"
@@ -92,7 +93,7 @@ WORD CallerIsAdministrator() {
 DWORD CurrentOsBuildNumber() {
     OSVERSIONINFOA os;
     std::memset(&os, 0, sizeof os);
-    os.dwOSVersionInfoSize = sizeof os;
+    os.dwOSVersionInfoSize = hvx::era::kOsVersionInfoSize;
     if (!GetVersionExA(&os)) return 0;
     return OsBuildNumber(OsFamilyOf(os.dwPlatformId), os.dwBuildNumber);
 }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <hvx/edge/era.h>
+
 #include "agtsetup/service_text.h"
 #include "services.h"
 
@@ -37,7 +39,7 @@ bool ModuleState::Load(HMODULE self) {
     silent_ = HasSilentSwitch(GetCommandLineA());
 
     std::memset(&os_, 0, sizeof os_);
-    os_.dwOSVersionInfoSize = sizeof os_;  // 148
+    os_.dwOSVersionInfoSize = hvx::era::kOsVersionInfoSize;
     if (!GetVersionExA(&os_)) os_.dwPlatformId = 0xFFFFFFFF;
 
     DWORD n = GetCurrentDirectoryA(kPathChars, current_dir_);

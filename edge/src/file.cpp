@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hvx/edge/era.h"
 #include "hvx/edge/handles.h"
 
 namespace hvx::edge {
@@ -74,14 +75,14 @@ bool Writer::Close() {
 }
 
 HANDLE CreateForWriting(const char* path) {
-    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+    return CreateFileA(path, GENERIC_WRITE, hvx::era::kFileShareReadWrite, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::optional<std::string> ReadWholeFile(const char* path) {
     // The handle is an owner's: a failed allocation while the text grows
     // closes it too, so the file can be renamed or deleted afterwards.
-    unique_file h(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    unique_file h(CreateFileA(path, GENERIC_READ, hvx::era::kFileShareReadWrite, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h) return std::nullopt;
     std::string text;

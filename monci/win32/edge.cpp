@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "hvx/edge/era.h"
 #include "hvx/edge/registry.h"
 
 namespace monci::win {
@@ -54,13 +55,12 @@ std::optional<EventSettings> LiveMachine::event_settings() {
 
 // The DEVMODEA of Windows 95 and NT 4.0 ends before the panning fields that
 // later systems added; those systems take the shorter size too.
-constexpr WORD kDevModeSize = 148;
-static_assert(offsetof(DEVMODEA, dmPanningWidth) == kDevModeSize);
+static_assert(offsetof(DEVMODEA, dmPanningWidth) == hvx::era::kDevModeSize);
 
 bool LiveMachine::mode(uint32_t n, DisplayMode& out) {
     DEVMODEA dm;
     std::memset(&dm, 0, sizeof dm);
-    dm.dmSize = kDevModeSize;
+    dm.dmSize = hvx::era::kDevModeSize;
     if (!EnumDisplaySettingsA(nullptr, n, &dm)) return false;
     out = DisplayMode{dm.dmPelsWidth, dm.dmPelsHeight, dm.dmDisplayFrequency};
     return true;

@@ -11,6 +11,8 @@
 # the clean run wrote.
 set -u
 src=${HVX_SRC:?} bin=${HVX_BIN:?} run=${HVX_WINE_RUN:?}
+# Every run goes through the era check (erarun: a breach exits 125).
+era=$bin/erarun.exe
 fault=${HVX_FAULT_DIST:?}
 collect=$fault/collect.exe
 jobs=${HVX_SWEEP_JOBS:-4}
@@ -54,7 +56,7 @@ point() {   # n label switches...
     shift 2
     local d=$work/$label.$n rc=0 f
     seed "$d"
-    (cd "$d" && HVX_FAIL_ALLOC=$n wine "$collect" "$@" >stdout 2>stderr) || rc=$?
+    (cd "$d" && HVX_FAIL_ALLOC=$n wine "$era" "$collect" "$@" >stdout 2>stderr) || rc=$?
     if [ $rc -ne 1 ] || ! tr -d '\r' <"$d/stderr" | grep -q 'ERROR: Not enough memory\.$'; then
         echo "FAIL: $label: allocation $n failed: exit $rc"
         tr -d '\r' <"$d/stderr" | tail -3
@@ -71,7 +73,7 @@ point() {   # n label switches...
         case ${f##*/} in stdout | stderr) continue ;; esac
         [ -f "$d/${f##*/}" ] || echo "FAIL: $label: allocation $n failed: ${f##*/} gone"
     done
-    (cd "$d" && HVX_FAIL_ALLOC=0 wine "$collect" "$@" >stdout 2>stderr) || rc=$?
+    (cd "$d" && HVX_FAIL_ALLOC=0 wine "$era" "$collect" "$@" >stdout 2>stderr) || rc=$?
     if ! effects "$d" | cmp -s - "$work/$label.effects"; then
         echo "FAIL: $label: allocation $n failed, then the run again wrote other files or output:"
         effects "$d" | diff "$work/$label.effects" - | head -5
@@ -79,7 +81,7 @@ point() {   # n label switches...
     rm -rf "$d"
 }
 export -f seed effects point
-export work run collect
+export work run collect era
 
 # sweep <label> <switches...>: the counting run, then every failure point.
 sweep() {
@@ -88,7 +90,7 @@ sweep() {
     local rc=0 d=$work/$label.clean
     seed "$d"
     printf 'earlier run\r\n' >"$work/$label.seed"
-    (cd "$d" && HVX_FAIL_ALLOC=0 "$run" "$collect" "$@" >stdout 2>stderr) || rc=$?
+    (cd "$d" && HVX_FAIL_ALLOC=0 "$run" --era "$collect" "$@" >stdout 2>stderr) || rc=$?
     local total
     total=$(tr -d '\r' <"$d/stderr" | sed -n 's/^hvx-allocations //p')
     if [ $rc -ne 0 ] || [ -z "$total" ]; then

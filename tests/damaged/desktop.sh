@@ -6,7 +6,8 @@
 # /TPEM2 and /M must end with exit 0 within the bound, and every MIF output
 # must pass the MIF checker; monci, loaded by the stand-in DMI service
 # provider under the same library, must answer every command. Fixtures are
-# generated with fixed seeds.
+# generated with fixed seeds. collect runs under the era check (wine-run
+# --era: a breach exits 125).
 # desktop.sh <machine>... runs only those machines. With every SCSI index
 # answering (scsi-all) only the SCSI step runs: its walk ends at bus 254 of
 # controller 0, some 32,000 units and 29 MB of MIF.
@@ -30,7 +31,7 @@ collect_run() {   # <label> <dir> <fixture> <args...>
     mkdir -p "$dir"
     cp "$collect" "$hci" "$dir/"
     rc=0
-    (cd "$dir" && HVXHCI_FIXTURE="$(win "$fix")" timeout -k 5 "$bound" "$run" "$dir/collect.exe" "$@" \
+    (cd "$dir" && HVXHCI_FIXTURE="$(win "$fix")" timeout -k 5 "$bound" "$run" --era "$dir/collect.exe" "$@" \
         >"$dir/stdout.mif" 2>"$dir/console.txt") || rc=$?
     rm -f "$dir/collect.exe" "$dir/hvxhci.dll"
     collect_status "$label" "$dir" yes "${steps:-10}"

@@ -6,6 +6,7 @@
 # end with exit 0 within the bound, and every MIF output must pass the MIF
 # checker. Fixtures are generated with fixed seeds (damagedgen) and written
 # into the registry with agentfix, which clears them again at the end.
+# collect runs under the era check (wine-run --era: a breach exits 125).
 set -u
 bin=${HVX_BIN:?} dist=${HVX_DIST:?} run=${HVX_WINE_RUN:?}
 collect=$dist/collect.exe
@@ -23,7 +24,7 @@ collect_run() {
     shift 2
     mkdir -p "$dir"
     rc=0
-    (cd "$dir" && timeout -k 5 "$bound" "$run" "$collect" "$@" >"$dir/stdout.mif" 2>"$dir/console.txt") || rc=$?
+    (cd "$dir" && timeout -k 5 "$bound" "$run" --era "$collect" "$@" >"$dir/stdout.mif" 2>"$dir/console.txt") || rc=$?
     collect_status "$label" "$dir" no "${steps:-8}"
 }
 

@@ -2,6 +2,7 @@
 // up, and the import table walk that puts the wrappers in place.
 #include "eracheck.h"
 
+#include <hvx/edge/era.h>
 #include <tlhelp32.h>
 
 #include <cstdarg>
@@ -21,8 +22,11 @@ bool g_lockReady = [] {
 std::vector<std::string>* g_breaches = new std::vector<std::string>;
 void (*g_report)(const char*) = nullptr;
 
+int g_rules = -1;  // JudgeAsNt: 0; -1 the personality's
+
 // True under the win98 personality: the rules of Windows 95.
 bool Win9x() {
+    if (g_rules >= 0) return g_rules != 0;
     static const bool nine = [] {
         OSVERSIONINFOA os = {};
         os.dwOSVersionInfoSize = sizeof os;
@@ -63,7 +67,7 @@ bool Size(const char* what, DWORD got, DWORD want) {
 }
 
 void Attributes(const char* what, const SECURITY_ATTRIBUTES* sa) {
-    if (sa) Size(what, sa->nLength, 12);
+    if (sa) Size(what, sa->nLength, era::kSecurityAttributesSize);
 }
 
 // An object name: NT 4.0 (without Terminal Server) and 95 know no
@@ -117,9 +121,9 @@ HANDLE WINAPI era_CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY
     Attributes("CreateFileA", sa);
     // FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS and POSIX_SEMANTICS
     // are NT's: Windows 95 refuses them.
-    const bool shareOk = Within("CreateFileA share mode", share, Win9x() ? 0x3 : 0x7);
+    const bool shareOk = Within("CreateFileA share mode", share, era::kFileShareReadWrite | (Win9x() ? 0 : 0x4));
     const bool flagsOk = Within("CreateFileA flags and attributes", flags,
-                                (Win9x() ? 0xFC000000 : 0xFF000000) | 0x11A7);
+                                (Win9x() ? era::kFileFlagsMask95 : era::kFileFlagsMaskNt) | era::kFileAttributesMask);
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING)
         Breach("CreateFileA: disposition %lu", static_cast<unsigned long>(disposition));
     if (Win9x() && templ) Breach("CreateFileA: a template file on Windows 95");
@@ -138,11 +142,10 @@ BOOL WINAPI era_CreateProcessA(LPCSTR app, LPSTR cmd, LPSECURITY_ATTRIBUTES psa,
     Attributes("CreateProcessA thread", tsa);
     // DEBUG_PROCESS .. CREATE_FORCEDOS, CREATE_DEFAULT_ERROR_MODE; NT adds
     // the Unicode environment, the WOW VDMs and CREATE_NO_WINDOW.
-    Within("CreateProcessA creation flags", flags,
-           Win9x() ? 0x040023FF : 0x0C003FFF);
+    Within("CreateProcessA creation flags", flags, Win9x() ? era::kCreateProcessMask95 : era::kCreateProcessMaskNt);
     if (si) {
-        Size("CreateProcessA STARTUPINFOA", si->cb, 68);
-        Within("CreateProcessA STARTUPINFOA flags", si->dwFlags, 0x3FF);
+        Size("CreateProcessA STARTUPINFOA", si->cb, era::kStartupInfoSize);
+        Within("CreateProcessA STARTUPINFOA flags", si->dwFlags, era::kStartupFlagsMask);
     }
     return real_CreateProcessA(app, cmd, psa, tsa, inherit, flags, env, dir, si, pi);
 }
@@ -166,7 +169,7 @@ BOOL WINAPI era_DuplicateHandle(HANDLE sp, HANDLE h, HANDLE tp, LPHANDLE out, DW
 ERA_REAL(GetVersionExA);
 BOOL WINAPI era_GetVersionExA(LPOSVERSIONINFOA info) {
     // OSVERSIONINFOEXA (156) came with NT 4.0 SP6; Windows 95 fails it.
-    if (info && !Size("GetVersionExA OSVERSIONINFOA", info->dwOSVersionInfoSize, 148)) {
+    if (info && !Size("GetVersionExA OSVERSIONINFOA", info->dwOSVersionInfoSize, era::kOsVersionInfoSize)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
@@ -210,7 +213,7 @@ HANDLE WINAPI era_OpenProcess(DWORD access, BOOL inherit, DWORD pid) {
 
 ERA_REAL(SetFileAttributesA);
 BOOL WINAPI era_SetFileAttributesA(LPCSTR path, DWORD attrs) {
-    Within("SetFileAttributesA attributes", attrs, 0x11A7);
+    Within("SetFileAttributesA attributes", attrs, era::kFileAttributesMask);
     return real_SetFileAttributesA(path, attrs);
 }
 
@@ -244,13 +247,13 @@ HANDLE WINAPI era_CreateToolhelp32Snapshot(DWORD flags, DWORD pid) {
 
 ERA_REAL(Process32First);
 BOOL WINAPI era_Process32First(HANDLE snap, LPPROCESSENTRY32 entry) {
-    if (entry) Size("Process32First PROCESSENTRY32", entry->dwSize, 296);
+    if (entry) Size("Process32First PROCESSENTRY32", entry->dwSize, era::kProcessEntrySize);
     return real_Process32First(snap, entry);
 }
 
 ERA_REAL(Process32Next);
 BOOL WINAPI era_Process32Next(HANDLE snap, LPPROCESSENTRY32 entry) {
-    if (entry) Size("Process32Next PROCESSENTRY32", entry->dwSize, 296);
+    if (entry) Size("Process32Next PROCESSENTRY32", entry->dwSize, era::kProcessEntrySize);
     return real_Process32Next(snap, entry);
 }
 
@@ -392,20 +395,20 @@ PVOID WINAPI era_FreeSid(PSID sid) {
 ERA_REAL(CreateWindowExA);
 HWND WINAPI era_CreateWindowExA(DWORD ex, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w, int h,
                                 HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
-    Within("CreateWindowExA extended style", ex, 0x000777FD);
+    Within("CreateWindowExA extended style", ex, era::kWindowExStyleMask);
     if (parent == HWND_MESSAGE) Breach("CreateWindowExA: HWND_MESSAGE parent (Windows 2000)");
     return real_CreateWindowExA(ex, cls, title, style, x, y, w, h, parent, menu, inst, param);
 }
 
 ERA_REAL(RegisterClassA);
 ATOM WINAPI era_RegisterClassA(const WNDCLASSA* wc) {
-    if (wc) Within("RegisterClassA class style", wc->style, 0x17AEB);
+    if (wc) Within("RegisterClassA class style", wc->style, era::kClassStyleMask);
     return real_RegisterClassA(wc);
 }
 
 ERA_REAL(EnumDisplaySettingsA);
 BOOL WINAPI era_EnumDisplaySettingsA(LPCSTR device, DWORD mode, LPDEVMODEA dm) {
-    if (dm && !Size("EnumDisplaySettingsA DEVMODEA", dm->dmSize, 148)) {
+    if (dm && !Size("EnumDisplaySettingsA DEVMODEA", dm->dmSize, era::kDevModeSize)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -415,7 +418,7 @@ BOOL WINAPI era_EnumDisplaySettingsA(LPCSTR device, DWORD mode, LPDEVMODEA dm) {
 ERA_REAL(MsgWaitForMultipleObjects);
 DWORD WINAPI era_MsgWaitForMultipleObjects(DWORD n, const HANDLE* handles, BOOL all, DWORD ms, DWORD mask) {
     // A user32 that validates the mask refuses the later bits.
-    const bool ok = Within("MsgWaitForMultipleObjects wake mask", mask, 0xFF);
+    const bool ok = Within("MsgWaitForMultipleObjects wake mask", mask, era::kQsAllInput);
     if (n >= MAXIMUM_WAIT_OBJECTS) Breach("MsgWaitForMultipleObjects: %lu handles", static_cast<unsigned long>(n));
     if (!ok) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -427,7 +430,7 @@ DWORD WINAPI era_MsgWaitForMultipleObjects(DWORD n, const HANDLE* handles, BOOL 
 ERA_REAL(PeekMessageA);
 BOOL WINAPI era_PeekMessageA(LPMSG msg, HWND wnd, UINT first, UINT last, UINT remove) {
     // PM_QS_* came with Windows 98 and 2000.
-    Within("PeekMessageA remove flags", remove, PM_REMOVE | PM_NOYIELD);
+    Within("PeekMessageA remove flags", remove, era::kPeekRemoveMask);
     return real_PeekMessageA(msg, wnd, first, last, remove);
 }
 
@@ -664,6 +667,21 @@ void ClearBreaches() {
     EnterCriticalSection(&g_lock);
     g_breaches->clear();
     LeaveCriticalSection(&g_lock);
+}
+
+int Verdict(int code) {
+    bool any = false;
+    for (const std::string& b : Breaches()) {
+        std::string line = "era check: " + b + "\r\n";
+        DWORD put = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &put, nullptr);
+        any = true;
+    }
+    return any ? 125 : code;
+}
+
+void JudgeAsNt() {
+    g_rules = 0;
 }
 
 void OnBreach(void (*report)(const char*)) {

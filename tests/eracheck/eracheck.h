@@ -46,8 +46,18 @@ int Install(HMODULE module);
 std::vector<std::string> Breaches();
 void ClearBreaches();
 
+// Holds every call to NT 4.0's rules whatever the personality: for a test
+// that runs a library under the win98 personality only to keep it off a
+// path (and still calls what NT alone has).
+void JudgeAsNt();
+
 // Called with each breach as it is recorded (from the calling thread).
 void OnBreach(void (*report)(const char* text));
+
+// For a test's child program that loads the library itself: prints each
+// breach as "era check: ..." on standard error; `code` when there was
+// none, else 125.
+int Verdict(int code);
 
 // The GoogleTest form: Install, with each breach an ADD_FAILURE of the
 // running test (hvx_eracheck_gtest).

@@ -38,13 +38,22 @@ void Leave(Point* point, bool failed) {
 
 }  // namespace
 
+// The caller's last error passes in, and the body's out, unchanged by the
+// chain's slot.
 extern "C" __attribute__((noinline)) int hvx_rt_guard(void (*body)(void*), void* context) {
     Point point;
-    point.outer = Newest();
-    point.held.prev = point.held.next = &point.held;
+    {
+        hvx::rt::KeepLastError kept;
+        point.outer = Newest();
+        point.held.prev = point.held.next = &point.held;
+    }
     if (__builtin_setjmp(point.jump)) return 1;
-    TlsSetValue(hvx::rt::g_chainSlot, &point);
+    {
+        hvx::rt::KeepLastError kept;
+        TlsSetValue(hvx::rt::g_chainSlot, &point);
+    }
     body(context);
+    hvx::rt::KeepLastError kept;
     Leave(&point, false);
     return 0;
 }
@@ -56,13 +65,20 @@ extern "C" void hvx_rt_fail() {
     __builtin_longjmp(point->jump, 1);
 }
 
+// A handle owner links itself right after the call that gave it the handle:
+// the caller's GetLastError() still reads that call's.
 extern "C" void hvx_rt_hold(hvx_rt_release* r, void (*run)(hvx_rt_release*)) {
     if (!run) {
         if (r->next) Unlink(r);
         return;
     }
-    Point* point = Newest();
-    if (!point || r->next) return;
+    if (r->next) return;
+    Point* point;
+    {
+        hvx::rt::KeepLastError kept;
+        point = Newest();
+    }
+    if (!point) return;
     r->run = run;
     r->next = point->held.next;
     r->prev = &point->held;

@@ -59,15 +59,19 @@ void FaultReport() {
 
 namespace {
 
+// Neither changes the thread's last error (runtime.h).
 void* Allocate(size_t n) noexcept {
 #if defined(HVX_RT_FAULT)
     if (FaultThisAllocation()) return nullptr;
 #endif
+    KeepLastError kept;
     return HeapAlloc(g_heap ? g_heap : GetProcessHeap(), 0, n ? n : 1);
 }
 
 void Release(void* p) noexcept {
-    if (p) HeapFree(g_heap ? g_heap : GetProcessHeap(), 0, p);
+    if (!p) return;
+    KeepLastError kept;
+    HeapFree(g_heap ? g_heap : GetProcessHeap(), 0, p);
 }
 
 // Alignments beyond the heap's 8: the block holds the heap's pointer just

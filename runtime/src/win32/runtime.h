@@ -17,6 +17,21 @@ extern DWORD g_chainSlot;
 // The process heap.
 extern HANDLE g_heap;
 
+// The thread's last error belongs to the caller: what the runtime does
+// between a system call and the caller's GetLastError() (TlsGetValue
+// clears it; the heap and the recovery chain may set it) leaves it as it
+// was. Held for a scope.
+class KeepLastError {
+public:
+    KeepLastError() : error_(GetLastError()) {}
+    ~KeepLastError() { SetLastError(error_); }
+    KeepLastError(const KeepLastError&) = delete;
+    KeepLastError& operator=(const KeepLastError&) = delete;
+
+private:
+    DWORD error_;
+};
+
 // Ends the process at once: a failure with no boundary to return to.
 [[noreturn]] void Fatal();
 

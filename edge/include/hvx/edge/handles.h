@@ -33,8 +33,14 @@ public:
         Untrack();
         return h;
     }
+    // Keeps the thread's last error: an owner given the result of a call
+    // leaves that call's GetLastError() to its caller.
     __attribute__((noinline)) void reset(T h = Traits::Invalid()) {
-        if (Traits::Valid(h_)) Traits::Close(h_);
+        if (Traits::Valid(h_)) {
+            const DWORD error = GetLastError();
+            Traits::Close(h_);
+            SetLastError(error);
+        }
         h_ = h;
         if (Traits::Valid(h)) {
             Track<Unique>();
