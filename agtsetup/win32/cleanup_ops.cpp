@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "agtsetup/paths.h"
+#include "agtsetup/restart_name.h"
 #include "state.h"
 #include "system_files.h"
 
@@ -111,31 +112,11 @@ struct MoveBack : hvx::Release {
     }
 };
 
-// The temporary names of `path` in `folder`, in the order they are tried:
-// "~De" names whose number follows from the path, so that a call after a
-// crash finds the name an interrupted one gave. The file is only named
-// (GetTempFileNameA with a number makes none), never created: a crash
-// leaves no empty file behind.
-bool TempName(const std::string& folder, const std::string& path, unsigned attempt, char (&temp)[MAX_PATH]) {
-    unsigned hash = 2166136261u;
-    for (unsigned char c : path) hash = (hash ^ static_cast<unsigned char>(c | 0x20)) * 16777619u;
-    const unsigned number = ((hash ^ (hash >> 16)) + attempt) % 0xFFFF + 1;
-    return GetTempFileNameA(folder.c_str(), "~De", number, temp) != 0;
-}
-
 bool IsTempName(const std::string& path) {
     const size_t cut = path.find_last_of('\\');
     const char* name = path.c_str() + (cut == std::string::npos ? 0 : cut + 1);
     return hvx::StartsWithNoCase(name, "~De") && hvx::EndsWithNoCase(name, ".TMP");
 }
-
-std::string FolderOfPath(const std::string& path) {
-    std::string folder = CutAtLastBackslash(path);
-    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-    return folder;
-}
-
-constexpr unsigned kTempAttempts = 16;
 
 enum class Restart { kRenamed, kStays };
 
@@ -147,12 +128,13 @@ enum class Restart { kRenamed, kStays };
 // that very path next, and a restart delete of the path would take it.
 Restart ScheduleForRestart(const std::string& path) {
     if (IsTempName(path)) return ScheduleRestartDelete(path.c_str()) ? Restart::kRenamed : Restart::kStays;
-    const std::string folder = FolderOfPath(path);
-    char temp[MAX_PATH];
-    for (unsigned i = 0; !folder.empty() && i < kTempAttempts && TempName(folder, path, i, temp); ++i) {
-        if (MoveFileA(path.c_str(), temp)) {
-            MoveBack back(temp, path.c_str());
-            if (!ScheduleRestartDelete(temp)) return Restart::kStays;
+    for (unsigned i = 0; i < kRestartNameAttempts; ++i) {
+        // Only named, never created: a crash leaves no empty file behind.
+        const std::string temp = RestartTempName(path, i);
+        if (temp.empty() || temp.size() >= MAX_PATH) break;
+        if (MoveFileA(path.c_str(), temp.c_str())) {
+            MoveBack back(temp.c_str(), path.c_str());
+            if (!ScheduleRestartDelete(temp.c_str())) return Restart::kStays;
             back.from = nullptr;
             return Restart::kRenamed;
         }
@@ -165,11 +147,10 @@ Restart ScheduleForRestart(const std::string& path) {
 // A path that is gone may have gone to its temporary name in a call that
 // ended before it wrote the restart delete: those names are scheduled now.
 void ScheduleLeftTempNames(const std::string& path) {
-    const std::string folder = FolderOfPath(path);
-    char temp[MAX_PATH];
-    for (unsigned i = 0; !folder.empty() && i < kTempAttempts && TempName(folder, path, i, temp); ++i) {
-        if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) break;
-        ScheduleRestartDelete(temp);
+    for (unsigned i = 0; i < kRestartNameAttempts; ++i) {
+        const std::string temp = RestartTempName(path, i);
+        if (temp.empty() || GetFileAttributesA(temp.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+        ScheduleRestartDelete(temp.c_str());
     }
 }
 
