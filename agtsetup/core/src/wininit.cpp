@@ -7,14 +7,10 @@ namespace agt {
 
 std::string WininitWithRename(const std::optional<std::string>& old, std::string_view target,
                               std::string_view source) {
-    std::string line(target);
-    line += '=';
-    line.append(source);
-    if (!old) return "[rename]\r\n" + line + "\r\n";
-    const std::string_view text(*old);
+    const std::string_view text = old ? std::string_view(*old) : std::string_view();
     // The first [rename] section: from the line after its header to the
     // next line that opens a section, or to the end.
-    size_t insert = std::string_view::npos;
+    size_t insert = text.size();
     bool inRename = false;
     for (size_t at = 0; at < text.size();) {
         const size_t nl = text.find('\n', at);
@@ -29,16 +25,16 @@ std::string WininitWithRename(const std::optional<std::string>& old, std::string
         } else if (inRename) {
             while (!row.empty() && (row.back() == '\n' || row.back() == '\r')) row.remove_suffix(1);
             // A line that is there already is not written twice.
-            if (row == line) return *old;
+            if (row.size() == target.size() + 1 + source.size() && row.substr(0, target.size()) == target &&
+                row[target.size()] == '=' && row.substr(target.size() + 1) == source)
+                return *old;
         }
         at = end;
     }
-    std::string out(text.substr(0, insert == std::string_view::npos ? text.size() : insert));
+    std::string out(text.substr(0, insert));
     if (!out.empty() && out.back() != '\n') out += "\r\n";
     if (!inRename) out += "[rename]\r\n";
-    out += line;
-    out += "\r\n";
-    if (insert != std::string_view::npos) out.append(text.substr(insert));
+    out.append(target).append(1, '=').append(source).append("\r\n").append(text.substr(insert));
     return out;
 }
 
