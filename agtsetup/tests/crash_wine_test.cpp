@@ -59,6 +59,7 @@ protected:
     void SetUp() override {
         for (const std::string& f : SystemFiles()) saved_.push_back({stage::Exists(f), stage::ReadFile(f)});
         savedPending_ = stage::GetValue(HKLM, kSession, "PendingFileRenameOperations");
+        savedProgramFiles_ = stage::GetValue(HKLM, kCv, "ProgramFilesPath");
         for (const MenuValue& v : MenuValues()) savedMenu_.push_back(stage::GetValue(v.root, v.key, v.name));
         for (const std::string& k : {kDmi, kAlerter, kSnmp}) existed_.push_back(stage::KeyThere(HKLM, k));
         for (const std::string& d : Folders()) before_.push_back(stage::List(d));
@@ -75,6 +76,7 @@ protected:
             if (saved_[i].first) stage::MakeFile(files[i], saved_[i].second);
         }
         stage::RestoreValue(HKLM, kSession, "PendingFileRenameOperations", savedPending_);
+        stage::RestoreValue(HKLM, kCv, "ProgramFilesPath", savedProgramFiles_);
         std::vector<MenuValue> menu = MenuValues();
         for (size_t i = 0; i < menu.size(); ++i)
             stage::RestoreValue(menu[i].root, menu[i].key, menu[i].name, savedMenu_[i]);
@@ -194,7 +196,7 @@ protected:
     }
 
     std::vector<std::pair<bool, std::string>> saved_;
-    std::optional<stage::Value> savedPending_;
+    std::optional<stage::Value> savedPending_, savedProgramFiles_;
     std::vector<std::optional<stage::Value>> savedMenu_;
     std::vector<bool> existed_;
     std::vector<std::vector<std::string>> before_;

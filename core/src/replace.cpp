@@ -13,11 +13,13 @@ std::string FolderOf(std::string_view path) {
 ReplaceNames NamesBeside(std::string_view path) {
     const size_t name = path.find_last_of("\\/:");
     const size_t dot = path.rfind('.');
-    std::string stem(path.substr(0, dot != std::string_view::npos &&
-                                             (name == std::string_view::npos || dot > name)
-                                         ? dot
-                                         : path.size()));
-    return {stem + ".~hw", stem + ".~hn", stem + ".~ho"};
+    const bool hasExt = dot != std::string_view::npos && (name == std::string_view::npos || dot > name);
+    ReplaceNames n;
+    n.writing.assign(path.substr(0, hasExt ? dot : path.size())).append(".~hw");
+    n.whole = n.aside = n.writing;
+    n.whole.back() = 'n';
+    n.aside.back() = 'o';
+    return n;
 }
 
 bool SettleReplacement(FileOps& fs, const std::string& path, std::string_view backup) {
