@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "import_hook.h"
 
@@ -53,13 +55,16 @@ template <int Id, typename R, typename... A> struct Counted<Id, R(WINAPI*)(A...)
     }
 };
 
+// The hooks stay in place for the life of the process.
+std::vector<std::unique_ptr<agtest::ImportHook>> g_hooks;
+
+void Replace(HMODULE lib, const char* dll, const char* name, void* with) {
+    g_hooks.push_back(std::make_unique<agtest::ImportHook>(lib, dll, name, with));
+}
+
 template <int Id, typename F> void Count(HMODULE lib, const char* dll, const char* name, F) {
-    void** slot = agtest::ImportSlot(lib, dll, name);
-    if (!slot) return;
-    DWORD old;
-    VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old);
-    Counted<Id, F>::original = reinterpret_cast<F>(*slot);
-    *slot = reinterpret_cast<void*>(&Counted<Id, F>::Call);
+    Replace(lib, dll, name, reinterpret_cast<void*>(&Counted<Id, F>::Call));
+    Counted<Id, F>::original = reinterpret_cast<F>(g_hooks.back()->saved);
 }
 
 // Reading a file changes nothing.
@@ -77,14 +82,6 @@ BOOL WINAPI NoProgram(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTE
                       LPSTARTUPINFOA, LPPROCESS_INFORMATION) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
-}
-
-void Replace(HMODULE lib, const char* dll, const char* name, void* with) {
-    void** slot = agtest::ImportSlot(lib, dll, name);
-    if (!slot) return;
-    DWORD old;
-    VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old);
-    *slot = with;
 }
 
 }  // namespace
