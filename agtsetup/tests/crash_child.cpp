@@ -117,6 +117,11 @@ int main(int argc, char** argv) {
             reinterpret_cast<void*>(GetProcAddress(lib, "InstInitialize")));
         if (!fn) return 100;
         fn(1, 0);
+    } else if (call == "uninst") {
+        auto fn = reinterpret_cast<LONG(WINAPI*)(HWND, HINSTANCE, LONG)>(
+            reinterpret_cast<void*>(GetProcAddress(lib, "UninstInitialize")));
+        if (!fn) return 100;
+        fn(nullptr, nullptr, 0);
     } else if (call == "folder" || call == "ini") {
         auto fn = reinterpret_cast<WORD(WINAPI*)(const char*)>(reinterpret_cast<void*>(
             GetProcAddress(lib, call == "folder" ? "CmdDeleteProgramFolder" : "InstallDefaultIni")));

@@ -162,9 +162,14 @@ protected:
     void Sweep(const std::string& call, const std::string& arg, const std::function<void()>& stageMore,
                const std::vector<std::string>& keys, const char* mustHold) {
         const std::string log = kTest + "-points.txt";
-        Reset();
-        stageMore();
-        ASSERT_EQ(RunChild(call, 0, log, arg), 0u) << call;
+        // A first whole call takes away what the machine had of its own
+        // that the call removes (left by other programs or tests), so that
+        // every run below starts from the same machine.
+        for (int run = 0; run < 2; ++run) {
+            Reset();
+            stageMore();
+            ASSERT_EQ(RunChild(call, 0, log, arg), 0u) << call;
+        }
         const std::string clean = Snapshot(keys);
         EXPECT_NE(clean.find(mustHold), std::string::npos) << clean;
         for (const std::string& f : {std::string("c:"), stage::WinDir()})
@@ -225,6 +230,26 @@ TEST_F(Crash, InstInitialize) {
     stage::DeleteValue(HKLM, kRun, "RightsWatch");
     stage::DeleteValue(HKLM, kRunSvc, "HalvexHwCompManager");
     stage::DeleteValue(HKLM, kShared, (sys + "\\HVXHCI.DLL").c_str());
+}
+
+// The uninstall: the AUTOEXEC.BAT rewrite (Windows 95/98), the monitor
+// instrumentation library in use and the agents' keys and files.
+TEST_F(Crash, UninstInitialize) {
+    const std::string sys = stage::SysDir();
+    const std::string env = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+    const auto savedPath = stage::GetValue(HKLM, env, "Path");
+    const auto savedDmi = stage::GetValue(HKLM, env, "WIN32DMIPATH");
+    Sweep("uninst", "",
+          [&] {
+              stage::SetString(HKLM, env, "WIN32DMIPATH", "C:\\DMI\\");
+              stage::SetString(HKLM, env, "Path", "%SystemRoot%\\system32;C:\\DMI;%SystemRoot%", REG_EXPAND_SZ);
+              Lock(sys + "\\MONCI.DLL");
+              stage::MakeFile(sys + "\\HVXCI.DLL");
+              stage::SetString(HKLM, "SOFTWARE\\Halvex\\HvxDMIWebMgmt", "x", "y");
+          },
+          {"SOFTWARE\\Halvex", env}, (sys + "\\~De").c_str());
+    stage::RestoreValue(HKLM, env, "Path", savedPath);
+    stage::RestoreValue(HKLM, env, "WIN32DMIPATH", savedDmi);
 }
 
 TEST_F(Crash, DeleteProgramFolderOverAShortcutInUse) {
