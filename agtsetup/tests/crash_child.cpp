@@ -117,9 +117,9 @@ int main(int argc, char** argv) {
             reinterpret_cast<void*>(GetProcAddress(lib, "InstInitialize")));
         if (!fn) return 100;
         fn(1, 0);
-    } else if (call == "uninst") {
-        auto fn = reinterpret_cast<LONG(WINAPI*)(HWND, HINSTANCE, LONG)>(
-            reinterpret_cast<void*>(GetProcAddress(lib, "UninstInitialize")));
+    } else if (call == "uninst" || call == "uninst2") {
+        auto fn = reinterpret_cast<LONG(WINAPI*)(HWND, HINSTANCE, LONG)>(reinterpret_cast<void*>(
+            GetProcAddress(lib, call == "uninst" ? "UninstInitialize" : "UninstUnInitialize")));
         if (!fn) return 100;
         fn(nullptr, nullptr, 0);
     } else if (call == "folder" || call == "ini") {

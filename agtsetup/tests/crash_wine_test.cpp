@@ -234,7 +234,7 @@ TEST_F(Crash, InstInitialize) {
 
 // The uninstall: the AUTOEXEC.BAT rewrite (Windows 95/98), the monitor
 // instrumentation library in use and the agents' keys and files.
-TEST_F(Crash, UninstInitialize) {
+TEST_F(Crash, Uninstall) {
     const std::string sys = stage::SysDir();
     const std::string env = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
     const auto savedPath = stage::GetValue(HKLM, env, "Path");
@@ -248,8 +248,19 @@ TEST_F(Crash, UninstInitialize) {
               stage::SetString(HKLM, "SOFTWARE\\Halvex\\HvxDMIWebMgmt", "x", "y");
           },
           {"SOFTWARE\\Halvex", env}, (sys + "\\~De").c_str());
+    // The end of the uninstall: on NT the DMI folder leaves the system's
+    // Path and WIN32DMIPATH goes.
+    Sweep("uninst2", "",
+          [&] {
+              stage::SetString(HKLM, env, "WIN32DMIPATH", "C:\\DMI");
+              stage::SetString(HKLM, env, "Path", "%SystemRoot%\\system32;C:\\DMI;%SystemRoot%", REG_EXPAND_SZ);
+              stage::SetString(HKLM, "SOFTWARE\\Halvex\\Halvex Web SnapIn\\x", "x", "y");
+              stage::SetString(HKLM, kRun, "RightsWatch", "x");
+          },
+          {"SOFTWARE\\Halvex", env}, IsNt() ? "Path=2:%SystemRoot%\\system32;%SystemRoot%" : "[SOFTWARE\\Halvex]");
     stage::RestoreValue(HKLM, env, "Path", savedPath);
     stage::RestoreValue(HKLM, env, "WIN32DMIPATH", savedDmi);
+    stage::DeleteValue(HKLM, kRun, "RightsWatch");
 }
 
 TEST_F(Crash, DeleteProgramFolderOverAShortcutInUse) {
