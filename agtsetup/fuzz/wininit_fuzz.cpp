@@ -1,9 +1,10 @@
 // libFuzzer target of the wininit.ini line rule (an existing file keeps
-// every byte, the new line comes last and lies in a [rename] section), of
+// every byte, the new line is inserted into a [rename] section), of
 // the UTF-16 reading of INI files and the folder-value text rules, and of
 // the two system file rewrites over files in memory where an operation
 // chosen by the input fails: afterwards every file is either as it was or
 // exactly the rewritten text, and no temporary file is left.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +28,7 @@ using agt::test::MemoryFs;
 
 bool NoTemporaryFile(const Files& files) {
     for (const auto& entry : files)
-        if (entry.first.find("~hv") != std::string::npos) return false;
+        if (entry.first.find(".~h") != std::string::npos) return false;
     return true;
 }
 
@@ -71,13 +72,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string_view line = "NUL=C:\\A.TMP\r\n";
     const std::string out = agt::WininitWithRename(text, "NUL", "C:\\A.TMP");
-    if (out.compare(0, text.size(), text) != 0) abort();
-    if (out.size() < line.size() || out.compare(out.size() - line.size(), line.size(), line) != 0) abort();
-    // The last section header before the new line names [rename].
-    const std::string lower = hvx::ToLower(out);
-    const size_t header = lower.rfind("\n[", out.size() - line.size() - 1);
-    const size_t at = header == std::string::npos ? 0 : header + 1;
-    if (lower.compare(at, 8, "[rename]") != 0) abort();
+    // Every byte of the file stays: the new text is the old one with one
+    // piece inserted (or the old one, when it held the line already).
+    size_t same = 0;
+    while (same < text.size() && out[same] == text[same]) ++same;
+    size_t tail = 0;
+    while (tail < text.size() && tail < out.size() &&
+           out[out.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    if (out.size() < text.size() || same + tail < text.size()) abort();
+    if (out.size() > text.size()) {
+        // The piece ends with the line, which lies in a [rename] section:
+        // some place the piece can stand at shows that.
+        const size_t piece = out.size() - text.size();
+        const std::string lower = hvx::ToLower(out);
+        bool placed = false;
+        for (size_t p = text.size() - tail; p <= same && !placed; ++p) {
+            const size_t q = p + piece - line.size();
+            if (out.compare(q, line.size(), line) != 0 || (q > 0 && out[q - 1] != '\n')) continue;
+            const size_t header = q == 0 ? std::string::npos : lower.rfind("\n[", q - 1);
+            const size_t at = header == std::string::npos ? 0 : header + 1;
+            placed = lower.compare(at, 8, "[rename]") == 0;
+        }
+        if (!placed) abort();
+    }
 
     if (auto units = agt::Utf16LeUnits(text)) {
         if (size < 2 || units->size() != (size - 2) / 2) abort();

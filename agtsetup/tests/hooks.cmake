@@ -12,3 +12,15 @@ agt_wine_test(agtsetup_hooks
   INCLUDES ${CMAKE_CURRENT_LIST_DIR}/../core/include
   DEPENDS agtclean_sleeper agtclean_hook_child agtsetup hvxpartner
   ALSO_LOCK collect)
+
+# A crash at each file and registry operation of a hook, of
+# CmdDeleteProgramFolder and of InstallDefaultIni, then the same call again.
+# It stages and removes keys below SOFTWARE\Halvex, as the hooks do: the
+# collector's lock too.
+if(HVX_WIN32 AND HVX_TESTS)
+  add_executable(agtclean_crash_child ${CMAKE_CURRENT_LIST_DIR}/crash_child.cpp)
+endif()
+agt_wine_test(agtsetup_crash
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/crash_wine_test.cpp
+  DEPENDS agtclean_crash_child agtsetup
+  ALSO_LOCK collect)

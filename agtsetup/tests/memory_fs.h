@@ -19,9 +19,14 @@ struct File {
 };
 using Files = std::map<std::string, File>;
 
+// What a process ended just before an operation leaves: the files as they
+// are at that moment (MemoryFs throws it at operation `crashAt`).
+struct Crashed {};
+
 // Files in memory; operation number `failAt` (counted from 1 over every
 // operation that changes something) fails. A failing write stores half of
-// its bytes first, as a disk that fills up does.
+// its bytes first, as a disk that fills up does. At operation `crashAt`
+// the call ends there (Crashed is thrown before anything is done).
 class MemoryFs final : public hvx::FileOps {
 public:
     explicit MemoryFs(Files files) : files(std::move(files)) {}
@@ -31,14 +36,6 @@ public:
         auto f = files.find(path);
         if (f == files.end() || unreadable == path) return std::nullopt;
         return f->second.bytes;
-    }
-    bool MakeTempFile(const std::string& folder, std::string& name) override {
-        if (Fault()) return false;
-        do {
-            name = folder + (folder.back() == '\\' ? "" : "\\") + "~hv" + std::to_string(++temps) + ".TMP";
-        } while (Exists(name));
-        files[name] = File{};
-        return Done(true);
     }
     bool Create(const std::string& path) override {
         if (Fault()) return false;
@@ -80,17 +77,20 @@ public:
     std::string open;        // the file open for writing
     std::string unreadable;  // a file that exists but cannot be read
     int failAt = 0;          // 0: nothing fails
+    int crashAt = 0;         // 0: no crash
     int ops = 0;             // operations so far
     int writes = 0;
     std::function<void(const Files&)> afterEach;  // invariant after every operation
 
 private:
-    bool Fault() { return ++ops == failAt; }
+    bool Fault() {
+        if (++ops == crashAt) throw Crashed{};
+        return ops == failAt;
+    }
     template <typename T> T Done(T result) {
         if (afterEach) afterEach(files);
         return result;
     }
-    int temps = 0;
 };
 
 }  // namespace agt::test

@@ -438,9 +438,9 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
              m.Service("ClntMgmt.Sys");
          },
          Step::kRemoveDmiPathAndClientDriver,
-         {"delete-value HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment : WIN32DMIPATH",
-          "write HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment : Path type 2 = "
-          "25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00"}},
+         {"write HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment : Path type 2 = "
+          "25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00",
+          "delete-value HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment : WIN32DMIPATH"}},
         {"DMI path: no SharedDLLs key counts 1 and keeps the client driver", OsFamily::kNt,
          [](FakeMachine& m) { m.Service("ClntMgmt.Sys"); }, Step::kRemoveDmiPathAndClientDriver, {}},
         {"DMI path: no count removes the client driver", OsFamily::kNt,
@@ -1159,8 +1159,8 @@ write HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : C:\WINDOWS\sys
     {Step::kProtectIdeDriverCounts, kBoth, R"(
 delete-value HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs : {sys}\drivers\clntmgmt.sys)"},
     {Step::kRemoveDmiPathAndClientDriver, kNt, R"(
-delete-value HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : WIN32DMIPATH
-write HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : Path type 2 = 25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00)"},
+write HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : Path type 2 = 25 53 79 73 74 65 6d 52 6f 6f 74 25 3b 43 3a 5c 42 49 4e 00
+delete-value HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment : WIN32DMIPATH)"},
 };
 
 // The lines of a plan text, "{sys}" replaced by `sys`.

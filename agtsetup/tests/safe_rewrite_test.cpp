@@ -145,6 +145,69 @@ TEST(SafeRewrite, WininitSurvivesAFailureAtEveryOperation) {
     EXPECT_EQ(locked.ops, 0) << "an unreadable wininit.ini is never replaced";
 }
 
+// A process ended just before any file operation of a rewrite (a crash,
+// a power cut), and then the same call again: the files are exactly as one
+// call without a crash leaves them, the other program's lines of
+// wininit.ini included, and no file of the replacement is left. The same
+// holds when the second call is ended too, at any of its operations.
+TEST(SafeRewrite, CrashAtEveryOperationThenTheSameCallAgain) {
+    const std::string bat = "c:\\Autoexec.bat", bak = "c:\\Autoexec.bak";
+    const std::string ini = "C:\\WINDOWS\\wininit.ini";
+    const std::string autoexec =
+        "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\nC:\\HVX\\HVXSNTSR.EXE\r\nSET PATH=C:\\WINDOWS;C:\\DMI\r\n";
+    const std::string pending = "[rename]\r\nNUL=C:\\OTHERAPP\\OLD.DLL\r\nNEWLIB.DLL=NEWLIB.TMP\r\n[other]\r\nx=y\r\n";
+    const File other{"unrelated", false};
+    auto restore = [&](MemoryFs& fs) { agt::RestoreAutoexecFile(fs, bat, bak); };
+    auto schedule = [&](MemoryFs& fs) {
+        agt::AddWininitRename(fs, ini, "NUL", "C:\\HVX\\~DE12.TMP");
+        agt::AddWininitRename(fs, ini, "NUL", "C:\\HVX");
+    };
+    struct Case {
+        const char* what;
+        Files before;
+        std::function<void(MemoryFs&)> call;
+        Files after;  // what one call without a crash leaves
+    } cases[] = {
+        {"AUTOEXEC.BAT, no backup", {{bat, {autoexec}}, {"C:\\OTHER", other}}, restore,
+         {{bat, {"@ECHO OFF\r\nSET PATH=C:\\WINDOWS\r\n"}}, {bak, {autoexec}}, {"C:\\OTHER", other}}},
+        {"AUTOEXEC.BAT, read-only earlier backup", {{bat, {autoexec}}, {bak, {"older", true}}}, restore,
+         {{bat, {"@ECHO OFF\r\nSET PATH=C:\\WINDOWS\r\n"}}, {bak, {autoexec}}}},
+        {"no AUTOEXEC.BAT", {{bak, {"older"}}}, restore, {{bat, {""}}, {bak, {"older"}}}},
+        {"wininit.ini with another program's lines", {{ini, {pending}}}, schedule,
+         {{ini, {"[rename]\r\nNUL=C:\\OTHERAPP\\OLD.DLL\r\nNEWLIB.DLL=NEWLIB.TMP\r\n"
+                 "NUL=C:\\HVX\\~DE12.TMP\r\nNUL=C:\\HVX\r\n[other]\r\nx=y\r\n"}}}},
+        {"no wininit.ini", {{"C:\\WINDOWS\\OTHER", other}}, schedule,
+         {{ini, {"[rename]\r\nNUL=C:\\HVX\\~DE12.TMP\r\nNUL=C:\\HVX\r\n"}}, {"C:\\WINDOWS\\OTHER", other}}},
+    };
+    // Runs the call over `files`, ended at operation `crashAt` (0: never).
+    auto runTo = [](const Case& c, const Files& files, int crashAt, int* ops = nullptr) {
+        MemoryFs fs(files);
+        fs.crashAt = crashAt;
+        try {
+            c.call(fs);
+        } catch (const agt::test::Crashed&) {
+        }
+        if (ops) *ops = fs.ops;
+        return fs.files;
+    };
+    int total = 0;
+    for (const Case& c : cases) {
+        int points = 0;
+        EXPECT_EQ(runTo(c, c.before, 0, &points), c.after) << c.what << ": call without a crash";
+        for (int k = 1; k <= points; ++k) {
+            const Files crashed = runTo(c, c.before, k);
+            EXPECT_EQ(runTo(c, crashed, 0), c.after) << c.what << ": ended before operation " << k;
+            int again = 0;
+            runTo(c, crashed, 0, &again);
+            for (int j = 1; j <= again; ++j)
+                EXPECT_EQ(runTo(c, runTo(c, crashed, j), 0), c.after)
+                    << c.what << ": ended before operation " << k << ", then before " << j << " of the next call";
+            total += 1 + again;
+        }
+    }
+    std::cout << "crash sweep of the system file rewrites: " << total << " crash points tried\n";
+}
+
 TEST(SafeRewrite, TemporaryFilesLieInTheFilesFolder) {
     // path, folder of its temporary file
     struct Row { const char* path; const char* folder; } rows[] = {

@@ -112,8 +112,9 @@ TEST_F(Utilities, FileInUseIsRenamedAndScheduled) {
 
 // Another program holds the file open without delete sharing: Windows NT
 // (and Wine) refuse the rename, as Windows 95/98 refuse it for any open
-// file. The file itself is deleted at the restart, under its own name.
-TEST_F(Utilities, FileHeldByAnotherProgramIsScheduledUnderItsOwnName) {
+// file. The file stays and nothing is scheduled: the installer copies its
+// new file to that path next, and a restart delete would take the new one.
+TEST_F(Utilities, FileHeldByAnotherProgramStaysWithNothingScheduled) {
     DeleteFileA(wininit_.c_str());
     std::string dir = kRoot + "\\held";
     std::string file = dir + "\\in use.dat";
@@ -123,28 +124,20 @@ TEST_F(Utilities, FileHeldByAnotherProgramIsScheduledUnderItsOwnName) {
     ASSERT_NE(holder, nullptr);
     ASSERT_FALSE(MoveFileA(file.c_str(), (dir + "\\moved.dat").c_str())) << "the hold does not stop a rename";
     std::string before = stage::PendingRenames();
-    char shortName[MAX_PATH];
-    DWORD n = GetShortPathNameA(file.c_str(), shortName, sizeof shortName);
-    ASSERT_GT(n, 0u);
 
     DeleteFileOrSchedule(dir.c_str(), "in use.dat");
     DeleteFileOrSchedule(dir.c_str(), "free.dat");
     EXPECT_TRUE(stage::Exists(file));
     EXPECT_FALSE(stage::Exists(dir + "\\free.dat"));
     EXPECT_TRUE(stage::TempNames(dir).empty()) << "no temporary name is left behind";
-    if (stage::IsNt()) {
-        EXPECT_FALSE(stage::Exists(wininit_));
-        std::string pending = stage::PendingRenames();
-        EXPECT_NE(pending.find(file), std::string::npos) << "restart delete of the file itself";
-        EXPECT_EQ(pending.substr(0, before.size()), before);
-    } else {
-        EXPECT_EQ(stage::ReadFile(wininit_), "[rename]\r\nNUL=" + std::string(shortName, n) + "\r\n");
-        EXPECT_EQ(stage::PendingRenames(), before);
-    }
+    EXPECT_FALSE(stage::Exists(wininit_));
+    EXPECT_EQ(stage::PendingRenames(), before);
     stage::Release(holder);
 }
 
-TEST_F(Utilities, FolderWithAHeldFileIsScheduledAfterTheFile) {
+// A folder that still holds such a file is not scheduled either, nor are
+// the folders above it; what else it held is gone.
+TEST_F(Utilities, FolderWithAHeldFileStaysWithNothingScheduled) {
     DeleteFileA(wininit_.c_str());
     std::string tree = kRoot + "\\held tree";
     std::string file = tree + "\\sub\\in use.dat";
@@ -154,30 +147,16 @@ TEST_F(Utilities, FolderWithAHeldFileIsScheduledAfterTheFile) {
     HANDLE holder = stage::HoldOpen(file);
     ASSERT_NE(holder, nullptr);
     std::string before = stage::PendingRenames();
-    std::vector<std::string> order = {file, tree + "\\sub", tree};
 
     DeleteFolderOrSchedule(tree.c_str());
-    EXPECT_TRUE(stage::Exists(file)) << "the folder stays where the file's line names it";
+    EXPECT_TRUE(stage::Exists(file));
     EXPECT_FALSE(stage::Exists(tree + "\\free.dat"));
     EXPECT_FALSE(stage::Exists(tree + "\\other"));
     EXPECT_TRUE(stage::TempNames(kRoot).empty());
+    EXPECT_TRUE(stage::TempNames(tree).empty());
     EXPECT_TRUE(stage::TempNames(tree + "\\sub").empty());
-    if (stage::IsNt()) {
-        std::string pending = stage::PendingRenames();
-        size_t at = before.size();
-        for (const std::string& p : order) {
-            at = pending.find("\\" + p + std::string(1, '\0'), at);
-            EXPECT_NE(at, std::string::npos) << p << " scheduled, after what goes before it";
-        }
-    } else {
-        std::string expected = "[rename]\r\n";
-        for (const std::string& p : order) {
-            char shortName[MAX_PATH];
-            DWORD n = GetShortPathNameA(p.c_str(), shortName, sizeof shortName);
-            expected += "NUL=" + std::string(shortName, n) + "\r\n";
-        }
-        EXPECT_EQ(stage::ReadFile(wininit_), expected);
-    }
+    EXPECT_FALSE(stage::Exists(wininit_));
+    EXPECT_EQ(stage::PendingRenames(), before);
     stage::Release(holder);
 }
 
@@ -228,18 +207,41 @@ TEST_F(Utilities, FolderTreeGoesWithReadOnlyAndNestedEntries) {
     DeleteFolderOrSchedule((kRoot + "\\absent").c_str());
 }
 
-TEST_F(Utilities, FolderInUseIsRenamedAndScheduled) {
+// A DLL in use inside moves to a temporary name beside itself; the folder
+// keeps its name, which that restart delete names, and goes after it. A
+// second call changes nothing.
+TEST_F(Utilities, FolderInUseIsScheduledAfterItsFileInUse) {
+    DeleteFileA(wininit_.c_str());
     std::string tree = kRoot + "\\busy";
     stage::MakeFile(tree + "\\free.txt");
     Lock(tree + "\\held.dll");
+    std::string before = stage::PendingRenames();
     DeleteFolderOrSchedule(tree.c_str());
-    EXPECT_FALSE(stage::Exists(tree)) << "the folder moves to a temporary name";
-    std::vector<std::string> temps = stage::TempNames(kRoot);
-    ASSERT_EQ(temps.size(), 1u);
-    // The file in use went to a temporary name inside the folder first.
-    std::vector<std::string> inside = stage::List(kRoot + "\\" + temps[0]);
+    EXPECT_TRUE(stage::TempNames(kRoot).empty()) << "the folder keeps its name";
+    std::vector<std::string> inside = stage::List(tree);
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside[0].substr(0, 3), "~De");
+    const std::vector<std::string> order = {tree + "\\" + inside[0], tree};
+    const std::string wininit = stage::ReadFile(wininit_), pending = stage::PendingRenames();
+    if (stage::IsNt()) {
+        size_t at = before.size();
+        for (const std::string& p : order) {
+            at = pending.find("\\" + p + std::string(1, '\0'), at);
+            EXPECT_NE(at, std::string::npos) << p << " scheduled, after what goes before it";
+        }
+    } else {
+        std::string expected = "[rename]\r\n";
+        for (const std::string& p : order) {
+            char shortName[MAX_PATH];
+            DWORD n = GetShortPathNameA(p.c_str(), shortName, sizeof shortName);
+            expected += "NUL=" + std::string(shortName, n) + "\r\n";
+        }
+        EXPECT_EQ(wininit, expected);
+    }
+    DeleteFolderOrSchedule(tree.c_str());
+    EXPECT_EQ(stage::List(tree), inside);
+    EXPECT_EQ(stage::ReadFile(wininit_), wininit) << "nothing is scheduled twice";
+    EXPECT_EQ(stage::PendingRenames(), pending) << "nothing is scheduled twice";
 }
 
 TEST_F(Utilities, GuardedFoldersAreNeverDeleted) {

@@ -2,12 +2,14 @@
 
 #include <hvx/edge/era.h>
 #include <hvx/edge/path.h>
+#include <hvx/text.h>
 
 #include <tlhelp32.h>
 
 #include <cstring>
 
 #include "agtsetup/paths.h"
+#include "agtsetup/restart_name.h"
 #include "state.h"
 #include "system_files.h"
 
@@ -115,14 +117,29 @@ bool KeyExists(HKEY root, const char* path) {
 
 namespace {
 
+// True when the system's pending file operations (Windows NT) name `path`
+// for deletion already: a restart delete is written once.
+bool PendingDelete(const char* path) {
+    auto v = hvx::edge::ReadValue(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                                  "PendingFileRenameOperations");
+    if (!v) return false;
+    // Entries are pairs of strings: "\??\" and the path, then an empty target.
+    std::string entry = "\\??\\";
+    entry += path;
+    entry.append("\0\0", 2);
+    for (size_t at = 0; (at = hvx::FindNoCase(v->bytes, entry, at)) != std::string::npos; ++at)
+        if (at == 0 || v->bytes[at - 1] == '\0') return true;
+    return false;
+}
+
 // A restart delete of `path`: on Windows 95/98 a wininit.ini line with its
 // short name (WININIT runs before long names exist), on NT the system's
-// pending file operations. True when it was written.
+// pending file operations. True when it was written (or was there).
 bool ScheduleRestartDelete(const char* path) {
     if (State().IsWin9x()) {
         return ScheduleWininitRename("NUL", hvx::edge::ShortPathOr(path).c_str());
     }
-    return State().IsNt() && MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return State().IsNt() && (PendingDelete(path) || MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
 }
 
 // A path renamed to a temporary name goes back to its own name unless its
@@ -139,38 +156,61 @@ struct MoveBack : hvx::Release {
     }
 };
 
-enum class Restart { kRenamed, kInPlace };
-
-// `path` cannot go now: it moves to a "~De" temporary name in its own
-// folder and that name goes at the restart. Where the rename fails (a file
-// held open without delete sharing; on Windows 95/98 any open file,
-// running program or loaded DLL), the path itself goes at the restart.
-Restart ScheduleForRestart(const std::string& path) {
-    std::string folder = CutAtLastBackslash(path, hvx::edge::CodePageLeadByte());
-    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-    char temp[MAX_PATH];
-    if (!folder.empty() && GetTempFileNameA(folder.c_str(), "~De", 0, temp)) {
-        DeleteFileA(temp);
-        if (MoveFileA(path.c_str(), temp)) {
-            MoveBack back(temp, path.c_str());
-            if (ScheduleRestartDelete(temp)) {
-                back.from = nullptr;
-                return Restart::kRenamed;
-            }
-        }
-    }
-    ScheduleRestartDelete(path.c_str());
-    return Restart::kInPlace;
+bool IsTempName(const std::string& path) {
+    const size_t cut = hvx::mb::FindLast(path, '\\', hvx::edge::CodePageLeadByte());
+    const char* name = path.c_str() + (cut == std::string::npos ? 0 : cut + 1);
+    return hvx::StartsWithNoCase(name, "~De") && hvx::EndsWithNoCase(name, ".TMP");
 }
 
-// Deletes one file now or at the restart; nothing for a folder or a path
-// that is not there. True when it was scheduled under its own name.
-bool DeleteOneFile(const std::string& path) {
+enum class Restart { kRenamed, kStays };
+
+// `path` cannot go now: it moves to a "~De" temporary name in its own
+// folder and that name goes at the restart. A path that bears such a name
+// already goes under it. Where the rename fails (a file held open without
+// delete sharing; on Windows 95/98 any open file, running program or
+// loaded DLL), nothing is scheduled: the installer copies its new file to
+// that very path next, and a restart delete of the path would take it.
+Restart ScheduleForRestart(const std::string& path) {
+    if (IsTempName(path)) return ScheduleRestartDelete(path.c_str()) ? Restart::kRenamed : Restart::kStays;
+    for (unsigned i = 0; i < kRestartNameAttempts; ++i) {
+        // Only named, never created: a crash leaves no empty file behind.
+        const std::string temp = RestartTempName(path, i, hvx::edge::CodePageLeadByte());
+        if (temp.empty() || temp.size() >= MAX_PATH) break;
+        if (MoveFileA(path.c_str(), temp.c_str())) {
+            MoveBack back(temp.c_str(), path.c_str());
+            if (!ScheduleRestartDelete(temp.c_str())) return Restart::kStays;
+            back.from = nullptr;
+            return Restart::kRenamed;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+    }
+    return Restart::kStays;
+}
+
+// A path that is gone may have gone to its temporary name in a call that
+// ended before it wrote the restart delete: those names are scheduled now.
+void ScheduleLeftTempNames(const std::string& path) {
+    for (unsigned i = 0; i < kRestartNameAttempts; ++i) {
+        const std::string temp = RestartTempName(path, i, hvx::edge::CodePageLeadByte());
+        if (temp.empty() || GetFileAttributesA(temp.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+        ScheduleRestartDelete(temp.c_str());
+    }
+}
+
+enum class Outcome { kGone, kScheduled, kStays };
+
+// Deletes one file now or at the restart; a folder of that name stays.
+Outcome DeleteOneFile(const std::string& path) {
     DWORD attrs = GetFileAttributesA(path.c_str());
-    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (attrs == INVALID_FILE_ATTRIBUTES) {
+        ScheduleLeftTempNames(path);
+        return Outcome::kGone;
+    }
+    if (attrs & FILE_ATTRIBUTE_DIRECTORY) return Outcome::kStays;
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileA(path.c_str())) return false;
-    return ScheduleForRestart(path) == Restart::kInPlace;
+    if (DeleteFileA(path.c_str())) return Outcome::kGone;
+    return ScheduleForRestart(path) == Restart::kRenamed ? Outcome::kScheduled : Outcome::kStays;
 }
 
 }  // namespace
@@ -189,37 +229,51 @@ bool ScheduleWininitRename(const char* target, const char* source) {
 
 namespace {
 
-// `pinned` is set when a file inside was scheduled under its own name: the
-// folder then cannot move either, or that line would name nothing.
-int DeleteFolderTreeUnguarded(const std::string& folder, bool& pinned) {
+// Deletes `folder` with all it holds: what cannot go now goes at the
+// restart where it can. A folder goes there too, after what it holds,
+// while nothing of it stays under its own name: one that still holds a
+// file that could be neither deleted nor renamed stays, for the installer
+// puts its new files there next. A folder that holds restart deletes keeps
+// its name, which those lines name.
+Outcome DeleteFolderTreeUnguarded(const std::string& folder) {
     DWORD attrs = GetFileAttributesA(folder.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) {
         // A junction or link: remove the link, never what it points to.
-        return RemoveDirectoryA(folder.c_str()) ? 1 : 0;
+        return RemoveDirectoryA(folder.c_str()) ? Outcome::kGone : Outcome::kStays;
     }
     WIN32_FIND_DATAA fd;
     hvx::edge::unique_find find(FindFirstFileA((folder + "\\*.*").c_str(), &fd));
-    if (!find) return 1;
+    if (!find) {
+        if (attrs == INVALID_FILE_ATTRIBUTES) ScheduleLeftTempNames(folder);
+        return Outcome::kGone;
+    }
+    bool stays = false, scheduled = false;
     do {
         if (std::strcmp(fd.cFileName, ".") == 0 || std::strcmp(fd.cFileName, "..") == 0) continue;
         std::string child = folder + "\\" + fd.cFileName;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                RemoveDirectoryA(child.c_str());
-            } else {
-                bool inner = false;
-                // A subfolder that stays for such a file goes after it.
-                if (DeleteFolderTreeUnguarded(child, inner) == 0 && inner) ScheduleRestartDelete(child.c_str());
-                pinned = pinned || inner;
-            }
-        } else if (DeleteOneFile(child)) {
-            pinned = true;
+        Outcome inner;
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            inner = RemoveDirectoryA(child.c_str()) ? Outcome::kGone : Outcome::kStays;
+        } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            inner = DeleteFolderTreeUnguarded(child);
+        } else {
+            inner = DeleteOneFile(child);
         }
+        stays = stays || inner == Outcome::kStays;
+        scheduled = scheduled || inner == Outcome::kScheduled;
     } while (FindNextFileA(find.get(), &fd));
     find.reset();
     SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return RemoveDirectoryA(folder.c_str()) ? 1 : 0;
+    if (RemoveDirectoryA(folder.c_str())) return Outcome::kGone;
+    if (stays) return Outcome::kStays;
+    if (scheduled) return ScheduleRestartDelete(folder.c_str()) ? Outcome::kScheduled : Outcome::kStays;
+    // Nothing inside holds it (the folder is open, or a process's current
+    // folder): it moves to a temporary name in its parent like a file, or,
+    // where that fails, goes under its own name.
+    if (ScheduleForRestart(folder) == Restart::kRenamed || ScheduleRestartDelete(folder.c_str()))
+        return Outcome::kScheduled;
+    return Outcome::kStays;
 }
 
 }  // namespace
@@ -227,13 +281,7 @@ int DeleteFolderTreeUnguarded(const std::string& folder, bool& pinned) {
 void DeleteFolderOrSchedule(const char* path) {
     if (!path || IsGuardedFolder(path)) return;
     // Past the guard the path is absolute: it has a parent folder.
-    std::string folder = NormalizeFolder(path, hvx::edge::CodePageLeadByte());
-    bool pinned = false;
-    if (DeleteFolderTreeUnguarded(folder, pinned) != 0) return;
-    if (pinned)
-        ScheduleRestartDelete(folder.c_str());
-    else
-        ScheduleForRestart(folder);
+    DeleteFolderTreeUnguarded(NormalizeFolder(path, hvx::edge::CodePageLeadByte()));
 }
 
 namespace {

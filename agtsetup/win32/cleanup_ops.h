@@ -56,16 +56,20 @@ using hvx::edge::DeleteSingleKey;
 
 // Deletes the file directory\name (or `directory` itself when name is
 // null); a file in use is renamed to a "~De" temporary name in its folder
-// and deleted at the next restart, or, when even the rename fails, deleted
-// under its own name at the next restart. Files only: a folder of that
-// name stays (folders go through DeleteFolderOrSchedule and its guard), and
-// so does a name that would resolve outside `directory`.
+// and deleted at the next restart. One that can be neither deleted nor
+// renamed stays, with nothing scheduled (the installer copies its new file
+// to that path next). Files only: a folder of that name stays (folders go
+// through DeleteFolderOrSchedule and its guard), and so does a name that
+// would resolve outside `directory`. A file already gone whose temporary
+// name is still there (a call that ended before it wrote the restart
+// delete) has that name scheduled.
 void DeleteFileOrSchedule(const char* directory, const char* name);
 // Appends "target=source" to the [rename] section of wininit.ini.
 bool ScheduleWininitRename(const char* target, const char* source);
-// Deletes a folder tree; when the folder stays, it is renamed and deleted
-// at the next restart (under its own name when the rename fails or when a
-// file inside had to be scheduled under its own name).
+// Deletes a folder tree; what stays of it goes at the next restart: a
+// folder that holds restart deletes under its own name, after them; one
+// that nothing inside holds under a temporary name. A folder that still
+// holds a file that can be neither deleted nor renamed is not scheduled.
 void DeleteFolderOrSchedule(const char* path);
 
 // --- programs and processes --------------------------------------------

@@ -10,14 +10,6 @@ std::optional<std::string> Win32FileOps::Read(const std::string& path) {
     return ReadWholeFile(path.c_str());
 }
 
-bool Win32FileOps::MakeTempFile(const std::string& folder, std::string& name) {
-    static_assert(kTempPathChars >= MAX_PATH);
-    char made[MAX_PATH];
-    if (!GetTempFileNameA(folder.c_str(), "~hv", 0, made)) return false;
-    name.assign(made);
-    return true;
-}
-
 bool Win32FileOps::Create(const std::string& path) {
     Close();
     handle_ = CreateForWriting(path.c_str());

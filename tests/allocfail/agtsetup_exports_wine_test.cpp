@@ -215,14 +215,15 @@ std::string Effects(bool services) {
     }
     std::vector<std::string> files = Touched();
     static const std::string winDir = stage::WinDir();
-    for (const std::string& dir : {std::string("c:"), winDir}) {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((dir + "\\~hv*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) continue;
-        do files.push_back(dir + "\\" + fd.cFileName + " (a replacement's temporary file)");
-        while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
+    for (const std::string& dir : {std::string("c:"), winDir})
+        for (const char* pattern : {"\\~hv*", "\\*.~h?"}) {
+            WIN32_FIND_DATAA fd;
+            HANDLE h = FindFirstFileA((dir + pattern).c_str(), &fd);
+            if (h == INVALID_HANDLE_VALUE) continue;
+            do files.push_back(dir + "\\" + fd.cFileName + " (a replacement's temporary file)");
+            while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
     for (const std::string& f : files) {
         const DWORD a = GetFileAttributesA(f.c_str());
         lines.push_back(f + ((a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))

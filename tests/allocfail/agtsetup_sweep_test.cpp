@@ -113,15 +113,6 @@ public:
     explicit UncountedFs(agt::test::Files files) : fs(std::move(files)) {}
     bool Exists(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Exists(p); }
     std::optional<std::string> Read(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Read(p); }
-    bool MakeTempFile(const std::string& folder, std::string& name) override {
-        hvx::allocfail::Uncounted u;
-        std::string made;
-        made.reserve(kTempPathChars);
-        if (!fs.MakeTempFile(folder, made)) return false;
-        // The caller reserved the name: copying into it allocates nothing.
-        name.assign(made);
-        return true;
-    }
     bool Create(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Create(p); }
     bool Write(std::string_view b) override { hvx::allocfail::Uncounted u; return fs.Write(b); }
     bool Flush() override { hvx::allocfail::Uncounted u; return fs.Flush(); }

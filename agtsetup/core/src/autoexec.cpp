@@ -56,6 +56,9 @@ std::string RewriteAutoexec(std::string_view text) {
 }
 
 void RestoreAutoexecFile(hvx::FileOps& fs, const std::string& path, const std::string& backup) {
+    // A rewrite that a crash interrupted is finished or undone first, so
+    // that a file set aside is never taken for a missing one.
+    if (!hvx::SettleReplacement(fs, path, backup)) return;
     const std::optional<std::string> original = fs.Read(path);
     if (!original) {
         // No AUTOEXEC.BAT: leave an empty one, as Windows setup does. An

@@ -320,7 +320,6 @@ void RemoveDmiPathAndClientDriver(Planner& p) {
     if (!IsNt(p.m())) return;
     const std::string env = keys::kSessionEnvironment;
     if (auto dmi = p.Text(env, "WIN32DMIPATH")) {
-        p.DropValue(env, "WIN32DMIPATH");
         const std::string value = TrimFolderValue(*dmi);
         auto stored = p.m().Value(RegRoot::kLocalMachine, env, "Path");
         auto path = p.Text(env, "Path");
@@ -332,6 +331,9 @@ void RemoveDmiPathAndClientDriver(Planner& p) {
                 p.WriteText(env, "Path", updated, true,
                             stored->type == kRegExpandSz ? kRegExpandSz : kRegSz);
         }
+        // Only after the Path: a crash in between leaves the value that
+        // the next call takes out of the Path again.
+        p.DropValue(env, "WIN32DMIPATH");
     }
     std::string sys = p.m().SystemDir();
     if (sys.empty()) return;

@@ -13,6 +13,7 @@
 #include "agtsetup/paths.h"
 #include "hvx/text.h"
 #include "agtsetup/removal_plan.h"
+#include "agtsetup/restart_name.h"
 #include "agtsetup/text_rules.h"
 
 namespace agt::steps {
@@ -90,7 +91,9 @@ public:
     void File(const std::string& folder, const std::string& name = std::string()) {
         if (folder.empty()) return;
         std::string path = name.empty() ? folder : folder + "\\" + name;
-        if (m_.Path(path) != PathKind::kFile) return;
+        // A file gone to its temporary name in a call that a crash ended
+        // before the restart delete was written: the delete schedules it.
+        if (m_.Path(path) != PathKind::kFile && m_.Path(RestartTempName(path, 0, m_.LeadByte())) != PathKind::kFile) return;
         Action a;
         a.kind = Action::Kind::kDeleteFile;
         a.path = folder;
@@ -101,7 +104,10 @@ public:
         for (const FileRow& row : files) File(FolderOf(row.folder, dmiPath), row.name);
     }
     void Folder(const std::string& path) {
-        if (path.empty() || m_.Path(path) != PathKind::kFolder) return;
+        if (path.empty() ||
+            (m_.Path(path) != PathKind::kFolder &&
+             m_.Path(RestartTempName(NormalizeFolder(path, m_.LeadByte()), 0, m_.LeadByte())) != PathKind::kFolder))
+            return;
         if (Refused(path)) return;
         Action a;
         a.kind = Action::Kind::kDeleteFolder;

@@ -1,14 +1,22 @@
-// Replacing a file so that it is never half-written: the new bytes go to a
-// temporary file in the same folder, which takes the file's name only when
-// every write, the flush and the close have succeeded. The old file is
-// moved out of the way first (Windows 95/98 cannot rename onto an existing
-// file), so at every moment the old or the new file exists whole; on any
-// failure each move is undone, the temporary file is deleted and the
-// caller sees false.
+// Replacing a file so that neither a failure nor a crash ever loses it.
+// The new bytes are written under a fixed name beside the file ("NAME.~hw"
+// for NAME.EXT) and take a second fixed name ("NAME.~hn") once every write,
+// the flush and the close have succeeded: that rename is the point from
+// which the new text counts. The old file (or, with a backup name, the
+// earlier backup) is then moved aside to "NAME.~ho", the new text takes
+// the file's name, and the aside copy goes. Windows 95/98 cannot rename
+// onto an existing file, so the steps are plain renames on both families.
 //
-// Everything the steps need is allocated before the first of them (the
-// temporary file's creation): from there to the last nothing allocates, so
-// a failed allocation can never stop a replacement halfway.
+// After a crash at any step the names left tell where it stopped, and
+// SettleReplacement, which every reader of such a file calls first,
+// completes a replacement whose new text was whole and removes a partial
+// one: the old or the new file is under its name before anyone reads it,
+// and no fixed-name file is left. On a failure (not a crash) each move is
+// undone, the written file goes and the caller sees false.
+//
+// Everything the steps need is allocated before the first of them: from
+// there to the last nothing allocates, so a failed allocation can never
+// stop a replacement halfway.
 //
 // Platform-free: the file operations come through FileOps, which the Win32
 // edge implements (hvx/edge/replace.h) and tests implement in memory.
@@ -29,13 +37,7 @@ public:
     virtual bool Exists(const std::string& path) = 0;
     // The bytes of a file; nothing when it is missing or cannot be read.
     virtual std::optional<std::string> Read(const std::string& path) = 0;
-    // The longest path MakeTempFile gives.
-    static constexpr size_t kTempPathChars = 260;
-    // A new empty file with a name of its own in `folder`; its path goes
-    // to `name`, which the caller has reserved for kTempPathChars, so that
-    // this allocates nothing.
-    virtual bool MakeTempFile(const std::string& folder, std::string& name) = 0;
-    // Opens `path` for writing, emptied.
+    // Opens `path` for writing, emptied (created when missing).
     virtual bool Create(const std::string& path) = 0;
     virtual bool Write(std::string_view bytes) = 0;
     // Everything written so far onto the disk.
@@ -52,10 +54,23 @@ public:
 // for a file in a drive's root, "." for a bare name).
 std::string FolderOf(std::string_view path);
 
+// The fixed names beside `path` that its replacement uses: the file's
+// name with its extension replaced by ".~hw" (being written), ".~hn" (the
+// new text, whole) and ".~ho" (the file it replaces, set aside).
+struct ReplaceNames {
+    std::string writing, whole, aside;
+};
+ReplaceNames NamesBeside(std::string_view path);
+
+// Completes or undoes a replacement of `path` (with the same `backup`)
+// that a crash interrupted; nothing when none was. False when a step of
+// that failed: the caller then leaves the file alone.
+bool SettleReplacement(FileOps& fs, const std::string& path, std::string_view backup = {});
+
 // Replaces (or creates) the file at `path` with `bytes`. With a `backup`
 // name, an existing old file takes that name and an earlier backup goes;
 // without one the old file goes. False, with every file as it was, when any
-// step fails.
+// step fails. The caller has settled `path` (SettleReplacement) first.
 bool ReplaceWhole(FileOps& fs, const std::string& path, std::string_view bytes,
                   std::string_view backup = {});
 

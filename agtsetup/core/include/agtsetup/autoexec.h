@@ -31,6 +31,7 @@ std::string RewriteAutoexec(std::string_view text);
 // changes it, the original becomes `backup` (an earlier backup goes) and the
 // rewritten text takes its place, through a safe replacement, so that a
 // failure leaves the original and the earlier backup as they were. A
+// rewrite a crash interrupted is settled first (hvx::SettleReplacement). A
 // missing file is created empty; one that cannot be read stays untouched.
 void RestoreAutoexecFile(hvx::FileOps& fs, const std::string& path, const std::string& backup);
 

@@ -13,15 +13,17 @@ namespace agt {
 
 // The file with the line "target=source" added (CR LF line ends). A new
 // file (`old` empty: there was none) begins with "[rename]". An existing
-// file keeps every byte; the line goes at its end, after a line end when
-// the file lacks one, and after a new "[rename]" header when the file's
-// last section is another one (or the file has none).
+// file keeps every byte; the line goes at the end of its first [rename]
+// section, wherever that stands (after a line end when the file lacks one),
+// or, when the file has none, after a new "[rename]" header at the end. A
+// section that holds the line already comes back unchanged.
 std::string WininitWithRename(const std::optional<std::string>& old, std::string_view target,
                               std::string_view source);
 
 // Adds the line to the file at `iniPath` through a safe replacement: on
-// any failure the file stays as it was. A file that exists but cannot be
-// read is never replaced. True when the line was written.
+// any failure the file stays as it was. A replacement a crash interrupted
+// is settled first (hvx::SettleReplacement). A file that exists but cannot
+// be read is never replaced. True when the line is in the file.
 bool AddWininitRename(hvx::FileOps& fs, const std::string& iniPath, std::string_view target,
                       std::string_view source);
 

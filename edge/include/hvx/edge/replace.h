@@ -1,7 +1,7 @@
 // Safe replacement of a file over the Win32 file functions (see
-// hvx/replace.h): temporary file in the same folder, checked writes, flush
-// and close, then the old file moved away and the new one moved in with
-// MoveFileA, which every target has.
+// hvx/replace.h): the new text under its fixed names beside the file,
+// checked writes, flush and close, then the old file moved away and the new
+// one moved in with MoveFileA, which every target has.
 #pragma once
 
 #include <windows.h>
@@ -13,13 +13,10 @@
 namespace hvx::edge {
 
 // The file operations of the replacement on the real file system.
-// Temporary files are named by GetTempFileNameA with the prefix "~hv" (they
-// end in ".TMP").
 class Win32FileOps final : public FileOps {
 public:
     bool Exists(const std::string& path) override;
     std::optional<std::string> Read(const std::string& path) override;
-    bool MakeTempFile(const std::string& folder, std::string& name) override;
     bool Create(const std::string& path) override;
     bool Write(std::string_view bytes) override;
     bool Flush() override;
