@@ -22,6 +22,7 @@ void HciBinding::bind() {
 }
 
 int HciBinding::request(int request, int offset, int length, void* key, void* buffer) {
+    hvx::edge::ScopedLock hold(calls_);
     return hvx::edge::CallHciRequest(fn_.load(), request, offset, length, key, buffer);
 }
 
@@ -66,21 +67,53 @@ bool LiveMachine::mode(uint32_t n, DisplayMode& out) {
     return true;
 }
 
-bool ProviderMemory::readable(uint32_t addr, uint64_t n) {
-    if (n == 0) return true;
-    if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
-    return !IsBadReadPtr(reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)), static_cast<UINT_PTR>(n));
+namespace {
+
+enum class Access { Read, Write, Run };
+
+// Whether a page of this protection grants the access. A guard page or one
+// without access grants none: it is never touched, so its guard stays.
+bool grants(DWORD protect, Access access) {
+    if (protect & (PAGE_GUARD | PAGE_NOACCESS)) return false;
+    switch (protect & 0xFF) {
+    case PAGE_READWRITE:
+    case PAGE_WRITECOPY:
+    case PAGE_EXECUTE_READWRITE:
+    case PAGE_EXECUTE_WRITECOPY: return true;
+    case PAGE_READONLY:
+    case PAGE_EXECUTE_READ: return access != Access::Write;
+    case PAGE_EXECUTE: return access == Access::Run;
+    default: return false;
+    }
 }
 
-bool ProviderMemory::writable(uint32_t addr, uint64_t n) {
+// Every page of [addr, addr + n) committed and granting the access, as
+// VirtualQuery tells, region by region; nothing in the range is touched.
+bool committed(uint32_t addr, uint64_t n, Access access) {
     if (n == 0) return true;
     if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
-    return !IsBadWritePtr(reinterpret_cast<void*>(static_cast<uintptr_t>(addr)), static_cast<UINT_PTR>(n));
+    const uint64_t end = uint64_t{addr} + n;
+    for (uint64_t at = addr; at < end;) {
+        MEMORY_BASIC_INFORMATION mbi;
+        if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(at)), &mbi, sizeof mbi) != sizeof mbi)
+            return false;
+        if (mbi.State != MEM_COMMIT || !grants(mbi.Protect, access)) return false;
+        const uint64_t next = uint64_t{reinterpret_cast<uintptr_t>(mbi.BaseAddress)} + mbi.RegionSize;
+        if (next <= at) return false;
+        at = next;
+    }
+    return true;
 }
 
-// The callback's first byte can be read: as much as the system tells of
-// code.
-bool ProviderMemory::callable(uint32_t fn) { return readable(fn, 1); }
+}  // namespace
+
+bool ProviderMemory::readable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Read); }
+
+bool ProviderMemory::writable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Write); }
+
+// The callback's first byte is committed code or data: as much as the
+// system tells of code.
+bool ProviderMemory::callable(uint32_t fn) { return committed(fn, 1, Access::Run); }
 
 bool ProviderMemory::read(uint32_t addr, void* out, size_t n) {
     if (!readable(addr, n)) return false;

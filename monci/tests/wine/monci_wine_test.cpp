@@ -89,6 +89,24 @@ int settled_windows() {
     return n;
 }
 
+// The library goes when its command window thread ends, a moment after
+// the window: true once no module of the name is loaded.
+bool settled_unload(const char* name = "monci.dll") {
+    for (int i = 0; i < 1000 && GetModuleHandleA(name); ++i) Sleep(10);
+    return GetModuleHandleA(name) == nullptr;
+}
+
+// Every test begins without the library: a load of an earlier test lives
+// on until its command window thread ends, and a load made meanwhile is
+// that same load.
+struct AwaitUnload : ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { settled_unload(); }
+};
+const bool g_await_unload = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AwaitUnload);
+    return true;
+}();
+
 struct Monci : ::testing::Test {
     Library lib;
     void SetUp() override {
@@ -524,7 +542,7 @@ TEST(MonciLife, LoadCommandsUnloadManyTimes) {
         }
         lib.unload();
         ASSERT_EQ(settled_windows(), 0) << "window gone after unload, cycle " << i;
-        ASSERT_EQ(GetModuleHandleA("monci.dll"), nullptr) << "cycle " << i;
+        ASSERT_TRUE(settled_unload()) << "cycle " << i;
     }
     EXPECT_LE(settled_thread_count(threads), threads) << "every command window thread ended";
 }
