@@ -12,8 +12,9 @@
 // itself inside FreeLibraryAndExitThread, after the thread's last code of
 // this image.
 //
-// The thread serves a burst of commands with one reference: it ends once it
-// has been idle for kIdleMs, after destroying its window (and unregistering
+// The thread serves a burst of commands with one reference: it ends once a
+// tick of its idle timer (every kIdleMs) finds that no command came since
+// the tick before and none is queued, after destroying its window (and unregistering
 // the class when it is the last thread of the class). A provider that frees
 // the library meanwhile only drops its own reference: commands still queued
 // are answered, and the library goes when the thread ends.
@@ -39,7 +40,8 @@ namespace {
 constexpr char kClassName[] = "HvxDmiCmdWin";
 constexpr UINT kCommandMessage = WM_USER + 100;  // 0x464, lParam = command block
 static_assert(kCommandMessage == 0x464);
-// How long the window thread waits for a next command before it ends.
+// The window thread ends when no command came for a whole tick of this
+// length (so 100 to 200 ms after the last one).
 constexpr DWORD kIdleMs = 100;
 constexpr UINT_PTR kIdleTimer = 1;
 
@@ -115,45 +117,55 @@ bool retire() {
     return true;
 }
 
-// A wait for messages that the wake mask did not get: one message by
-// GetMessageA, a timer bounding the wait so that the idle end still comes.
-// True when a message other than that timer's came.
-bool wait_plainly(HWND window, DWORD ms) {
-    if (!SetTimer(window, kIdleTimer, ms, nullptr)) {
-        Sleep(10);
-        return false;
-    }
-    MSG msg;
-    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got > 0) DispatchMessageA(&msg);
-    KillTimer(window, kIdleTimer);
-    if (got == -1) Sleep(10);
-    return got > 0 && !(msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimer);
+bool is_tick(const MSG& msg, HWND window) {
+    return msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimer;
 }
 
-// Dispatches the thread's messages until it has been idle for kIdleMs and
-// retires.
-void serve_until_idle(HWND window) {
+// Without a timer: waits for messages with the wake mask of the era, at
+// most until the idle end. A wait that fails is not the end: the thread
+// looks again a moment later.
+void serve_without_timer(HWND window) {
     DWORD idle_since = GetTickCount();
     for (;;) {
         MSG msg;
-        bool any = false;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            any = true;
+            idle_since = GetTickCount();
             DispatchMessageA(&msg);
         }
-        if (any) idle_since = GetTickCount();
         const DWORD idle = GetTickCount() - idle_since;
         if (idle >= kIdleMs) {
             if (retire()) return;
             idle_since = GetTickCount();
             continue;
         }
-        // A wait that fails is not the end: the thread waits the plain way.
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleMs - idle, hvx::era::kQsAllInput) == WAIT_FAILED &&
-            wait_plainly(window, kIdleMs - idle))
-            idle_since = GetTickCount();
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleMs - idle, hvx::era::kQsAllInput) == WAIT_FAILED)
+            Sleep(10);
     }
+}
+
+// Dispatches the thread's messages until it has been idle for a whole tick
+// of its timer (every kIdleMs) and retires. A failed GetMessageA, or a quit
+// message someone else posted, is not the end.
+void serve_until_idle(HWND window) {
+    if (!SetTimer(window, kIdleTimer, kIdleMs, nullptr)) return serve_without_timer(window);
+    bool busy = true;  // a command came since the last tick
+    for (;;) {
+        MSG msg;
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == -1) {
+            Sleep(10);
+            continue;
+        }
+        if (got == 0) continue;
+        if (is_tick(msg, window)) {
+            if (!busy && retire()) break;
+            busy = false;
+            continue;
+        }
+        if (msg.message == kCommandMessage) busy = true;
+        DispatchMessageA(&msg);
+    }
+    KillTimer(window, kIdleTimer);
 }
 
 // What the starting DmiCiInvoke hands to the thread; its own until ready is

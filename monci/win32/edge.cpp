@@ -67,13 +67,9 @@ bool LiveMachine::mode(uint32_t n, DisplayMode& out) {
     return true;
 }
 
-namespace {
-
-enum class Access { Read, Write, Run };
-
 // Whether a page of this protection grants the access. A guard page or one
 // without access grants none: it is never touched, so its guard stays.
-bool grants(DWORD protect, Access access) {
+bool ProviderMemory::grants(DWORD protect, Access access) {
     if (protect & (PAGE_GUARD | PAGE_NOACCESS)) return false;
     switch (protect & 0xFF) {
     case PAGE_READWRITE:
@@ -87,25 +83,53 @@ bool grants(DWORD protect, Access access) {
     }
 }
 
-// Every page of [addr, addr + n) committed and granting the access, as
-// VirtualQuery tells, region by region; nothing in the range is touched.
-bool committed(uint32_t addr, uint64_t n, Access access) {
+void ProviderMemory::fresh() {
+    hvx::edge::ScopedLock hold(lock_);
+    for (Region& r : known_) r = Region{};
+    ++generation_;
+}
+
+// The region holding at: one known since the last fresh(), else as
+// VirtualQuery tells now (and then known).
+bool ProviderMemory::region(uint64_t at, Region& r) {
+    uint32_t generation = 0;
+    {
+        hvx::edge::ScopedLock hold(lock_);
+        for (const Region& k : known_) {
+            if (at >= k.base && at < k.end) {
+                r = k;
+                return true;
+            }
+        }
+        generation = generation_;
+    }
+    MEMORY_BASIC_INFORMATION mbi;
+    if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(at)), &mbi, sizeof mbi) != sizeof mbi)
+        return false;
+    r.base = reinterpret_cast<uintptr_t>(mbi.BaseAddress);
+    r.end = r.base + mbi.RegionSize;
+    r.state = mbi.State;
+    r.protect = mbi.Protect;
+    if (r.end <= at) return false;
+    hvx::edge::ScopedLock hold(lock_);
+    // What was asked before a fresh() is not kept past it.
+    if (generation == generation_) known_[next_++ % 4] = r;
+    return true;
+}
+
+// Every page of [addr, addr + n) committed and granting the access, region
+// by region; nothing in the range is touched.
+bool ProviderMemory::committed(uint32_t addr, uint64_t n, Access access) {
     if (n == 0) return true;
     if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
     const uint64_t end = uint64_t{addr} + n;
     for (uint64_t at = addr; at < end;) {
-        MEMORY_BASIC_INFORMATION mbi;
-        if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(at)), &mbi, sizeof mbi) != sizeof mbi)
-            return false;
-        if (mbi.State != MEM_COMMIT || !grants(mbi.Protect, access)) return false;
-        const uint64_t next = uint64_t{reinterpret_cast<uintptr_t>(mbi.BaseAddress)} + mbi.RegionSize;
-        if (next <= at) return false;
-        at = next;
+        Region r;
+        if (!region(at, r) || r.state != MEM_COMMIT || !grants(r.protect, access)) return false;
+        at = r.end;
     }
     return true;
 }
-
-}  // namespace
 
 bool ProviderMemory::readable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Read); }
 
@@ -193,8 +217,10 @@ bool Context::init() {
     hci.init();
     lookups.init();
     commands.init();
+    memory.init();
     ready_ = answers.init();
     if (ready_) return true;
+    memory.term();
     commands.term();
     lookups.term();
     hci.term();
@@ -205,6 +231,7 @@ void Context::term() {
     if (!ready_) return;  // an attach that failed has undone its part
     ready_ = false;
     answers.term();
+    memory.term();
     commands.term();
     lookups.term();
     hci.release();

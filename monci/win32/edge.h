@@ -64,6 +64,8 @@ private:
 // the access instead of the process, and a guard page keeps its guard.
 class ProviderMemory : public AddressSpace {
 public:
+    void init() { InitializeCriticalSection(&lock_); }
+    void term() { DeleteCriticalSection(&lock_); }
     bool read(uint32_t addr, void* out, size_t n) override;
     bool write(uint32_t addr, const void* in, size_t n) override;
     bool readable(uint32_t addr, uint64_t n) override;
@@ -71,6 +73,23 @@ public:
     bool callable(uint32_t fn) override;
     void respond(uint32_t fn, ConfirmRecord* confirm) override;
     void trace(const char* line) override;
+    void fresh() override;
+
+private:
+    enum class Access { Read, Write, Run };
+    // A region of pages alike, as VirtualQuery told since the last fresh().
+    struct Region {
+        uint64_t base = 0, end = 0;
+        DWORD state = 0, protect = 0;
+    };
+    static bool grants(DWORD protect, Access access);
+    bool committed(uint32_t addr, uint64_t n, Access access);
+    bool region(uint64_t at, Region& r);
+
+    CRITICAL_SECTION lock_;  // the regions
+    Region known_[4];
+    unsigned next_ = 0;
+    uint32_t generation_ = 0;
 };
 
 // A critical section, made at attach and deleted at an unload.

@@ -33,6 +33,7 @@ bool first_key(DWORD count, const WireKey* keys, std::optional<uint32_t>& key) {
     key.reset();
     if (count == 0 || !keys) return true;
     ProviderMemory& memory = context().memory;
+    memory.fresh();
     if (!memory.readable(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(keys)), sizeof *keys)) return false;
     if (!keys[0].value) return true;
     if (!memory.readable(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(keys[0].value)), 4)) return false;
