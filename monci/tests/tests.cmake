@@ -15,7 +15,7 @@ if(HVX_WIN32)
   hvx_gtest(monci_wine_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/wine/monci_wine_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/wine/monci_hostile_wine_test.cpp
-    LIBS dmisp_provider monci_core
+    LIBS dmisp_provider monci_core hvx_eracheck_gtest
     LOCK monci)
   target_include_directories(monci_wine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   add_dependencies(monci_wine_tests monci hvxhci gatehci noreqhci dmisp hookhold hvxhook)

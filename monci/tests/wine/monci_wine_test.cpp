@@ -13,6 +13,7 @@
 #include "provider.h"
 #include "descriptors.h"
 #include "edid_fixtures.h"
+#include "eracheck.h"
 
 namespace {
 
@@ -102,8 +103,11 @@ bool settled_unload(const char* name = "monci.dll") {
 struct AwaitUnload : ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override { settled_unload(); }
 };
+// Every load runs under the era check: each call monci makes that NT 4.0
+// or 95 would refuse fails the test that made it.
 const bool g_await_unload = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new AwaitUnload);
+    Library::after_load = [](HMODULE m) { hvx::eracheck::InstallInTest(m); };
     return true;
 }();
 
