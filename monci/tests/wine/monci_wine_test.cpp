@@ -746,6 +746,17 @@ struct GatedHci {
     }
 };
 
+// A loaded library whose HVXHCI is the blocking one.
+struct MonciGate : ::testing::Test {
+    GatedHci gate;
+    Library lib;
+    void SetUp() override {
+        serve(make_record(good_edid()));
+        ASSERT_TRUE(gate.ready());
+        ASSERT_TRUE(lib.load());
+    }
+};
+
 std::string library_file(HMODULE m) {
     char file[MAX_PATH];
     const DWORD n = GetModuleFileNameA(m, file, sizeof file);
@@ -755,12 +766,7 @@ std::string library_file(HMODULE m) {
 // A provider that frees the library with commands queued: FreeLibrary
 // returns while the first still waits in HVXHCI, every queued command is
 // answered in order, and the library goes once the window thread ends.
-TEST(MonciLife, FreedWithCommandsQueuedAnswersThemThenGoes) {
-    serve(make_record(good_edid()));
-    GatedHci gate;
-    ASSERT_TRUE(gate.ready());
-    Library lib;
-    ASSERT_TRUE(lib.load());
+TEST_F(MonciGate, FreedWithCommandsQueuedAnswersThemThenGoes) {
     const std::string file = library_file(lib.module);
     Provider sp(lib);
     std::vector<Command> cmds;
@@ -789,12 +795,7 @@ TEST(MonciLife, FreedWithCommandsQueuedAnswersThemThenGoes) {
 
 // FreeLibrary and at once LoadLibrary while the window thread lives give
 // back the same load: the same module, served by the same thread.
-TEST(MonciLife, FreedAndLoadedAgainAtOnceIsTheSameLoad) {
-    serve(make_record(good_edid()));
-    GatedHci gate;
-    ASSERT_TRUE(gate.ready());
-    Library lib;
-    ASSERT_TRUE(lib.load());
+TEST_F(MonciGate, FreedAndLoadedAgainAtOnceIsTheSameLoad) {
     Command first(0x300, 1);
     first.attribute(1, 2);
     Command second(0x300, 2);
@@ -827,14 +828,9 @@ DWORD WINAPI look_up_event_word(LPVOID lib) {
     return d ? int_value(d) : 0xdeadbeef;
 }
 
-TEST(MonciLife, LookupsOfOtherGroupsDoNotWaitForAMonitorRequest) {
-    serve(make_record(good_edid()));
+TEST_F(MonciGate, LookupsOfOtherGroupsDoNotWaitForAMonitorRequest) {
     EventKey events;
     RegDeleteValueA(events.key, "6");  // no value: the defaults
-    GatedHci gate;
-    ASSERT_TRUE(gate.ready());
-    Library lib;
-    ASSERT_TRUE(lib.load());
     Provider sp(lib);
     Command c(0x300, 1);
     c.attribute(1, 1);
