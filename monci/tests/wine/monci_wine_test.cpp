@@ -604,6 +604,14 @@ TEST(MonciLife, UnloadWithCommandsStillQueued) {
 // command window thread). Each case runs the stand-in provider (dmisp
 // unload) in a process of its own, with a bound: a hang or a crash fails
 // the case, not the run.
+// The stand-in provider's own loads under the era check too (its exit code
+// is then 125 with "era check:" lines on a breach).
+#if HVX_MONCI_ERA_CHECK
+constexpr char kDmispEra[] = "--era ";
+#else
+constexpr char kDmispEra[] = "";
+#endif
+
 struct ChildRun {
     DWORD exit_code = 0;
     bool ended = false;  // within the bound
@@ -711,7 +719,7 @@ TEST(MonciLife, UnloadReturnsPromptlyWhateverHooksAreHeld) {
             hook = std::make_unique<HookHolder>(r.hook);
             ASSERT_TRUE(hook->holding()) << r.what << ": the other program could not set its hook";
         }
-        const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + r.mode, 20000);
+        const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + kDmispEra + r.mode, 20000);
         EXPECT_TRUE(run.ended) << r.what << ": the provider hung\n" << run.output;
         EXPECT_EQ(run.exit_code, 0u) << r.what << "\n" << run.output;
         EXPECT_NE(run.output.find("returned after"), std::string::npos) << r.what << "\n" << run.output;
@@ -725,7 +733,7 @@ TEST(MonciLife, ProcessEndsWithTheLibraryLoaded) {
     serve(make_record(good_edid()));
     HookHolder hook("callwndproc");
     ASSERT_TRUE(hook.holding());
-    const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" exit", 20000);
+    const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + kDmispEra + "exit", 20000);
     EXPECT_TRUE(run.ended) << "the process did not end\n" << run.output;
     EXPECT_EQ(run.exit_code, 0u) << run.output;
 }
@@ -925,9 +933,13 @@ TEST(MonciWake, CommandsQueuedAndAnsweredOnTheWindowThreadWhateverTheWaitsDo) {
             }
             // The thread still ends when it has nothing to do.
             EXPECT_EQ(settled_windows(), 0) << r.what;
-            if (!r.timer) EXPECT_GT(g_waits, 0) << r.what << ": the thread waited through the replacement";
+            if (!r.timer) {
+                EXPECT_GT(g_waits, 0) << r.what << ": the thread waited through the replacement";
+            }
             EXPECT_EQ(g_refused, 0) << r.what << ": a wake mask the era does not know";
-            if (r.get_fails) EXPECT_EQ(g_get_failures, 5) << r.what;
+            if (r.get_fails) {
+                EXPECT_EQ(g_get_failures, 5) << r.what;
+            }
         }
         lib.unload();
     }
@@ -996,8 +1008,11 @@ TEST(MonciLife, ACommandFromInsideACallbackWaitsForTheOneInProgress) {
             EXPECT_EQ(g_nest.second_seen.block, second.block()) << what;
             EXPECT_EQ(g_nest.second_seen.status, 0u) << what;
             EXPECT_EQ(g_nest.first_thread, g_nest.second_thread) << what;
-            if (window) EXPECT_NE(g_nest.first_thread, GetCurrentThreadId()) << what;
-            else EXPECT_EQ(g_nest.first_thread, GetCurrentThreadId()) << what;
+            if (window) {
+                EXPECT_NE(g_nest.first_thread, GetCurrentThreadId()) << what;
+            } else {
+                EXPECT_EQ(g_nest.first_thread, GetCurrentThreadId()) << what;
+            }
             EXPECT_EQ(settled_windows(), 0) << what;
         }
         lib.unload();
