@@ -14,8 +14,8 @@
 //
 // The thread serves a burst of commands with one reference: it ends once a
 // tick of its idle timer (every kIdleMs) finds that no command came since
-// the tick before and none is queued, after destroying its window (and unregistering
-// the class when it is the last thread of the class). A provider that frees
+// the tick before and none is queued, after destroying its window (and
+// unregistering the class when it is the last thread of the class). A provider that frees
 // the library meanwhile only drops its own reference: commands still queued
 // are answered, and the library goes when the thread ends.
 //
