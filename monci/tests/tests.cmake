@@ -15,9 +15,14 @@ if(HVX_WIN32)
   hvx_gtest(monci_wine_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/wine/monci_wine_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/wine/monci_hostile_wine_test.cpp
-    LIBS dmisp_provider monci_core
+    LIBS dmisp_provider monci_core hvx_eracheck_gtest
     LOCK monci)
   target_include_directories(monci_wine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  # The era check holds the shipped library's imports (the test build's
+  # library has the C runtime DLL's besides).
+  if(HVX_TEST_DIST STREQUAL HVX_SHIPPED_DIST)
+    target_compile_definitions(monci_wine_tests PRIVATE HVX_MONCI_ERA_CHECK=1)
+  endif()
   add_dependencies(monci_wine_tests monci hvxhci gatehci noreqhci dmisp hookhold hvxhook)
 endif()
 

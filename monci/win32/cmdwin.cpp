@@ -1,166 +1,38 @@
 // The command window and its thread, DmiCiInvoke and DmiCiCancel, and the
 // library's start and end.
 //
-// The library's end never waits: DLL_PROCESS_DETACH runs under the loader
-// lock, and the command window thread may need that lock at any moment (a
-// global hook of another program is mapped into any thread with windows that
-// meets the hook's event, the window's destruction included). So the thread
-// runs this image's code only while it holds a reference of its own to the
-// library, and only for one command:
+// The command window thread holds a reference to the library for as long as
+// it exists: the DmiCiInvoke that starts it (on a provider's thread, where
+// the library is surely loaded) takes it with LoadLibraryA of the library's
+// own file, and the thread gives it back as its last act, by
+// FreeLibraryAndExitThread. So this image is there whenever the thread runs
+// its code, and the library's end (DLL_PROCESS_DETACH, under the loader
+// lock) has no thread to wait for or to tell anything: it runs on a
+// provider's thread once no window thread is alive, or on the window thread
+// itself inside FreeLibraryAndExitThread, after the thread's last code of
+// this image.
 //
-// - Its loop (create the window, wait for messages, run each command,
-//   destroy the window, unregister the class, end) is a piece of code copied
-//   into memory of its own, outside the image, that calls the system
-//   through pointers kept beside it. The window class's procedure is
-//   DefWindowProcA itself.
-// - For each command the loop takes a reference to the library
-//   (LoadLibraryA of its own file), calls the image's command routine,
-//   and drops the reference from outside the image. A provider that frees
-//   the library while a command runs (also from inside that command's
-//   response callback, on the window thread) thus only drops its own
-//   reference; the library goes when the command has returned, and the
-//   loop's FreeLibrary then runs the detach on the window thread itself.
-// - The detach signals the thread's quit event and returns. The loop drops
-//   every command still queued (it checks the event before and after taking
-//   the reference: a reference taken after the detach is to a new load of
-//   the file, and is given back unused), destroys the window, unregisters
-//   the class and frees its own memory by a jump into VirtualFree whose
-//   return address is ExitThread.
+// The thread serves a burst of commands with one reference: it ends once a
+// tick of its idle timer (every kIdleMs) finds that no command came since
+// the tick before and none is queued, after destroying its window (and
+// unregistering the class when it is the last thread of the class). A provider that frees
+// the library meanwhile only drops its own reference: commands still queued
+// are answered, and the library goes when the thread ends.
 //
-// The thread is started by the first DmiCiInvoke, outside the loader lock,
-// which registers the class (waiting briefly while the thread of a previous
-// load of the library still holds it) and waits until the window exists.
+// Commands run one at a time, also those that run on a provider's thread
+// (when the window could not be made): a command handed over while a
+// command runs on the same thread (a DmiCiInvoke from its response
+// callback, or a message loop inside the callback that dispatches the
+// window's next command) waits until that one is done, never nested.
 #include <windows.h>
 
 #include <hvx/guard.h>
 
 #include <atomic>
-#include <cstddef>
-#include <cstring>
 
 #include "edge.h"
+#include "hvx/edge/era.h"
 #include "hvx/edge/handles.h"
-
-// The loop outside the image (i486 code, position-independent: it reaches
-// everything through %ebx, the Outside block below). Entered as the thread's
-// start routine with the block as its argument; never returns.
-asm(R"(
-    .section .rdata$hvxloop,"dr"
-    .balign 4
-    .globl _hvx_monci_loop_begin
-    .globl _hvx_monci_loop_end
-_hvx_monci_loop_begin:
-    movl 4(%esp), %ebx
-    pushl $0
-    pushl 56(%ebx)
-    pushl $0
-    pushl $0
-    pushl $0
-    pushl $0
-    pushl $0
-    pushl $0
-    pushl $0
-    leal 116(%ebx), %eax
-    pushl %eax
-    leal 100(%ebx), %eax
-    pushl %eax
-    pushl $0
-    call *0(%ebx)
-    movl %eax, 60(%ebx)
-    pushl 64(%ebx)
-    call *4(%ebx)
-1:
-    pushl $0x4FF
-    pushl $-1
-    pushl $0
-    leal 68(%ebx), %eax
-    pushl %eax
-    pushl $1
-    call *8(%ebx)
-    cmpl $1, %eax
-    jne 9f
-2:
-    pushl $1
-    pushl $0
-    pushl $0
-    pushl $0
-    leal 72(%ebx), %eax
-    pushl %eax
-    call *12(%ebx)
-    testl %eax, %eax
-    jz 1b
-    cmpl $0x464, 76(%ebx)
-    jne 4f
-    movl 72(%ebx), %eax
-    testl %eax, %eax
-    jz 4f
-    cmpl 60(%ebx), %eax
-    jne 4f
-    pushl $0
-    pushl 68(%ebx)
-    call *20(%ebx)
-    testl %eax, %eax
-    jz 2b
-    leal 120(%ebx), %eax
-    pushl %eax
-    call *24(%ebx)
-    testl %eax, %eax
-    jz 2b
-    pushl %eax
-    pushl $0
-    pushl 68(%ebx)
-    call *20(%ebx)
-    testl %eax, %eax
-    jz 3f
-    pushl 84(%ebx)
-    call *32(%ebx)
-3:
-    call *28(%ebx)
-    jmp 2b
-4:
-    leal 72(%ebx), %eax
-    pushl %eax
-    call *16(%ebx)
-    jmp 2b
-9:
-    pushl 60(%ebx)
-    call *36(%ebx)
-    pushl 56(%ebx)
-    leal 100(%ebx), %eax
-    pushl %eax
-    call *40(%ebx)
-    pushl 68(%ebx)
-    call *44(%ebx)
-    movl 48(%ebx), %ecx
-    movl 52(%ebx), %edx
-    pushl $0
-    pushl $0
-    pushl $0x8000
-    pushl $0
-    pushl %ebx
-    pushl %edx
-    jmp *%ecx
-_hvx_monci_loop_end:
-    .text
-)");
-// In words, with the block's fields:
-//   window = create_window(0, class_name, empty, 0, 0, 0, 0, 0, 0, 0, instance, 0)
-//   set_event(ready)
-//   for (;;) {                                   // 1:
-//     if (msg_wait(1, &quit, FALSE, INFINITE, QS_ALLINPUT) != 1) break;   // quit, or failure
-//     while (peek(&msg, 0, 0, 0, PM_REMOVE)) {   // 2:
-//       if (msg is 0x464 for window) {
-//         if (wait(quit, 0) == 0) continue;      // unloading: dropped
-//         h = load_library(path); if (!h) continue;
-//         if (wait(quit, 0) != 0) run(msg.lParam);
-//         free_library(h);                       // 3:
-//       } else dispatch(&msg);                   // 4:
-//     }
-//   }
-//   destroy_window(window); unregister_class(class_name, instance);   // 9:
-//   close_handle(quit); virtual_free(block, 0, MEM_RELEASE) -> exit_thread(0)
-extern "C" const unsigned char hvx_monci_loop_begin[];
-extern "C" const unsigned char hvx_monci_loop_end[];
 
 namespace monci::win {
 namespace {
@@ -168,46 +40,30 @@ namespace {
 constexpr char kClassName[] = "HvxDmiCmdWin";
 constexpr UINT kCommandMessage = WM_USER + 100;  // 0x464, lParam = command block
 static_assert(kCommandMessage == 0x464);
-
-// The loop's block: the system routines it calls, its state, then its code.
-// The offsets are those the code above uses.
-struct Outside {
-    const void* create_window;     // 0
-    const void* set_event;         // 4
-    const void* msg_wait;          // 8
-    const void* peek;              // 12
-    const void* dispatch;          // 16
-    const void* wait;              // 20
-    const void* load_library;      // 24
-    const void* free_library;      // 28
-    const void* run;               // 32: the image's command routine
-    const void* destroy_window;    // 36
-    const void* unregister_class;  // 40
-    const void* close_handle;      // 44
-    const void* virtual_free;      // 48
-    const void* exit_thread;       // 52
-    HINSTANCE instance;            // 56
-    HWND window;                   // 60: set before ready
-    HANDLE ready;                  // 64: set once the window exists or could not be made
-    HANDLE quit;                   // 68: the thread's own handle, closed as it ends
-    MSG msg;                       // 72
-    char class_name[16];           // 100
-    char empty[4];                 // 116
-    char path[MAX_PATH];           // 120: this library's file
-    unsigned char code[4];         // 380, and on
-};
-static_assert(offsetof(Outside, run) == 32 && offsetof(Outside, exit_thread) == 52);
-static_assert(offsetof(Outside, instance) == 56 && offsetof(Outside, quit) == 68);
-static_assert(offsetof(Outside, msg) == 72 && offsetof(MSG, message) == 4 && offsetof(MSG, lParam) == 12);
-static_assert(offsetof(Outside, class_name) == 100 && offsetof(Outside, empty) == 116);
-static_assert(offsetof(Outside, path) == 120 && offsetof(Outside, code) == 380);
-static_assert(sizeof kClassName <= sizeof(Outside::class_name));
+// The window thread ends when no command came for a whole tick of this
+// length (so 100 to 200 ms after the last one).
+constexpr DWORD kIdleMs = 100;
+constexpr UINT_PTR kIdleTimer = 1;
 
 HINSTANCE g_instance = nullptr;
-CRITICAL_SECTION g_start_lock;
-bool g_start_tried = false;
-HANDLE g_quit = nullptr;  // the library's handle to the thread's quit event
-std::atomic<HWND> g_window{nullptr};
+// The window thread's state; every post to the window is made under it, so
+// a thread that finds its queue empty under it and ends gets none later.
+CRITICAL_SECTION g_lock;
+HWND g_window = nullptr;     // the live thread's window; null while none
+int g_threads = 0;           // threads with a window of the class, ending ones included
+bool g_start_failed = false; // the window could not be made: commands run on the caller's thread
+
+// --- One command at a time on each thread -------------------------------
+
+// The thread running a command (under the commands lock), 0 when none.
+std::atomic<DWORD> g_running{0};
+// Commands handed over on that thread while its command runs, in order.
+struct Waiting {
+    LPARAM block;
+    Waiting* later;
+};
+Waiting* g_first_waiting = nullptr;  // touched by the running thread only
+Waiting* g_last_waiting = nullptr;
 
 uint32_t run_command(LPARAM block) noexcept {
     return hvx::Guarded<uint32_t>(kBadCommand, [&] {
@@ -215,109 +71,179 @@ uint32_t run_command(LPARAM block) noexcept {
     });
 }
 
-// The command routine the loop calls, holding its reference to the library.
-DWORD WINAPI run_posted(LPARAM block) {
-    run_command(block);
-    return 0;
+// Runs the block, then whatever waits behind it; the block's status. A
+// block handed over by the thread whose command is running waits (0, its
+// answer comes through its callback).
+uint32_t serve(LPARAM block) {
+    const DWORD me = GetCurrentThreadId();
+    if (g_running.load() == me) {
+        auto* w = new Waiting{block, nullptr};
+        if (g_last_waiting) g_last_waiting->later = w; else g_first_waiting = w;
+        g_last_waiting = w;
+        return kOk;
+    }
+    context().commands.lock();
+    g_running.store(me);
+    const uint32_t status = run_command(block);
+    while (Waiting* w = g_first_waiting) {
+        g_first_waiting = w->later;
+        if (!g_first_waiting) g_last_waiting = nullptr;
+        const LPARAM next = w->block;
+        delete w;
+        run_command(next);
+    }
+    g_running.store(0);
+    context().commands.unlock();
+    return status;
 }
 
-// The class of the command window; while the thread of a previous load of
-// the library (at the same address) is still removing its class, waits for
-// it up to about a second. Outside the loader lock.
-bool register_class() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = g_instance;
-    wc.lpszClassName = kClassName;
-    for (int tries = 0; !RegisterClassA(&wc); ++tries) {
-        if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS || tries >= 200) return false;
-        Sleep(5);
+// --- The window thread ---------------------------------------------------
+
+LRESULT CALLBACK command_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == kCommandMessage) {
+        hvx::Guarded<uint32_t>(kBadCommand, [&] { return serve(lparam); });
+        return 0;
     }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// Under g_lock: true when nothing waits in the thread's queue, and then no
+// more commands are posted to its window.
+bool retire() {
+    hvx::edge::ScopedLock hold(g_lock);
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    g_window = nullptr;
     return true;
 }
 
-Outside* make_outside(HANDLE ready, HANDLE quit) {
-    const size_t code = static_cast<size_t>(hvx_monci_loop_end - hvx_monci_loop_begin);
-    auto* o = static_cast<Outside*>(
-        VirtualAlloc(nullptr, offsetof(Outside, code) + code, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE));
-    if (!o) return nullptr;
-    const DWORD n = GetModuleFileNameA(g_instance, o->path, sizeof o->path);
-    if (n == 0 || n >= sizeof o->path) {
-        VirtualFree(o, 0, MEM_RELEASE);
-        return nullptr;
-    }
-    o->create_window = reinterpret_cast<const void*>(&CreateWindowExA);
-    o->set_event = reinterpret_cast<const void*>(&SetEvent);
-    o->msg_wait = reinterpret_cast<const void*>(&MsgWaitForMultipleObjects);
-    o->peek = reinterpret_cast<const void*>(&PeekMessageA);
-    o->dispatch = reinterpret_cast<const void*>(&DispatchMessageA);
-    o->wait = reinterpret_cast<const void*>(&WaitForSingleObject);
-    o->load_library = reinterpret_cast<const void*>(&LoadLibraryA);
-    o->free_library = reinterpret_cast<const void*>(&FreeLibrary);
-    o->run = reinterpret_cast<const void*>(&run_posted);
-    o->destroy_window = reinterpret_cast<const void*>(&DestroyWindow);
-    o->unregister_class = reinterpret_cast<const void*>(&UnregisterClassA);
-    o->close_handle = reinterpret_cast<const void*>(&CloseHandle);
-    o->virtual_free = reinterpret_cast<const void*>(&VirtualFree);
-    o->exit_thread = reinterpret_cast<const void*>(&ExitThread);
-    o->instance = g_instance;
-    o->window = nullptr;
-    o->ready = ready;
-    o->quit = quit;
-    std::memcpy(o->class_name, kClassName, sizeof kClassName);
-    o->empty[0] = '\0';
-    std::memcpy(o->code, hvx_monci_loop_begin, code);
-    return o;
+bool is_tick(const MSG& msg, HWND window) {
+    return msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimer;
 }
 
-// Starts the thread: true when its window exists. Under g_start_lock.
+// Without a timer: waits for messages with the wake mask of the era, at
+// most until the idle end. A wait that fails is not the end: the thread
+// looks again a moment later.
+void serve_without_timer(HWND window) {
+    DWORD idle_since = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            idle_since = GetTickCount();
+            DispatchMessageA(&msg);
+        }
+        const DWORD idle = GetTickCount() - idle_since;
+        if (idle >= kIdleMs) {
+            if (retire()) return;
+            idle_since = GetTickCount();
+            continue;
+        }
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleMs - idle, hvx::era::kQsAllInput) == WAIT_FAILED)
+            Sleep(10);
+    }
+}
+
+// Dispatches the thread's messages until it has been idle for a whole tick
+// of its timer (every kIdleMs) and retires. A failed GetMessageA, or a quit
+// message someone else posted, is not the end.
+void serve_until_idle(HWND window) {
+    if (!SetTimer(window, kIdleTimer, kIdleMs, nullptr)) return serve_without_timer(window);
+    bool busy = true;  // a command came since the last tick
+    for (;;) {
+        MSG msg;
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == -1) {
+            Sleep(10);
+            continue;
+        }
+        if (got == 0) continue;
+        if (is_tick(msg, window)) {
+            if (!busy && retire()) break;
+            busy = false;
+            continue;
+        }
+        if (msg.message == kCommandMessage) busy = true;
+        DispatchMessageA(&msg);
+    }
+    KillTimer(window, kIdleTimer);
+}
+
+// What the starting DmiCiInvoke hands to the thread; its own until ready is
+// set.
+struct Start {
+    HANDLE ready;
+    HWND window;
+};
+
+// The thread has destroyed its window: the class goes with the last one.
+void thread_ends() {
+    hvx::edge::ScopedLock hold(g_lock);
+    if (--g_threads == 0) UnregisterClassA(kClassName, g_instance);
+}
+
+DWORD WINAPI window_thread(LPVOID param) {
+    auto* start = static_cast<Start*>(param);
+    const HWND window = CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr, g_instance, nullptr);
+    start->window = window;
+    SetEvent(start->ready);  // start is the starter's again
+    if (window) {
+        serve_until_idle(window);
+        DestroyWindow(window);
+    }
+    thread_ends();
+    // The reference its starter took: the library may go here, its detach
+    // running on this thread, which then ends without returning into it.
+    FreeLibraryAndExitThread(g_instance, 0);
+}
+
+bool register_class() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = command_window;
+    wc.hInstance = g_instance;
+    wc.lpszClassName = kClassName;
+    return RegisterClassA(&wc) != 0;
+}
+
+// Under g_lock: starts a window thread, with its reference to the library;
+// true when its window exists.
 bool start_locked() {
-    if (!register_class()) return false;
-    hvx::edge::unique_handle ready(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    hvx::edge::unique_handle quit(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    HANDLE own = nullptr;  // the thread's handle to quit
-    if (ready && quit &&
-        !DuplicateHandle(GetCurrentProcess(), quit.get(), GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
-        own = nullptr;
-    Outside* o = own ? make_outside(ready.get(), own) : nullptr;
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(g_instance, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return false;
+    if (g_threads == 0 && !register_class()) return false;
+    ++g_threads;
+    HMODULE reference = LoadLibraryA(path);
+    Start start{reference ? CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr, nullptr};
     DWORD id = 0;
-    HANDLE thread = o ? CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(o->code), o, 0, &id)
-                      : nullptr;
+    HANDLE thread = start.ready ? CreateThread(nullptr, 0, window_thread, &start, 0, &id) : nullptr;
     if (!thread) {
-        if (o) VirtualFree(o, 0, MEM_RELEASE);
-        if (own) CloseHandle(own);
-        UnregisterClassA(kClassName, g_instance);
+        if (start.ready) CloseHandle(start.ready);
+        if (reference) FreeLibrary(reference);  // the provider's own reference remains
+        if (--g_threads == 0) UnregisterClassA(kClassName, g_instance);
         return false;
     }
     CloseHandle(thread);
-    // From here the block is the thread's: read only until the window is
-    // known, and the class is the thread's to unregister.
-    WaitForSingleObject(ready.get(), INFINITE);
-    const HWND window = o->window;
-    if (!window) {
-        SetEvent(quit.get());  // the thread ends at once
-        return false;
-    }
-    g_quit = quit.release();
-    g_window.store(window);
-    return true;
+    WaitForSingleObject(start.ready, INFINITE);
+    CloseHandle(start.ready);
+    // Without a window the thread ends at once, giving back the class and
+    // the reference.
+    g_window = start.window;
+    return g_window != nullptr;
 }
 
-// Starts the command window thread once; commands run on the caller's
-// thread while there is no window.
-void start_window_thread() {
-    if (g_window.load()) return;
-    hvx::edge::ScopedLock hold(g_start_lock);
-    if (g_start_tried) return;
-    g_start_tried = true;
-    start_locked();
+// Posts the block to the window thread, starting one when none is alive;
+// false when it runs on the caller's thread.
+bool post(void* block) {
+    hvx::edge::ScopedLock hold(g_lock);
+    if (!g_window && !g_start_failed && !start_locked()) g_start_failed = true;
+    return g_window && PostMessageA(g_window, kCommandMessage, 0, reinterpret_cast<LPARAM>(block));
 }
 
 bool attach(HINSTANCE instance) {
     g_instance = instance;
-    InitializeCriticalSection(&g_start_lock);
+    InitializeCriticalSection(&g_lock);
     if (context().init()) return true;
-    DeleteCriticalSection(&g_start_lock);
+    DeleteCriticalSection(&g_lock);
     return false;
 }
 
@@ -326,14 +252,10 @@ void detach(bool process_ending) {
     // locks (the heap's, the loader's own bookkeeping); nothing is released
     // that the system does not release itself.
     if (process_ending) return;
-    g_window.store(nullptr);
-    if (g_quit) {
-        SetEvent(g_quit);
-        CloseHandle(g_quit);
-        g_quit = nullptr;
-    }
+    // No window thread is alive (each holds a reference), or the one that
+    // runs this is past its last use of the library.
     context().term();
-    DeleteCriticalSection(&g_start_lock);
+    DeleteCriticalSection(&g_lock);
 }
 
 }  // namespace
@@ -351,12 +273,9 @@ DWORD WINAPI DmiCiInvoke(void* block) noexcept {
         // the window thread.
         const uint32_t admitted = monci::admit(context().memory, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)));
         if (admitted != monci::kOk) return admitted;
-        start_window_thread();
         context().hci.bind();
-        if (HWND hwnd = g_window.load()) {
-            if (PostMessageA(hwnd, kCommandMessage, 0, reinterpret_cast<LPARAM>(block))) return 0;
-        }
-        return run_command(reinterpret_cast<LPARAM>(block));
+        if (post(block)) return 0;
+        return serve(reinterpret_cast<LPARAM>(block));
     });
 }
 

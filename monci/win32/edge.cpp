@@ -23,6 +23,7 @@ void HciBinding::bind() {
 }
 
 int HciBinding::request(int request, int offset, int length, void* key, void* buffer) {
+    hvx::edge::ScopedLock hold(calls_);
     return hvx::edge::CallHciRequest(fn_.load(), request, offset, length, key, buffer);
 }
 
@@ -66,21 +67,77 @@ bool LiveMachine::mode(uint32_t n, DisplayMode& out) {
     return true;
 }
 
-bool ProviderMemory::readable(uint32_t addr, uint64_t n) {
-    if (n == 0) return true;
-    if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
-    return !IsBadReadPtr(reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)), static_cast<UINT_PTR>(n));
+// Whether a page of this protection grants the access. A guard page or one
+// without access grants none: it is never touched, so its guard stays.
+bool ProviderMemory::grants(DWORD protect, Access access) {
+    if (protect & (PAGE_GUARD | PAGE_NOACCESS)) return false;
+    switch (protect & 0xFF) {
+    case PAGE_READWRITE:
+    case PAGE_WRITECOPY:
+    case PAGE_EXECUTE_READWRITE:
+    case PAGE_EXECUTE_WRITECOPY: return true;
+    case PAGE_READONLY:
+    case PAGE_EXECUTE_READ: return access != Access::Write;
+    case PAGE_EXECUTE: return access == Access::Run;
+    default: return false;
+    }
 }
 
-bool ProviderMemory::writable(uint32_t addr, uint64_t n) {
-    if (n == 0) return true;
-    if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
-    return !IsBadWritePtr(reinterpret_cast<void*>(static_cast<uintptr_t>(addr)), static_cast<UINT_PTR>(n));
+void ProviderMemory::fresh() {
+    hvx::edge::ScopedLock hold(lock_);
+    for (Region& r : known_) r = Region{};
+    ++generation_;
 }
 
-// The callback's first byte can be read: as much as the system tells of
-// code.
-bool ProviderMemory::callable(uint32_t fn) { return readable(fn, 1); }
+// The region holding at: one known since the last fresh(), else as
+// VirtualQuery tells now (and then known).
+bool ProviderMemory::region(uint64_t at, Region& r) {
+    uint32_t generation = 0;
+    {
+        hvx::edge::ScopedLock hold(lock_);
+        for (const Region& k : known_) {
+            if (at >= k.base && at < k.end) {
+                r = k;
+                return true;
+            }
+        }
+        generation = generation_;
+    }
+    MEMORY_BASIC_INFORMATION mbi;
+    if (VirtualQuery(reinterpret_cast<const void*>(static_cast<uintptr_t>(at)), &mbi, sizeof mbi) != sizeof mbi)
+        return false;
+    r.base = reinterpret_cast<uintptr_t>(mbi.BaseAddress);
+    r.end = r.base + mbi.RegionSize;
+    r.state = mbi.State;
+    r.protect = mbi.Protect;
+    if (r.end <= at) return false;
+    hvx::edge::ScopedLock hold(lock_);
+    // What was asked before a fresh() is not kept past it.
+    if (generation == generation_) known_[next_++ % 4] = r;
+    return true;
+}
+
+// Every page of [addr, addr + n) committed and granting the access, region
+// by region; nothing in the range is touched.
+bool ProviderMemory::committed(uint32_t addr, uint64_t n, Access access) {
+    if (n == 0) return true;
+    if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
+    const uint64_t end = uint64_t{addr} + n;
+    for (uint64_t at = addr; at < end;) {
+        Region r;
+        if (!region(at, r) || r.state != MEM_COMMIT || !grants(r.protect, access)) return false;
+        at = r.end;
+    }
+    return true;
+}
+
+bool ProviderMemory::readable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Read); }
+
+bool ProviderMemory::writable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Write); }
+
+// The callback's first byte is committed code or data: as much as the
+// system tells of code.
+bool ProviderMemory::callable(uint32_t fn) { return committed(fn, 1, Access::Run); }
 
 bool ProviderMemory::read(uint32_t addr, void* out, size_t n) {
     if (!readable(addr, n)) return false;
@@ -160,8 +217,10 @@ bool Context::init() {
     hci.init();
     lookups.init();
     commands.init();
+    memory.init();
     ready_ = answers.init();
     if (ready_) return true;
+    memory.term();
     commands.term();
     lookups.term();
     hci.term();
@@ -172,6 +231,7 @@ void Context::term() {
     if (!ready_) return;  // an attach that failed has undone its part
     ready_ = false;
     answers.term();
+    memory.term();
     commands.term();
     lookups.term();
     hci.release();

@@ -19,19 +19,27 @@ namespace monci::win {
 // library is unloaded.
 class HciBinding {
 public:
-    void init() { InitializeCriticalSection(&lock_); }
-    void term() { DeleteCriticalSection(&lock_); }
+    void init() {
+        InitializeCriticalSection(&lock_);
+        InitializeCriticalSection(&calls_);
+    }
+    void term() {
+        DeleteCriticalSection(&calls_);
+        DeleteCriticalSection(&lock_);
+    }
     // Loads the library and looks up its request entry unless that is done;
     // retried at every call while it fails. Only ever called on the threads
     // of the service provider, never on the command window thread.
     void bind();
     // hvx::hci::kUnavailable when the library or its entry point is not
-    // there.
+    // there. One request at a time: the lookups of other groups never
+    // wait for it.
     int request(int request, int offset, int length, void* key, void* buffer);
     void release();
 
 private:
-    CRITICAL_SECTION lock_;
+    CRITICAL_SECTION lock_;   // the binding
+    CRITICAL_SECTION calls_;  // the requests
     // Freed by release(), not by a destructor: when the process ends the
     // library is left to the system, since no library may be freed from
     // DllMain then.
@@ -50,11 +58,14 @@ private:
     HciBinding& hci_;
 };
 
-// The service provider's memory, in our own address space. Every access
-// is probed first (IsBadReadPtr, IsBadWritePtr), so memory that is not
-// there fails the access instead of the process.
+// The service provider's memory, in our own address space. Every range is
+// checked before it is touched (VirtualQuery: committed, readable or
+// writable, no guard or no-access page), so memory that is not there fails
+// the access instead of the process, and a guard page keeps its guard.
 class ProviderMemory : public AddressSpace {
 public:
+    void init() { InitializeCriticalSection(&lock_); }
+    void term() { DeleteCriticalSection(&lock_); }
     bool read(uint32_t addr, void* out, size_t n) override;
     bool write(uint32_t addr, const void* in, size_t n) override;
     bool readable(uint32_t addr, uint64_t n) override;
@@ -62,6 +73,23 @@ public:
     bool callable(uint32_t fn) override;
     void respond(uint32_t fn, ConfirmRecord* confirm) override;
     void trace(const char* line) override;
+    void fresh() override;
+
+private:
+    enum class Access { Read, Write, Run };
+    // A region of pages alike, as VirtualQuery told since the last fresh().
+    struct Region {
+        uint64_t base = 0, end = 0;
+        DWORD state = 0, protect = 0;
+    };
+    static bool grants(DWORD protect, Access access);
+    bool committed(uint32_t addr, uint64_t n, Access access);
+    bool region(uint64_t at, Region& r);
+
+    CRITICAL_SECTION lock_;  // the regions
+    Region known_[4];
+    unsigned next_ = 0;
+    uint32_t generation_ = 0;
 };
 
 // A critical section, made at attach and deleted at an unload.

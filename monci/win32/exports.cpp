@@ -32,9 +32,11 @@ struct WireKey {
 bool first_key(DWORD count, const WireKey* keys, std::optional<uint32_t>& key) {
     key.reset();
     if (count == 0 || !keys) return true;
-    if (IsBadReadPtr(keys, sizeof *keys)) return false;
+    ProviderMemory& memory = context().memory;
+    memory.fresh();
+    if (!memory.readable(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(keys)), sizeof *keys)) return false;
     if (!keys[0].value) return true;
-    if (IsBadReadPtr(keys[0].value, 4)) return false;
+    if (!memory.readable(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(keys[0].value)), 4)) return false;
     key = hvx::ByteView(keys[0].value, 4).le32(0);
     return true;
 }

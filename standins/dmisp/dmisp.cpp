@@ -11,6 +11,10 @@
 //   dmisp [--lib <monci.dll>] exit     after a command, ends the process
 //                                      (ExitProcess) with the library loaded
 //                                      and another thread running
+//   dmisp --era ...                    every load of the library under the
+//                                      era check: each breach printed as an
+//                                      "era check:" line on standard error,
+//                                      and the exit code is 125
 //
 // Exit code 0 when every command was answered with a sound confirm record
 // and the status expected of it (unload: FreeLibrary returned within a
@@ -23,6 +27,7 @@
 #include <cstring>
 #include <string>
 
+#include "eracheck.h"
 #include "provider.h"
 
 using namespace dmisp;
@@ -195,14 +200,17 @@ int exit_loaded(const std::string& lib_path) {
     CreateThread(nullptr, 0, keep_busy, nullptr, 0, nullptr);
     std::printf("ending the process\n");
     std::fflush(stdout);
-    ExitProcess(0);
+    ExitProcess(hvx::eracheck::Breaches().empty() ? 0 : 125);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::string lib_path;
     int i = 1;
+    if (i < argc && std::strcmp(argv[i], "--era") == 0) {
+        hvx::eracheck::OnBreach([](const char* text) { std::fprintf(stderr, "era check: %s\n", text); });
+        Library::after_load = [](HMODULE m) { hvx::eracheck::Install(m); };
+        ++i;
+    }
     if (i + 1 < argc && std::strcmp(argv[i], "--lib") == 0) {
         lib_path = argv[i + 1];
         i += 2;
@@ -212,6 +220,13 @@ int main(int argc, char** argv) {
     if (i < argc && std::strcmp(argv[i], "unload") == 0)
         return unload(lib_path, i + 1 < argc && std::strcmp(argv[i + 1], "in-callback") == 0);
     if (i < argc && std::strcmp(argv[i], "exit") == 0) return exit_loaded(lib_path);
-    std::fprintf(stderr, "usage: dmisp [--lib <monci.dll>] run | cycles <n> | unload [in-callback] | exit\n");
+    std::fprintf(stderr, "usage: dmisp [--era] [--lib <monci.dll>] run | cycles <n> | unload [in-callback] | exit\n");
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rc = run(argc, argv);
+    return hvx::eracheck::Breaches().empty() ? rc : 125;
 }

@@ -163,10 +163,13 @@ int thread_count() {
     return n;
 }
 
+void (*Library::after_load)(HMODULE) = nullptr;
+
 bool Library::load(const std::string& path) {
     unload();
     module = LoadLibraryA((path.empty() ? default_library_path() : path).c_str());
     if (!module) return false;
+    if (after_load) after_load(module);
     auto sym = [&](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
     invoke = reinterpret_cast<Invoke>(sym("DmiCiInvoke"));
     cancel = reinterpret_cast<Cancel>(sym("DmiCiCancel"));

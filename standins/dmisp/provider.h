@@ -119,6 +119,8 @@ struct Library {
     // monci.dll by the search path.
     bool load(const std::string& path = "");
     void unload();
+    // Called with the module after every load (a test's checks over it).
+    static void (*after_load)(HMODULE);
     ~Library() { unload(); }
 };
 

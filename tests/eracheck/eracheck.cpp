@@ -230,6 +230,12 @@ BOOL WINAPI era_VirtualFree(LPVOID at, SIZE_T n, DWORD type) {
     return real_VirtualFree(at, n, type);
 }
 
+ERA_REAL(VirtualQuery);
+SIZE_T WINAPI era_VirtualQuery(LPCVOID at, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
+    if (length != 28) Breach("VirtualQuery: structure size %lu", static_cast<unsigned long>(length));
+    return real_VirtualQuery(at, info, length);
+}
+
 ERA_REAL(WideCharToMultiByte);
 int WINAPI era_WideCharToMultiByte(UINT cp, DWORD flags, LPCWSTR in, int n, LPSTR out, int room, LPCSTR dflt,
                                    LPBOOL used) {
@@ -473,10 +479,12 @@ const Contract kContracts[] = {
     ERA_PLAIN("KERNEL32.DLL", FindResourceA),
     ERA_PLAIN("KERNEL32.DLL", FlushFileBuffers),
     ERA_PLAIN("KERNEL32.DLL", FreeLibrary),
+    ERA_PLAIN("KERNEL32.DLL", FreeLibraryAndExitThread),
     ERA_PLAIN("KERNEL32.DLL", GetCommandLineA),
     ERA_PLAIN("KERNEL32.DLL", GetCPInfo),
     ERA_PLAIN("KERNEL32.DLL", GetCurrentDirectoryA),
     ERA_PLAIN("KERNEL32.DLL", GetCurrentProcess),
+    ERA_PLAIN("KERNEL32.DLL", GetCurrentThreadId),
     ERA_PLAIN("KERNEL32.DLL", GetCurrentProcessId),
     ERA_PLAIN("KERNEL32.DLL", GetDriveTypeA),
     ERA_PLAIN("KERNEL32.DLL", GetEnvironmentVariableA),
@@ -498,6 +506,7 @@ const Contract kContracts[] = {
     ERA_PLAIN("KERNEL32.DLL", GetSystemDirectoryA),
     ERA_PLAIN("KERNEL32.DLL", GetTempFileNameA),
     ERA_PLAIN("KERNEL32.DLL", GetTempPathA),
+    ERA_PLAIN("KERNEL32.DLL", GetTickCount),
     ERA_PLAIN("KERNEL32.DLL", GetVersion),
     ERA_WRAP("KERNEL32.DLL", GetVersionExA),
     ERA_PLAIN("KERNEL32.DLL", GetWindowsDirectoryA),
@@ -530,6 +539,7 @@ const Contract kContracts[] = {
     ERA_PLAIN("KERNEL32.DLL", TlsSetValue),
     ERA_WRAP("KERNEL32.DLL", VirtualAlloc),
     ERA_WRAP("KERNEL32.DLL", VirtualFree),
+    ERA_WRAP("KERNEL32.DLL", VirtualQuery),
     ERA_PLAIN("KERNEL32.DLL", WaitForSingleObject),
     ERA_WRAP("KERNEL32.DLL", WideCharToMultiByte),
     ERA_PLAIN("KERNEL32.DLL", WriteFile),
@@ -571,11 +581,14 @@ const Contract kContracts[] = {
     ERA_PLAIN("USER32.DLL", DestroyWindow),
     ERA_PLAIN("USER32.DLL", DispatchMessageA),
     ERA_WRAP("USER32.DLL", EnumDisplaySettingsA),
+    ERA_PLAIN("USER32.DLL", GetMessageA),
+    ERA_PLAIN("USER32.DLL", KillTimer),
     ERA_WRAP("USER32.DLL", MsgWaitForMultipleObjects),
     ERA_WRAP("USER32.DLL", PeekMessageA),
     ERA_PLAIN("USER32.DLL", PostMessageA),
     ERA_PLAIN("USER32.DLL", PostQuitMessage),
     ERA_WRAP("USER32.DLL", RegisterClassA),
+    ERA_PLAIN("USER32.DLL", SetTimer),
     ERA_PLAIN("USER32.DLL", TranslateMessage),
     ERA_PLAIN("USER32.DLL", UnregisterClassA),
 };

@@ -110,31 +110,50 @@ uint64_t value_size(uint32_t type, const uint8_t* value) {
     }
 }
 
-void AttributeSource::set_integer(Descriptor& d, Value& v, uint32_t n) {
-    hvx::put_le32(v.bytes.data(), n);
-    d.type = kTypeInteger;
-    d.value = v.bytes.data();
+void AttributeSource::set_integer(Answer& into, uint32_t n) {
+    hvx::put_le32(into.value.data(), n);
+    into.d.type = kTypeInteger;
+    into.d.value = into.value.data();
 }
 
-void AttributeSource::set_string(Descriptor& d, Value& v, std::string_view s) {
+void AttributeSource::set_string(Answer& into, std::string_view s) {
     if (s.size() > kTextMax) s = std::string_view(s.data(), kTextMax);
-    hvx::put_le32(v.bytes.data(), static_cast<uint32_t>(s.size()));
-    if (!s.empty()) std::memcpy(v.bytes.data() + 4, s.data(), s.size());
-    v.bytes[4 + s.size()] = 0;
-    d.type = kTypeString;
-    d.value = v.bytes.data();
+    hvx::put_le32(into.value.data(), static_cast<uint32_t>(s.size()));
+    if (!s.empty()) std::memcpy(into.value.data() + 4, s.data(), s.size());
+    into.value[4 + s.size()] = 0;
+    into.d.type = kTypeString;
+    into.d.value = into.value.data();
+}
+
+void AttributeSource::build_modes(ModeTable& table, uint32_t& rows) {
+    std::array<uint8_t, kRecordSize> buf{};
+    const bool ok = machine_.fetch_monitor_record(buf.data(), buf.size()) == 0;
+    table = build_mode_table(ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView(), machine_);
+    rows = supported_count(table);
 }
 
 const ModeTable& AttributeSource::modes() {
-    if (!built_) {
-        std::array<uint8_t, kRecordSize> buf{};
-        const bool ok = machine_.fetch_monitor_record(buf.data(), buf.size()) == 0;
-        table_ = build_mode_table(ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView(),
-                                  machine_);
-        mode_rows_ = supported_count(table_);
-        built_ = true;
+    if (!built_.load(std::memory_order_acquire)) {
+        build_modes(table_, mode_rows_);
+        built_.store(true, std::memory_order_release);
     }
     return table_;
+}
+
+void AttributeSource::share_modes(Lock& lock) {
+    if (built_.load(std::memory_order_acquire)) return;
+    // Built outside the lock (it asks the machine); the first one done is
+    // published, and the table never changes after.
+    ModeTable table{};
+    uint32_t rows = 0;
+    build_modes(table, rows);
+    lock.lock();
+    if (!built_.load(std::memory_order_relaxed)) {
+        table_ = table;
+        mode_rows_ = rows;
+        built_.store(true, std::memory_order_release);
+    }
+    lock.unlock();
 }
 
 uint32_t AttributeSource::row_count(uint32_t g) {
@@ -144,7 +163,16 @@ uint32_t AttributeSource::row_count(uint32_t g) {
 }
 
 const Descriptor* AttributeSource::get(uint32_t g, uint32_t attr, std::optional<uint32_t> key) {
-    result_ = Descriptor{attr, kTypeNone, nullptr};
+    return lookup(g, attr, key, get_);
+}
+
+const Descriptor* AttributeSource::get_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key) {
+    return lookup_next(g, attr, key, next_);
+}
+
+const Descriptor* AttributeSource::lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
+    into.value.fill(0);
+    into.d = Descriptor{attr, kTypeNone, nullptr};
     uint32_t row = 0;
     if (is_event_group(g)) {
         row = 0;
@@ -156,24 +184,25 @@ const Descriptor* AttributeSource::get(uint32_t g, uint32_t attr, std::optional<
         if (row_count(g) == 0) return nullptr;
         row = 0;
     }
-    fill(result_, g, attr, row);
-    return &result_;
+    fill(into, g, attr, row);
+    return &into.d;
 }
 
-const Descriptor* AttributeSource::get_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key) {
-    next_ = Descriptor{attr, kTypeNone, nullptr};
+const Descriptor* AttributeSource::lookup_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
+                                               Answer& into) {
+    into.value.fill(0);
+    into.d = Descriptor{attr, kTypeNone, nullptr};
     const uint32_t k = key ? *key : 0;
     if (k == UINT32_MAX || k + 1 > row_count(g)) return nullptr;
-    if (is_event_group(g)) return &next_;
+    if (is_event_group(g)) return &into.d;
     if (attr != 1) return nullptr;
-    set_integer(next_, next_value_, k + 1);
-    return &next_;
+    set_integer(into, k + 1);
+    return &into.d;
 }
 
-void AttributeSource::fill(Descriptor& d, uint32_t g, uint32_t attr, uint32_t row) {
+void AttributeSource::fill(Answer& v, uint32_t g, uint32_t attr, uint32_t row) {
     const AttributeRow* a = find_attribute(g, attr);
     if (!a) return;
-    Value& v = result_value_;
     switch (a->from) {
     case From::MakerName:
     case From::ProductName:
@@ -186,23 +215,23 @@ void AttributeSource::fill(Descriptor& d, uint32_t g, uint32_t attr, uint32_t ro
         const bool ok = machine_.fetch_monitor_record(buf.data(), buf.size()) == 0;
         const MonitorRecord r{ok, ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView()};
         if (a->from == From::Verification) {
-            set_integer(d, v, ok && r.bytes.le32(rec::kPresent) == 1 ? kVerifyPresent : kVerifyUnknown);
+            set_integer(v, ok && r.bytes.le32(rec::kPresent) == 1 ? kVerifyPresent : kVerifyUnknown);
         } else if (!r.present()) {
-            set_string(d, v, a->text);
+            set_string(v, a->text);
         } else if (a->from == From::MakerName) {
-            set_string(d, v, r.maker() == kHalvexId ? kHalvexName : r.maker());
+            set_string(v, r.maker() == kHalvexId ? kHalvexName : r.maker());
         } else if (a->from == From::ProductName) {
-            set_string(d, v, r.product());
+            set_string(v, r.product());
         } else if (a->from == From::SerialNumber) {
-            set_string(d, v, r.serial());
+            set_string(v, r.serial());
         } else {
             char text[32];
             std::snprintf(text, sizeof text, "EDID Version %d.%d", r.version() >> 8, r.version() & 0xFF);
-            set_string(d, v, text);
+            set_string(v, text);
         }
         break;
     }
-    case From::RowNumber: set_integer(d, v, row + 1); break;
+    case From::RowNumber: set_integer(v, row + 1); break;
     case From::ModeH:
     case From::ModeV:
     case From::ModeRefresh:
@@ -218,69 +247,28 @@ void AttributeSource::fill(Descriptor& d, uint32_t g, uint32_t attr, uint32_t ro
                            : a->from == From::ModeScan     ? scan_code(m.scan)
                            : a->from == From::ModeLowest   ? m.lowest
                                                            : m.highest;
-        set_integer(d, v, n);
+        set_integer(v, n);
         break;
     }
     case From::EventWord0:
     case From::EventWord1: {
         const auto s = machine_.event_settings();
-        set_integer(d, v, s ? (a->from == From::EventWord0 ? s->word0 : s->word1) : a->number);
+        set_integer(v, s ? (a->from == From::EventWord0 ? s->word0 : s->word1) : a->number);
         break;
     }
-    case From::Constant: set_integer(d, v, a->number); break;
-    case From::Text: set_string(d, v, a->text); break;
+    case From::Constant: set_integer(v, a->number); break;
+    case From::Text: set_string(v, a->text); break;
     }
-}
-
-namespace {
-
-// Copies d and its value into the caller's storage.
-const Descriptor* copy_answer(const Descriptor* d, Answer& into) {
-    if (!d) return nullptr;
-    into.value.fill(0);
-    into.d = Descriptor{d->id, d->type, nullptr};
-    if (d->value) {
-        // The value with a counted string's NUL, within the value buffer.
-        uint64_t n = value_size(d->type, d->value);
-        if (d->type == 7 || d->type == 8) ++n;
-        if (n > into.value.size()) n = into.value.size();
-        std::memcpy(into.value.data(), d->value, static_cast<size_t>(n));
-        into.d.value = into.value.data();
-    }
-    return &into.d;
-}
-
-// Holds a lock for the life of a scope.
-class Hold {
-public:
-    explicit Hold(Lock& l) : l_(l) { l_.lock(); }
-    ~Hold() { l_.unlock(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    Lock& l_;
-};
-
-}  // namespace
-
-const Descriptor* AttributeSource::lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
-    return copy_answer(get(g, attr, key), into);
-}
-
-const Descriptor* AttributeSource::lookup_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
-                                               Answer& into) {
-    return copy_answer(get_next(g, attr, key), into);
 }
 
 const Descriptor* SharedSource::lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
-    Hold hold(lock_);
+    if (g == group::kVideoModes) source_.share_modes(lock_);
     return source_.lookup(g, attr, key, into);
 }
 
 const Descriptor* SharedSource::lookup_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
                                             Answer& into) {
-    Hold hold(lock_);
+    if (g == group::kVideoModes) source_.share_modes(lock_);
     return source_.lookup_next(g, attr, key, into);
 }
 

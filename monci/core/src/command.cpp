@@ -231,6 +231,7 @@ uint32_t check_block(AddressSpace& s, uint32_t block) {
 }  // namespace
 
 uint32_t admit(AddressSpace& space, uint32_t block) {
+    space.fresh();
     const uint32_t status = check_block(space, block);
     if (status != kOk) return status;
     CommandLayout l;
@@ -256,6 +257,7 @@ uint32_t CommandProcessor::process(uint32_t block) {
 }
 
 uint32_t CommandProcessor::run(uint32_t block) {
+    space_.fresh();
     uint32_t status = check_block(space_, block);
     if (status != kOk) return status;  // no one to answer to
     CommandLayout l;

@@ -74,11 +74,31 @@ BYTE* read_only_page() {
     return static_cast<BYTE*>(p);
 }
 
+// A page in front of a guard page (as a thread's stack or a guarded heap
+// region has one): back bytes before the guard.
+BYTE* g_guard = nullptr;
+BYTE* before_a_guard_page(size_t back) {
+    auto* p = static_cast<BYTE*>(VirtualAlloc(nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    DWORD was = 0;
+    VirtualProtect(p + 4096, 4096, PAGE_READWRITE | PAGE_GUARD, &was);
+    g_guard = p + 4096;
+    return p + 4096 - back;
+}
+
 const WildCase kWild[] = {
     {"area at 0x1000", 0x300, [](Command& c) { c.block()->request_area = no_memory(0x1000); }, kIllFormed},
     {"buffer at 0x2000", 0x300, [](Command& c) { c.block()->buffer = no_memory(0x2000); }, kBufferTooSmall},
     {"buffer freed", 0x300, [](Command& c) { c.block()->buffer = freed_page(); }, kBufferTooSmall},
     {"buffer read-only", 0x300, [](Command& c) { c.block()->buffer = read_only_page(); }, kBufferTooSmall},
+    {"buffer reaching a guard page", 0x300, [](Command& c) { c.block()->buffer = before_a_guard_page(32); },
+     kBufferTooSmall},
+    {"request area reaching a guard page", 0x300,
+     [](Command& c) {
+         BYTE* area = before_a_guard_page(8);
+         std::memcpy(area, c.area(), 8);
+         c.block()->request_area = area;
+     },
+     kIllFormed},
     {"buffer length 0xFFFFFFFF for 64 bytes", 0x300, [](Command& c) { c.block()->buffer_length = 0xFFFFFFFF; },
      kBufferTooSmall},
     {"request entry offset near 2^31", 0x300, [](Command& c) { c.block()->entry_offset = 0x7FFFFFF0; },
@@ -149,6 +169,11 @@ TEST(MonciWildChild, DISABLED_OneCase) {
         Sleep(200);
         EXPECT_EQ(g_wild_answers.load(), 0) << "a refused block is never answered";
         EXPECT_TRUE(before.same(c)) << "the provider's memory changed";
+        if (g_guard) {
+            MEMORY_BASIC_INFORMATION mbi = {};
+            VirtualQuery(g_guard, &mbi, sizeof mbi);
+            EXPECT_TRUE(mbi.Protect & PAGE_GUARD) << "the guard page keeps its guard";
+        }
     }
     // The window thread and the library are still there.
     Command good(0x300, 8);

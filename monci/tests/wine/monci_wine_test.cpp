@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "monci/modes.h"
 #include "provider.h"
 #include "descriptors.h"
 #include "edid_fixtures.h"
+#include "eracheck.h"
 
 namespace {
 
@@ -88,6 +91,30 @@ int settled_windows() {
     }
     return n;
 }
+
+// The library goes when its command window thread ends, a moment after
+// the window: true once no module of the name is loaded.
+bool settled_unload(const char* name = "monci.dll") {
+    for (int i = 0; i < 1000 && GetModuleHandleA(name); ++i) Sleep(10);
+    return GetModuleHandleA(name) == nullptr;
+}
+
+// Every test begins without the library: a load of an earlier test lives
+// on until its command window thread ends, and a load made meanwhile is
+// that same load.
+struct AwaitUnload : ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { settled_unload(); }
+};
+// When the tests run the shipped library, every load runs under the era
+// check: each call monci makes that NT 4.0 or 95 would refuse fails the
+// test that made it.
+const bool g_await_unload = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AwaitUnload);
+#if HVX_MONCI_ERA_CHECK
+    Library::after_load = [](HMODULE m) { hvx::eracheck::InstallInTest(m); };
+#endif
+    return true;
+}();
 
 struct Monci : ::testing::Test {
     Library lib;
@@ -524,7 +551,7 @@ TEST(MonciLife, LoadCommandsUnloadManyTimes) {
         }
         lib.unload();
         ASSERT_EQ(settled_windows(), 0) << "window gone after unload, cycle " << i;
-        ASSERT_EQ(GetModuleHandleA("monci.dll"), nullptr) << "cycle " << i;
+        ASSERT_TRUE(settled_unload()) << "cycle " << i;
     }
     EXPECT_LE(settled_thread_count(threads), threads) << "every command window thread ended";
 }
@@ -577,6 +604,14 @@ TEST(MonciLife, UnloadWithCommandsStillQueued) {
 // command window thread). Each case runs the stand-in provider (dmisp
 // unload) in a process of its own, with a bound: a hang or a crash fails
 // the case, not the run.
+// The stand-in provider's own loads under the era check too (its exit code
+// is then 125 with "era check:" lines on a breach).
+#if HVX_MONCI_ERA_CHECK
+constexpr char kDmispEra[] = "--era ";
+#else
+constexpr char kDmispEra[] = "";
+#endif
+
 struct ChildRun {
     DWORD exit_code = 0;
     bool ended = false;  // within the bound
@@ -684,7 +719,7 @@ TEST(MonciLife, UnloadReturnsPromptlyWhateverHooksAreHeld) {
             hook = std::make_unique<HookHolder>(r.hook);
             ASSERT_TRUE(hook->holding()) << r.what << ": the other program could not set its hook";
         }
-        const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + r.mode, 20000);
+        const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + kDmispEra + r.mode, 20000);
         EXPECT_TRUE(run.ended) << r.what << ": the provider hung\n" << run.output;
         EXPECT_EQ(run.exit_code, 0u) << r.what << "\n" << run.output;
         EXPECT_NE(run.output.find("returned after"), std::string::npos) << r.what << "\n" << run.output;
@@ -698,9 +733,290 @@ TEST(MonciLife, ProcessEndsWithTheLibraryLoaded) {
     serve(make_record(good_edid()));
     HookHolder hook("callwndproc");
     ASSERT_TRUE(hook.holding());
-    const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" exit", 20000);
+    const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + kDmispEra + "exit", 20000);
     EXPECT_TRUE(run.ended) << "the process did not end\n" << run.output;
     EXPECT_EQ(run.exit_code, 0u) << run.output;
+}
+
+// The blocking HVXHCI (gatehci), loaded first so that the library finds it:
+// each request announces itself on `inside` and waits until `open` is set.
+struct GatedHci {
+    HANDLE inside = CreateEventA(nullptr, FALSE, FALSE, "HvxDmispGateInside");
+    HANDLE open = CreateEventA(nullptr, TRUE, FALSE, "HvxDmispGateOpen");
+    HMODULE module = LoadLibraryA(beside_exe("gate\\hvxhci.dll").c_str());
+    bool ready() const { return inside && open && module; }
+    bool entered() { return WaitForSingleObject(inside, 10000) == WAIT_OBJECT_0; }
+    ~GatedHci() {
+        SetEvent(open);
+        if (module) FreeLibrary(module);
+        CloseHandle(inside);
+        CloseHandle(open);
+    }
+};
+
+// A loaded library whose HVXHCI is the blocking one.
+struct MonciGate : ::testing::Test {
+    GatedHci gate;
+    Library lib;
+    void SetUp() override {
+        serve(make_record(good_edid()));
+        ASSERT_TRUE(gate.ready());
+        ASSERT_TRUE(lib.load());
+    }
+};
+
+std::string library_file(HMODULE m) {
+    char file[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(m, file, sizeof file);
+    return std::string(file, n);
+}
+
+// A provider that frees the library with commands queued: FreeLibrary
+// returns while the first still waits in HVXHCI, every queued command is
+// answered in order, and the library goes once the window thread ends.
+TEST_F(MonciGate, FreedWithCommandsQueuedAnswersThemThenGoes) {
+    const std::string file = library_file(lib.module);
+    Provider sp(lib);
+    std::vector<Command> cmds;
+    for (DWORD h = 0; h < 5; ++h) {
+        cmds.emplace_back(0x300, h);
+        cmds.back().attribute(109, 1 + h % 4);
+    }
+    cmds[0].attribute(1, 2);  // the one that waits in HVXHCI
+    ASSERT_EQ(sp.post(cmds[0]), 0u);
+    ASSERT_TRUE(gate.entered());
+    for (size_t i = 1; i < cmds.size(); ++i) ASSERT_EQ(sp.post(cmds[i]), 0u);
+    lib.unload();
+    EXPECT_EQ(sp.answers(), 0u) << "FreeLibrary returned with the first command still in HVXHCI";
+    EXPECT_NE(GetModuleHandleA(file.c_str()), nullptr) << "held by the window thread";
+    SetEvent(gate.open);
+    ASSERT_TRUE(sp.wait_answers(cmds.size()));
+    for (size_t i = 0; i < cmds.size(); ++i) {
+        const Outcome o = sp.answer(i);
+        EXPECT_EQ(o.confirm.block, cmds[i].block()) << "answer " << i << " in order";
+        EXPECT_EQ(o.confirm.status, 0u) << "answer " << i;
+    }
+    EXPECT_EQ(cmds[0].value_string(cmds[0].area_word(12)), "Unknown");
+    EXPECT_EQ(settled_windows(), 0);
+    EXPECT_TRUE(settled_unload()) << "the library goes with the window thread";
+}
+
+// FreeLibrary and at once LoadLibrary while the window thread lives give
+// back the same load: the same module, served by the same thread.
+TEST_F(MonciGate, FreedAndLoadedAgainAtOnceIsTheSameLoad) {
+    Command first(0x300, 1);
+    first.attribute(1, 2);
+    Command second(0x300, 2);
+    second.attribute(109, 2);
+    HMODULE was = lib.module;
+    {
+        Provider sp(lib);
+        ASSERT_EQ(sp.post(first), 0u);
+        ASSERT_TRUE(gate.entered());
+        lib.unload();
+    }
+    Library again;
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.module, was);
+    Provider sp(again);  // answers of both come here
+    ASSERT_EQ(sp.post(second), 0u);
+    SetEvent(gate.open);
+    ASSERT_TRUE(sp.wait_answers(2));
+    EXPECT_EQ(sp.answer(0).confirm.block, first.block());
+    EXPECT_EQ(sp.answer(1).confirm.block, second.block());
+    EXPECT_EQ(sp.answer(1).confirm.status, 0u);
+    EXPECT_EQ(sp.answer(0).callback_thread, sp.answer(1).callback_thread) << "one window thread";
+    EXPECT_EQ(our_windows(), 1);
+}
+
+// A lookup of a group that needs no HVXHCI answers while a command waits
+// in HVXHCI: no lock is held across the request.
+DWORD WINAPI look_up_event_word(LPVOID lib) {
+    const void* d = static_cast<Library*>(lib)->get(1, 109, 2, 0, nullptr);
+    return d ? int_value(d) : 0xdeadbeef;
+}
+
+TEST_F(MonciGate, LookupsOfOtherGroupsDoNotWaitForAMonitorRequest) {
+    EventKey events;
+    RegDeleteValueA(events.key, "6");  // no value: the defaults
+    Provider sp(lib);
+    Command c(0x300, 1);
+    c.attribute(1, 1);
+    ASSERT_EQ(sp.post(c), 0u);
+    ASSERT_TRUE(gate.entered());
+    HANDLE t = CreateThread(nullptr, 0, look_up_event_word, &lib, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    const DWORD waited = WaitForSingleObject(t, 5000);
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "the group 109 lookup waited for the monitor request";
+    SetEvent(gate.open);
+    WaitForSingleObject(t, INFINITE);
+    DWORD word = 0;
+    GetExitCodeThread(t, &word);
+    CloseHandle(t);
+    EXPECT_EQ(word, 4u);
+    EXPECT_TRUE(sp.wait_answers(1));
+}
+
+// What a validating user32 does with the wake masks and waits of the
+// window thread, by replacing monci's imports.
+int g_waits = 0, g_refused = 0, g_get_failures = 0;
+DWORD WINAPI refuse_unknown_bits(DWORD n, const HANDLE* handles, BOOL all, DWORD ms, DWORD mask) {
+    ++g_waits;
+    if (mask & ~0xFFu) {
+        ++g_refused;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    return MsgWaitForMultipleObjects(n, handles, all, ms, mask);
+}
+DWORD WINAPI every_wait_fails(DWORD, const HANDLE*, BOOL, DWORD, DWORD) {
+    ++g_waits;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+}
+UINT_PTR WINAPI no_timer(HWND, UINT_PTR, UINT, TIMERPROC) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+}
+BOOL WINAPI get_fails_at_first(LPMSG msg, HWND w, UINT lo, UINT hi) {
+    if (g_get_failures < 5) {
+        ++g_get_failures;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    return GetMessageA(msg, w, lo, hi);
+}
+
+TEST(MonciWake, CommandsQueuedAndAnsweredOnTheWindowThreadWhateverTheWaitsDo) {
+    serve(make_record(good_edid()));
+    struct Row {
+        const char* what;
+        void* wait;       // for MsgWaitForMultipleObjects, or null
+        bool timer;       // SetTimer works
+        bool get_fails;   // GetMessageA fails five times first
+    };
+    const Row rows[] = {
+        {"no timer, waits by a user32 that refuses unknown wake-mask bits",
+         reinterpret_cast<void*>(&refuse_unknown_bits), false, false},
+        {"no timer, every wait fails", reinterpret_cast<void*>(&every_wait_fails), false, false},
+        {"GetMessageA fails at first", nullptr, true, true},
+        {"the timer, waits by a user32 that refuses unknown wake-mask bits",
+         reinterpret_cast<void*>(&refuse_unknown_bits), true, false},
+    };
+    for (const Row& r : rows) {
+        g_waits = g_refused = g_get_failures = 0;
+        Library lib;
+        ASSERT_TRUE(lib.load()) << r.what;
+        {
+            std::unique_ptr<ImportPatch> wait, timer, get;
+            if (r.wait)
+                wait = std::make_unique<ImportPatch>(lib.module, "user32.dll", "MsgWaitForMultipleObjects", r.wait);
+            if (!r.timer)
+                timer = std::make_unique<ImportPatch>(lib.module, "user32.dll", "SetTimer",
+                                                      reinterpret_cast<void*>(&no_timer));
+            if (r.get_fails)
+                get = std::make_unique<ImportPatch>(lib.module, "user32.dll", "GetMessageA",
+                                                    reinterpret_cast<void*>(&get_fails_at_first));
+            ASSERT_TRUE((!wait || wait->slot) && (!timer || timer->slot) && (!get || get->slot)) << r.what;
+            Provider sp(lib);
+            DWORD window_thread = 0;
+            for (DWORD h = 0; h < 3; ++h) {
+                Command c(0x300, h);
+                c.attribute(3, 2, {h + 1});
+                const Outcome o = sp.run(c);
+                ASSERT_TRUE(o.answered) << r.what << ", command " << h;
+                EXPECT_EQ(o.invoke_result, 0u) << r.what << ": queued";
+                EXPECT_NE(o.callback_thread, o.invoking_thread) << r.what;
+                if (h == 0) window_thread = o.callback_thread;
+                EXPECT_EQ(o.callback_thread, window_thread) << r.what << ": one window thread";
+                Sleep(20);  // the thread waits between commands
+            }
+            // The thread still ends when it has nothing to do.
+            EXPECT_EQ(settled_windows(), 0) << r.what;
+            if (!r.timer) {
+                EXPECT_GT(g_waits, 0) << r.what << ": the thread waited through the replacement";
+            }
+            EXPECT_EQ(g_refused, 0) << r.what << ": a wake mask the era does not know";
+            if (r.get_fails) {
+                EXPECT_EQ(g_get_failures, 5) << r.what;
+            }
+        }
+        lib.unload();
+    }
+}
+
+// A command handed over from inside a response callback, on the thread
+// that runs the callback, waits until the command in progress is done:
+// on the window thread, and on the provider's own thread when no window
+// can be made.
+struct Nesting {
+    Library* lib = nullptr;
+    Command* second = nullptr;
+    DWORD inner_result = 0xdeadbeef;
+    Confirm first_after{};  // the first command's record after the inner DmiCiInvoke
+    bool first_done = false;
+    bool second_after_first = false;
+    Confirm second_seen{};
+    DWORD first_thread = 0, second_thread = 0;
+    HANDLE done = nullptr;
+};
+Nesting g_nest;
+void WINAPI first_answer(void* confirm) {
+    g_nest.inner_result = g_nest.lib->invoke(g_nest.second->block());
+    std::memcpy(&g_nest.first_after, confirm, sizeof g_nest.first_after);
+    g_nest.first_thread = GetCurrentThreadId();
+    g_nest.first_done = true;
+}
+void WINAPI second_answer(void* confirm) {
+    g_nest.second_after_first = g_nest.first_done;
+    std::memcpy(&g_nest.second_seen, confirm, sizeof g_nest.second_seen);
+    g_nest.second_thread = GetCurrentThreadId();
+    SetEvent(g_nest.done);
+}
+HWND WINAPI no_window(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+TEST(MonciLife, ACommandFromInsideACallbackWaitsForTheOneInProgress) {
+    serve(make_record(good_edid()));
+    for (const bool window : {true, false}) {
+        const char* what = window ? "window thread" : "provider's thread (no window)";
+        Library lib;
+        ASSERT_TRUE(lib.load()) << what;
+        {
+            std::unique_ptr<ImportPatch> refuse;
+            if (!window)
+                refuse = std::make_unique<ImportPatch>(lib.module, "user32.dll", "CreateWindowExA",
+                                                       reinterpret_cast<void*>(&no_window));
+            Command first(0x300, 1), second(0x300, 2);
+            first.attribute(3, 2, {1});
+            second.attribute(1, 6);
+            first.block()->callback = first_answer;
+            second.block()->callback = second_answer;
+            g_nest = Nesting{};
+            g_nest.lib = &lib;
+            g_nest.second = &second;
+            g_nest.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            EXPECT_EQ(lib.invoke(first.block()), 0u) << what;
+            ASSERT_EQ(WaitForSingleObject(g_nest.done, 10000), WAIT_OBJECT_0) << what;
+            CloseHandle(g_nest.done);
+            EXPECT_EQ(g_nest.inner_result, 0u) << what << ": queued";
+            EXPECT_EQ(g_nest.first_after.block, first.block()) << what << ": the record was not replaced";
+            EXPECT_EQ(g_nest.first_after.status, 0u) << what;
+            EXPECT_TRUE(g_nest.second_after_first) << what << ": ran after the first command's callback";
+            EXPECT_EQ(g_nest.second_seen.block, second.block()) << what;
+            EXPECT_EQ(g_nest.second_seen.status, 0u) << what;
+            EXPECT_EQ(g_nest.first_thread, g_nest.second_thread) << what;
+            if (window) {
+                EXPECT_NE(g_nest.first_thread, GetCurrentThreadId()) << what;
+            } else {
+                EXPECT_EQ(g_nest.first_thread, GetCurrentThreadId()) << what;
+            }
+            EXPECT_EQ(settled_windows(), 0) << what;
+        }
+        lib.unload();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -76,6 +77,14 @@ public:
                                           Answer& into) = 0;
 };
 
+// A mutual exclusion the platform provides.
+class Lock {
+public:
+    virtual ~Lock() = default;
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
+};
+
 class AttributeSource : public Attributes {
 public:
     explicit AttributeSource(Machine& machine) : machine_(machine) {}
@@ -86,8 +95,9 @@ public:
     // stays valid until the next call of the same routine.
     const Descriptor* get(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
     const Descriptor* get_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
-    // The same answers copied into the caller's storage. Not for several
-    // threads at once: see SharedSource.
+    // The same answers in the caller's storage. Several threads may look up
+    // at once once the mode table is there (see share_modes): nothing else
+    // of this object changes.
     const Descriptor* lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key, Answer& into) override;
     const Descriptor* lookup_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
                                   Answer& into) override;
@@ -96,42 +106,34 @@ public:
     // every other group.
     uint32_t row_count(uint32_t group);
     const ModeTable& modes();
+    // Builds the mode table unless it is there, asking the machine without
+    // the lock and publishing the table under it.
+    void share_modes(Lock& lock);
 
 private:
-    // A value buffer: length word, up to kTextMax characters, NUL.
+    // The longest text: length word, up to kTextMax characters, NUL.
     static constexpr size_t kTextMax = 255;
-    struct Value {
-        alignas(4) std::array<uint8_t, 4 + kTextMax + 1> bytes{};
-    };
-    static_assert(sizeof(Value::bytes) == Answer::kValueMax);
+    static_assert(4 + kTextMax + 1 == Answer::kValueMax);
 
-    static void set_integer(Descriptor& d, Value& v, uint32_t n);
-    static void set_string(Descriptor& d, Value& v, std::string_view s);
-    void fill(Descriptor& d, uint32_t group, uint32_t attr, uint32_t row);
+    static void set_integer(Answer& into, uint32_t n);
+    static void set_string(Answer& into, std::string_view s);
+    void fill(Answer& into, uint32_t group, uint32_t attr, uint32_t row);
+    void build_modes(ModeTable& table, uint32_t& rows);
 
     Machine& machine_;
-    bool built_ = false;
+    std::atomic<bool> built_{false};
     ModeTable table_{};
     uint32_t mode_rows_ = 0;
-    Descriptor result_{};
-    Value result_value_;
-    Descriptor next_{};
-    Value next_value_;
-};
-
-// A mutual exclusion the platform provides.
-class Lock {
-public:
-    virtual ~Lock() = default;
-    virtual void lock() = 0;
-    virtual void unlock() = 0;
+    Answer get_;
+    Answer next_;
 };
 
 // One attribute source for every thread of the process (the command window
 // thread and the provider's threads calling the query interface and the
-// attribute routines directly): each lookup and the copy of its answer are
-// one step under the lock, so no caller sees a value that another one is
-// still filling in.
+// attribute routines directly): each answer is made in the caller's own
+// storage, and the lock is held only to publish the mode table, never
+// while the machine is asked (a slow monitor request holds up no lookup of
+// another group).
 class SharedSource : public Attributes {
 public:
     SharedSource(AttributeSource& source, Lock& lock) : source_(source), lock_(lock) {}

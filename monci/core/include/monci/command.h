@@ -125,6 +125,9 @@ public:
     // Whether fn can be called as the response callback, as far as the
     // platform can tell.
     virtual bool callable(uint32_t fn) = 0;
+    // The provider's memory may have changed since it was last checked
+    // (a new command, a new call): what is known of it is forgotten.
+    virtual void fresh() {}
     // Calls the response callback at fn with the confirm record.
     virtual void respond(uint32_t fn, ConfirmRecord* confirm) = 0;
     // One trace line (with its line feed).
