@@ -70,12 +70,42 @@ struct Identity {
 std::optional<Identity> IdentityOf(std::string path) {
     if (path.size() == 2 && path[1] == ':') path += '\\';  // a drive root
     // Access 0 reads only the attributes; folders open with backup
-    // semantics (NT; Windows 95/98 refuse folders).
+    // semantics (NT only).
     hvx::edge::unique_file f(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!f || !GetFileInformationByHandle(f.get(), &info)) return std::nullopt;
     return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// The probe that Windows 95/98, which open no folder, tell folders apart
+// by: made in the folder to be deleted and looked for through the guarded
+// names. One fixed name, so that a call after a crash finds and removes the
+// probe an interrupted one left.
+constexpr char kProbeName[] = "\\~hvprobe.tmp";
+
+// True when a probe made in `path` shows through one of `folders`. A path
+// that is no folder has nothing to delete; one where no probe can be made
+// is taken for guarded.
+bool ReachesByProbe(const std::string& path, std::vector<std::string>& folders, hvx::mb::LeadByte lead) {
+    const DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    // Every name is made before the probe, so that a failed allocation
+    // never abandons the call with the probe in place.
+    const std::string probe = std::string(hvx::mb::StripTrailingSeparators(path, lead)) + kProbeName;
+    // A probe that an interrupted call left under a guarded name goes first.
+    for (std::string& f : folders) {
+        f += kProbeName;
+        DeleteFileA(f.c_str());
+    }
+    const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(h);
+    bool seen = false;
+    for (const std::string& f : folders) seen = seen || GetFileAttributesA(f.c_str()) != INVALID_FILE_ATTRIBUTES;
+    DeleteFileA(probe.c_str());
+    return seen;
 }
 
 }  // namespace
@@ -87,17 +117,21 @@ bool ReachesByIdentity(const std::string& path, const std::vector<std::string>& 
     if (full.size() < 2 || full[1] != ':') return true;
     const char root[] = {full[0], ':', '\\', 0};
     if (GetDriveTypeA(root) == DRIVE_REMOTE) return true;
-    const std::optional<Identity> id = IdentityOf(path);
-    if (!id) return false;
+    // Each guarded folder, then each folder above it up to its root.
+    std::vector<std::string> above;
     for (const std::string& folder : folders) {
-        // The folder, then each folder above it up to its root.
         for (std::string_view f = folder; !f.empty();) {
-            if (IdentityOf(std::string(f)) == id) return true;
+            above.emplace_back(f);
             const size_t cut = hvx::mb::FindLast(f, '\\', lead);
             if (cut == std::string_view::npos) break;
             f = f.substr(0, cut);
         }
     }
+    if (!State().IsNt()) return ReachesByProbe(path, above, lead);
+    const std::optional<Identity> id = IdentityOf(path);
+    if (!id) return false;
+    for (const std::string& f : above)
+        if (IdentityOf(f) == id) return true;
     return false;
 }
 
