@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <cctype>
+
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -171,7 +173,13 @@ protected:
             ASSERT_EQ(RunChild(call, 0, log, arg), 0u) << call;
         }
         const std::string clean = Snapshot(keys);
-        EXPECT_NE(clean.find(mustHold), std::string::npos) << clean;
+        // Registry value names hold their first spelling ("PATH" or "Path"
+        // by the prefix's history): the search ignores case.
+        auto upper = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return t;
+        };
+        EXPECT_NE(upper(clean).find(upper(mustHold)), std::string::npos) << clean;
         for (const std::string& f : {std::string("c:"), stage::WinDir()})
             for (const std::string& n : stage::List(f))
                 EXPECT_FALSE(IsLeftover(n) && _strnicmp(n.c_str(), "~De", 3) != 0)
