@@ -78,33 +78,59 @@ std::optional<Identity> IdentityOf(std::string path) {
     return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
+// Calls `hit` with each of `folders`, then each folder above it up to its
+// root; true at the first that `hit` answers true for.
+bool AnyOrAbove(const std::vector<std::string>& folders, hvx::mb::LeadByte lead,
+                bool (*hit)(std::string_view folder, void* context), void* context) {
+    for (const std::string& folder : folders) {
+        for (std::string_view f = folder; !f.empty();) {
+            if (hit(f, context)) return true;
+            const size_t cut = hvx::mb::FindLast(f, '\\', lead);
+            if (cut == std::string_view::npos) break;
+            f = f.substr(0, cut);
+        }
+    }
+    return false;
+}
+
 // The probe that Windows 95/98, which open no folder, tell folders apart
 // by: made in the folder to be deleted and looked for through the guarded
 // names. One fixed name, so that a call after a crash finds and removes the
 // probe an interrupted one left.
 constexpr char kProbeName[] = "\\~hvprobe.tmp";
 
-// True when a probe made in `path` shows through one of `folders`. A path
-// that is no folder has nothing to delete; one where no probe can be made
-// is taken for guarded.
-bool ReachesByProbe(const std::string& path, std::vector<std::string>& folders, hvx::mb::LeadByte lead) {
+// The probe's path in `folder`, in `out` (no allocation: nothing can
+// abandon the call while the probe is there); false when it does not fit.
+bool ProbeIn(std::string_view folder, char (&out)[MAX_PATH]) {
+    if (folder.size() + sizeof kProbeName > sizeof out) return false;
+    std::memcpy(out, folder.data(), folder.size());
+    std::memcpy(out + folder.size(), kProbeName, sizeof kProbeName);
+    return true;
+}
+
+// True when a probe made in `path` shows through one of `folders` or a
+// folder above one. A path that is no folder has nothing to delete; one
+// where no probe can be made is taken for guarded.
+bool ReachesByProbe(const std::string& path, const std::vector<std::string>& folders, hvx::mb::LeadByte lead) {
     const DWORD attrs = GetFileAttributesA(path.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    // Every name is made before the probe, so that a failed allocation
-    // never abandons the call with the probe in place.
-    const std::string probe = std::string(hvx::mb::StripTrailingSeparators(path, lead)) + kProbeName;
+    char probe[MAX_PATH];
+    if (!ProbeIn(hvx::mb::StripTrailingSeparators(path, lead), probe)) return true;
     // A probe that an interrupted call left under a guarded name goes first.
-    for (std::string& f : folders) {
-        f += kProbeName;
-        DeleteFileA(f.c_str());
-    }
-    const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    AnyOrAbove(folders, lead, [](std::string_view f, void*) {
+        char name[MAX_PATH];
+        if (ProbeIn(f, name)) DeleteFileA(name);
+        return false;
+    }, nullptr);
+    const HANDLE h = CreateFileA(probe, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (h == INVALID_HANDLE_VALUE) return true;
     CloseHandle(h);
-    bool seen = false;
-    for (const std::string& f : folders) seen = seen || GetFileAttributesA(f.c_str()) != INVALID_FILE_ATTRIBUTES;
-    DeleteFileA(probe.c_str());
+    const bool seen = AnyOrAbove(folders, lead, [](std::string_view f, void*) {
+        char name[MAX_PATH];
+        return ProbeIn(f, name) && GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
+    }, nullptr);
+    DeleteFileA(probe);
     return seen;
 }
 
@@ -117,22 +143,11 @@ bool ReachesByIdentity(const std::string& path, const std::vector<std::string>& 
     if (full.size() < 2 || full[1] != ':') return true;
     const char root[] = {full[0], ':', '\\', 0};
     if (GetDriveTypeA(root) == DRIVE_REMOTE) return true;
-    // Each guarded folder, then each folder above it up to its root.
-    std::vector<std::string> above;
-    for (const std::string& folder : folders) {
-        for (std::string_view f = folder; !f.empty();) {
-            above.emplace_back(f);
-            const size_t cut = hvx::mb::FindLast(f, '\\', lead);
-            if (cut == std::string_view::npos) break;
-            f = f.substr(0, cut);
-        }
-    }
-    if (!State().IsNt()) return ReachesByProbe(path, above, lead);
-    const std::optional<Identity> id = IdentityOf(path);
-    if (!id) return false;
-    for (const std::string& f : above)
-        if (IdentityOf(f) == id) return true;
-    return false;
+    if (!State().IsNt()) return ReachesByProbe(path, folders, lead);
+    std::optional<Identity> id = IdentityOf(path);
+    return id && AnyOrAbove(folders, lead, [](std::string_view f, void* id) {
+        return IdentityOf(std::string(f)) == *static_cast<std::optional<Identity>*>(id);
+    }, &id);
 }
 
 bool IsGuardedFolder(const std::string& path) {
