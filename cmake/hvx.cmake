@@ -91,7 +91,7 @@ if(HVX_WIN32)
     add_compile_options(${HVX_SHIP_CODE_OPTIONS})
     # Smaller code: no SSE needs a 16-byte stack, switches as compare
     # chains, small functions inlined only where it pays.
-    add_compile_options(-mpreferred-stack-boundary=2 -fno-jump-tables
+    add_compile_options(-mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables
       -fno-inline-small-functions)
     # The library's check messages, which the runtime never reads, as one
     # empty text; and the code optimised for size before speed.
