@@ -21,6 +21,13 @@ RegData DwordData(uint32_t value) {
     return d;
 }
 
+Action::Action() = default;
+Action::Action(const Action&) = default;
+Action::Action(Action&&) noexcept = default;
+Action& Action::operator=(const Action&) = default;
+Action& Action::operator=(Action&&) noexcept = default;
+Action::~Action() = default;
+
 Action CreateKey(std::string key) {
     Action a;
     a.kind = Action::Kind::kCreateKey;

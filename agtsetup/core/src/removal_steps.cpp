@@ -194,7 +194,7 @@ constexpr Row kDmiSpRest[] = {
     {kSystemFile, "HVXCI.DLL"},
     {kSystemFile, "MONCI.DLL"},
     {kFolderPath, "C:\\DMI"},
-    {kTree, "SOFTWARE\\INTEL\\DMI Explorer"},
+    {kTree, keys::kDmiExplorer},
     {kTree, "SOFTWARE\\INTEL\\dmi 2.0 sdk"},
     {kTree, keys::kAppPaths, "idmi.exe"},
     {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\ntslservice"},

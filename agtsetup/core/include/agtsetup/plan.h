@@ -64,6 +64,15 @@ struct Action {
     bool create = false;
     uint32_t ms = 0;
 
+    // Defined in plan.cpp: one copy of the code that builds, moves and
+    // frees the five texts serves every plan.
+    Action();
+    Action(const Action&);
+    Action(Action&&) noexcept;
+    Action& operator=(const Action&);
+    Action& operator=(Action&&) noexcept;
+    ~Action();
+
     bool operator==(const Action&) const = default;
 };
 
