@@ -100,6 +100,9 @@ if(HVX_WIN32)
     # Library templates stay shared between files instead of each file
     # keeping its own specialised copies, and little is inlined.
     add_compile_options(-fno-ipa-sra -finline-limit=2)
+    # Loop-invariant values are not hoisted out of loops: the values they
+    # would keep in registers or stack slots cost more code than they save.
+    add_compile_options(-fno-tree-loop-im)
     set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "" FORCE)
     # The shipped program reads its texts from its own STRINGTABLE only.
     add_compile_definitions(HVX_NO_BUILTIN_MESSAGES)
