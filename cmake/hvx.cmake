@@ -89,8 +89,9 @@ if(HVX_WIN32)
     # runtime/: no exception runtime, no RTTI, no unwind tables, no locks
     # around function-local statics (the runtime has none).
     add_compile_options(${HVX_SHIP_CODE_OPTIONS})
-    # Smaller code: no SSE needs a 16-byte stack, switches as compare
-    # chains, small functions inlined only where it pays.
+    # Smaller code: no SSE needs a 16-byte stack, data aligned as its type
+    # (no table of 32 bytes or more moved to a 32-byte boundary), switches
+    # as compare chains, small functions inlined only where it pays.
     add_compile_options(-mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables
       -fno-inline-small-functions)
     # The library's check messages, which the runtime never reads, as one
