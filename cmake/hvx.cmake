@@ -89,9 +89,10 @@ if(HVX_WIN32)
     # runtime/: no exception runtime, no RTTI, no unwind tables, no locks
     # around function-local statics (the runtime has none).
     add_compile_options(${HVX_SHIP_CODE_OPTIONS})
-    # Smaller code: no SSE needs a 16-byte stack, switches as compare
-    # chains, small functions inlined only where it pays.
-    add_compile_options(-mpreferred-stack-boundary=2 -fno-jump-tables
+    # Smaller code: no SSE needs a 16-byte stack, data aligned as its type
+    # (no table of 32 bytes or more moved to a 32-byte boundary), switches
+    # as compare chains, small functions inlined only where it pays.
+    add_compile_options(-mpreferred-stack-boundary=2 -malign-data=abi -fno-jump-tables
       -fno-inline-small-functions)
     # The library's check messages, which the runtime never reads, as one
     # empty text; and the code optimised for size before speed.
@@ -100,6 +101,9 @@ if(HVX_WIN32)
     # Library templates stay shared between files instead of each file
     # keeping its own specialised copies, and little is inlined.
     add_compile_options(-fno-ipa-sra -finline-limit=2)
+    # Loop-invariant values are not hoisted out of loops: the values they
+    # would keep in registers or stack slots cost more code than they save.
+    add_compile_options(-fno-tree-loop-im)
     set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "" FORCE)
     # The shipped program reads its texts from its own STRINGTABLE only.
     add_compile_definitions(HVX_NO_BUILTIN_MESSAGES)

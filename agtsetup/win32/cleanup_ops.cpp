@@ -42,9 +42,8 @@ std::vector<std::string> GuardedFolders() {
         AddGuarded(out, win + "\\SYSTEM");
         AddGuarded(out, win + "\\SYSTEM32");
     }
-    const char* cv = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
     for (const char* value : {"ProgramFilesDir", "ProgramFilesPath", "CommonFilesDir"})
-        if (auto dir = ReadString(HKEY_LOCAL_MACHINE, cv, value, true)) AddGuarded(out, *dir);
+        if (auto dir = ReadString(HKEY_LOCAL_MACHINE, keys::kCurrentVersion, value, true)) AddGuarded(out, *dir);
     char env[MAX_PATH];
     DWORD n = GetEnvironmentVariableA("ProgramFiles", env, sizeof env);
     if (n > 0 && n < sizeof env) AddGuarded(out, std::string(env, n));

@@ -13,7 +13,6 @@ struct BrowserRow {
     const char* data;
     Nul nul;
 };
-constexpr const char* kBrowserKey = "SOFTWARE\\INTEL\\DMI Explorer";
 constexpr BrowserRow kBrowserRows[] = {
     {"1.11", nullptr, "", Nul::kCounted},
     {"Local Machine", "Address", "", Nul::kNotCounted},
@@ -97,7 +96,7 @@ DmiSpPlan DmiSpPlanFor(std::string_view root, std::string_view alerterFolder,
 
     // A key-only row has no value name.
     for (const BrowserRow& row : kBrowserRows)
-        Put(reg, Join(kBrowserKey, "\\") + row.subkey, row.name,
+        Put(reg, Join(keys::kDmiExplorer, "\\") + row.subkey, row.name,
             TextData(row.data, row.nul));
     for (const SpRow& row : kSpRows)
         Put(reg, Join(kSpKey, "\\") + row.subkey, row.name,

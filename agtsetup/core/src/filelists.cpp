@@ -8,67 +8,64 @@ namespace {
 
 using F = Folder;
 
-// alignas(4): no table starts on the 32-byte boundary the compiler would
-// give a table of 32 bytes or more, and the library keeps no gaps.
-
-alignas(4) constexpr FileRow webUnit[] = {{F::Windows, "HVXWEBU.DLL"}};
+constexpr FileRow webUnit[] = {{F::Windows, "HVXWEBU.DLL"}};
 
 // HVXHCI, data source, rights watch, PC card; the I2C DLL.
-alignas(4) constexpr FileRow oldDlls[] = {
+constexpr FileRow oldDlls[] = {
     {F::System, "HVXHCI.DLL"},   {F::System, "HVXDSRC.DLL"}, {F::System, "HVXRWTCH.DLL"},
     {F::System, "HVXPCARD.DLL"}, {F::Windows, "HVXI2C.DLL"},
 };
 // Alerter, trap test, inventory collector, agent DLL, agent initialisation.
-alignas(4) constexpr FileRow oldProgsNt[] = {
+constexpr FileRow oldProgsNt[] = {
     {F::System, "HVXALERT.EXE"}, {F::System, "HVXTRAP.EXE"}, {F::System, "COLLECT.EXE"},
     {F::System, "HVXAGENT.DLL"}, {F::System, "HVXAGINI.DLL"},
 };
-alignas(4) constexpr FileRow oldProgs9x[] = {
+constexpr FileRow oldProgs9x[] = {
     {F::Windows, "HVXALERT.EXE"}, {F::Windows, "HVXTRAP.EXE"},
     {F::Windows, "HVXAGENT.DLL"}, {F::Windows, "HVXAGINI.DLL"},
 };
 // Monitor instrumentation and component instrumentation DLL.
-alignas(4) constexpr FileRow pervueCi[] = {{F::System, "MONCI.DLL"}, {F::System, "HVXCI.DLL"}};
+constexpr FileRow pervueCi[] = {{F::System, "MONCI.DLL"}, {F::System, "HVXCI.DLL"}};
 // DMI instrumentation program and its event DLL.
-alignas(4) constexpr FileRow pervueDmiNt[] = {{F::System, "HVXDMI.EXE"}, {F::System, "HVXDMIEV.DLL"}};
-alignas(4) constexpr FileRow pervueDmi9x[] = {{F::Windows, "HVXDMI.EXE"}, {F::Windows, "HVXDMIEV.DLL"}};
+constexpr FileRow pervueDmiNt[] = {{F::System, "HVXDMI.EXE"}, {F::System, "HVXDMIEV.DLL"}};
+constexpr FileRow pervueDmi9x[] = {{F::Windows, "HVXDMI.EXE"}, {F::Windows, "HVXDMIEV.DLL"}};
 
-alignas(4) constexpr FileRow shared9x[] = {
+constexpr FileRow shared9x[] = {
     {F::Windows, "HVXALERT.EXE"}, {F::Windows, "HVXAGENT.DLL"}, {F::Windows, "HVXAGINI.DLL"},
 };
-alignas(4) constexpr FileRow sharedNt[] = {
+constexpr FileRow sharedNt[] = {
     {F::System, "HVXALERT.EXE"}, {F::System, "HVXTRAP.EXE"}, {F::System, "COLLECT.EXE"},
     {F::System, "HVXAGENT.DLL"}, {F::System, "HVXAGINI.DLL"},
 };
-alignas(4) constexpr FileRow sharedSystem[] = {
+constexpr FileRow sharedSystem[] = {
     {F::System, "HVXHCI.DLL"},           {F::System, "HVXDSRC.DLL"},
     {F::System, "HVXRWTCH.DLL"},         {F::System, "HVXPCARD.DLL"},
     {F::System, "HVXCI.DLL"},            {F::System, "IOSUBSYS\\HVXIDE.VXD"},
     {F::System, "IOSUBSYS\\HVXSCSI.VXD"}, {F::System, "IOSUBSYS\\HVXDFP.VXD"},
 };
-alignas(4) constexpr FileRow intelClient[] = {
+constexpr FileRow intelClient[] = {
     {F::System, "DMIAPI32.DLL"}, {F::System, "WCDMI.DLL"},
     {F::System, "WCDMICE.DLL"},  {F::System, "WDMIUTIL.DLL"},
 };
 // BIOS server program; BIOS DLL and driver.
-alignas(4) constexpr FileRow biosNt[] = {
+constexpr FileRow biosNt[] = {
     {F::WindowsSystem, "HVXBIOSS.EXE"}, {F::System, "HVXBIOS.DLL"}, {F::System, "HVXBIOS.SYS"},
 };
-alignas(4) constexpr FileRow bios9x[] = {
+constexpr FileRow bios9x[] = {
     {F::System, "HVXBIOS.DLL"}, {F::System, "HVXBIOS.VXD"}, {F::System, "HVXBIOS.386"},
     {F::Windows, "HVXBIOSW.EXE"},
 };
-alignas(4) constexpr FileRow eccHelp[] = {{F::WindowsHelp, "NEXMGMT.GID"}};
+constexpr FileRow eccHelp[] = {{F::WindowsHelp, "NEXMGMT.GID"}};
 // Help, contents, index and full-text search files; the manager's DLL and
 // program.
-alignas(4) constexpr FileRow hcm[] = {
+constexpr FileRow hcm[] = {
     {F::Windows, "Help\\NEXMGMT.HLP"}, {F::Windows, "Help\\NEXMGMT.CNT"},
     {F::Windows, "Help\\NEXMGMT.GID"}, {F::Windows, "Help\\NEXMGMT.FTS"},
     {F::Windows, "SYSTEM\\HVXHCM.DLL"}, {F::Windows, "HVXHCM.EXE"},
 };
-alignas(4) constexpr FileRow winRtHcm[] = {{F::WindowsSys32, "HVXHCM.DLL"}};
+constexpr FileRow winRtHcm[] = {{F::WindowsSys32, "HVXHCM.DLL"}};
 // Browser help and programs, databases, MIF files of "mifs", "backup", "db".
-alignas(4) constexpr FileRow svaDmi[] = {
+constexpr FileRow svaDmi[] = {
     {F::DmiPath, "BROWSER.HLP"},       {F::DmiPath, "BROWSER.EXE"},
     {F::DmiPath, "DMISL.EXE"},         {F::DmiPath, "MIFCHECK.EXE"},
     {F::DmiPath, "DMIINST.EXE"},       {F::DmiPath, "SVADMI.EXE"},
@@ -80,17 +77,17 @@ alignas(4) constexpr FileRow svaDmi[] = {
     {F::DmiPath, "backup\\SVA.MIF"},   {F::DmiPath, "backup\\SVASYS.MIF"},
 };
 // Service layer, API and instrumentation DLLs.
-alignas(4) constexpr FileRow svaSystem[] = {
+constexpr FileRow svaSystem[] = {
     {F::System, "SVASL32.DLL"},  {F::System, "SVAAPI32.DLL"}, {F::System, "SVAMI32.DLL"},
     {F::System, "SVACI32.DLL"},  {F::System, "SVAEVT32.DLL"}, {F::System, "SVADB32.DLL"},
     {F::System, "SVAMIF32.DLL"}, {F::System, "SVAIDX32.DLL"}, {F::System, "SVABIOS.DLL"},
     {F::System, "SVASYS.DLL"},   {F::System, "SVAUTIL.DLL"},  {F::System, "SVAMSG.DLL"},
     {F::System, "MONCI.DLL"},
 };
-alignas(4) constexpr FileRow deskInf[] = {{F::Windows, "INF\\HVXDMI.INF"}, {F::Windows, "INF\\HVXDMI.REG"}};
+constexpr FileRow deskInf[] = {{F::Windows, "INF\\HVXDMI.INF"}, {F::Windows, "INF\\HVXDMI.REG"}};
 
 // In the order of FileSet.
-alignas(4) constexpr FileList bySet[] = {
+constexpr FileList bySet[] = {
     webUnit,   oldDlls, oldProgsNt, oldProgs9x, pervueCi,  pervueDmiNt, pervueDmi9x,
     shared9x,  sharedNt, sharedSystem, intelClient, biosNt, bios9x,     eccHelp,
     hcm,       winRtHcm, svaDmi,    svaSystem,  deskInf,

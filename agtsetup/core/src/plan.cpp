@@ -21,33 +21,40 @@ RegData DwordData(uint32_t value) {
     return d;
 }
 
-Action CreateKey(std::string key) {
+Action::Action() = default;
+Action::Action(const Action&) = default;
+Action::Action(Action&&) noexcept = default;
+Action& Action::operator=(const Action&) = default;
+Action& Action::operator=(Action&&) noexcept = default;
+Action::~Action() = default;
+
+Action CreateKey(std::string_view key) {
     Action a;
     a.kind = Action::Kind::kCreateKey;
-    a.key = std::move(key);
+    a.key = key;
     return a;
 }
 
-Action WriteValue(std::string key, std::string name, RegData data) {
+Action WriteValue(std::string_view key, std::string_view name, RegData data) {
     Action a;
     a.kind = Action::Kind::kWriteValue;
-    a.key = std::move(key);
-    a.name = std::move(name);
+    a.key = key;
+    a.name = name;
     a.data = std::move(data);
     a.create = true;
     return a;
 }
 
-Action RegSzNul(std::string key, std::string name, std::string_view text) {
-    return WriteValue(std::move(key), std::move(name), TextData(text, Nul::kCounted));
+Action RegSzNul(std::string_view key, std::string_view name, std::string_view text) {
+    return WriteValue(key, name, TextData(text, Nul::kCounted));
 }
 
-Action RegSzLen(std::string key, std::string name, std::string_view text) {
-    return WriteValue(std::move(key), std::move(name), TextData(text, Nul::kNotCounted));
+Action RegSzLen(std::string_view key, std::string_view name, std::string_view text) {
+    return WriteValue(key, name, TextData(text, Nul::kNotCounted));
 }
 
-Action RegDword(std::string key, std::string name, uint32_t value) {
-    return WriteValue(std::move(key), std::move(name), DwordData(value));
+Action RegDword(std::string_view key, std::string_view name, uint32_t value) {
+    return WriteValue(key, name, DwordData(value));
 }
 
 }  // namespace agt

@@ -2,10 +2,6 @@
 // and file lists of each step, in the order the step removes them, and the
 // steps of each hook. A row is one planner call (removal_steps.h); a key,
 // value or service more to remove is a row more here.
-//
-// The tables are declared alignas(4): the compiler would place every table
-// of 32 bytes or more on a 32-byte boundary, and the gaps would take room
-// in the library.
 #include "agtsetup/removal_steps.h"
 
 #include <iterator>
@@ -22,9 +18,9 @@ constexpr const char* kRunServices = keys::kRunServices;
 constexpr const char* kHalvex = keys::kHalvex;
 constexpr const char* kAlerter = keys::kAlerterService;
 
-alignas(4) constexpr Row kAlertSubkeysRows[] = {{kSubkeyTrees, kHalvex, "HVXALERT"}};
+constexpr Row kAlertSubkeysRows[] = {{kSubkeyTrees, kHalvex, "HVXALERT"}};
 
-alignas(4) constexpr Row kStopWebAgentsRows[] = {
+constexpr Row kStopWebAgentsRows[] = {
     {kStop | kNtOnly, "HvxWebMgmt"},
     {kSleep | kNtOnly, uint16_t{4000}},
     {kStop | kNtOnly, "HvxWebDMI"},
@@ -38,7 +34,7 @@ alignas(4) constexpr Row kStopWebAgentsRows[] = {
     {kFiles, F::kWebUnitDll},
 };
 
-alignas(4) constexpr Row kWebAgentsRows[] = {
+constexpr Row kWebAgentsRows[] = {
     {kServiceFolder, "hvxWebMgmt"},
     {kTree, kServices, "hvxWebDmi\\Parameters"},
     {kServiceFolder, "hvxWebDmi"},
@@ -55,7 +51,7 @@ alignas(4) constexpr Row kWebAgentsRows[] = {
 
 // The snap-in's own key goes once it holds nothing more than the two
 // deleted before it.
-alignas(4) constexpr Row kWebSnapInRows[] = {
+constexpr Row kWebSnapInRows[] = {
     {kTree, kHalvex, "HvxDMIWebMgmt"},
     {kTree, kHalvex, "hvxSNMPWebMgmt"},
     {kTree, kHalvex, "Halvex Web SnapIn\\HvxDMIWebMgmt"},
@@ -63,19 +59,19 @@ alignas(4) constexpr Row kWebSnapInRows[] = {
     {kPrune, kHalvex, "Halvex Web SnapIn"},
 };
 
-alignas(4) constexpr Row kWebSnapInKeysRows[] = {
+constexpr Row kWebSnapInKeysRows[] = {
     {kTree, kHalvex, "HvxDMIWebMgmt"},
     {kTree, kHalvex, "Halvex Web SnapIn"},
 };
 
-alignas(4) constexpr Row kOldAgentFilesRows[] = {
+constexpr Row kOldAgentFilesRows[] = {
     {kFiles, F::kOldAgentDlls},
     {kFiles | kNtOnly, F::kOldAgentProgramsNt},
     {kFiles | k9xOnly, F::kOldAgentPrograms9x},
     {kProgramFilesFolder, "\\Halvex\\Halvex Management Agents for Windows "},
 };
 
-alignas(4) constexpr Row kOldPervueAgentsRows[] = {
+constexpr Row kOldPervueAgentsRows[] = {
     {kWindowsFile, "AGTSETUP.DLL"},
     {kProgramFilesFolder, "\\Halvex\\Pervue Agents for Windows "},
     {kFiles, F::kPervueInstrumentation},
@@ -83,9 +79,9 @@ alignas(4) constexpr Row kOldPervueAgentsRows[] = {
     {kFiles | k9xOnly, F::kPervueDmiPrograms9x},
 };
 
-alignas(4) constexpr Row kInt15VxdKeyRows[] = {{kKey | k9xOnly, "System\\CurrentControlSet\\Services\\VxD\\HVXINT15"}};
+constexpr Row kInt15VxdKeyRows[] = {{kKey | k9xOnly, "System\\CurrentControlSet\\Services\\VxD\\HVXINT15"}};
 
-alignas(4) constexpr Row kSharedDllEntriesRows[] = {
+constexpr Row kSharedDllEntriesRows[] = {
     {kSharedCounts | k9xOnly, F::kSharedAgentFiles9x},
     {kSharedCounts | kNtOnly, F::kSharedAgentFilesNt},
     {kSharedCounts, F::kSharedSystemFiles},
@@ -93,7 +89,7 @@ alignas(4) constexpr Row kSharedDllEntriesRows[] = {
     {kFiles, F::kIntelDmiClientFiles},
 };
 
-alignas(4) constexpr Row kBiosServiceRows[] = {
+constexpr Row kBiosServiceRows[] = {
     {kStopDelete | kNtOnly, "HvxBios"},
     {kDrop | kNtOnly, kAlerter, "DependOnGroup"},
     {kDrop | kNtOnly, kAlerter, "DependOnService"},
@@ -101,7 +97,7 @@ alignas(4) constexpr Row kBiosServiceRows[] = {
     {kFiles | k9xOnly, F::kBiosFiles9x},
 };
 
-alignas(4) constexpr Row kEccAlertSettingsRows[] = {
+constexpr Row kEccAlertSettingsRows[] = {
     {kDrop, kAlerter, "EccAlertUserMsg"},
     {kDrop, kAlerter, "ECCMemoryAlertMsg"},
     {kDrop, kAlerter, "ECCPollErrNumThreshhold"},
@@ -110,27 +106,27 @@ alignas(4) constexpr Row kEccAlertSettingsRows[] = {
     {kFiles, F::kEccHelpIndex},
 };
 
-alignas(4) constexpr Row kHwComponentManagerRows[] = {{kKill, "HVXHCM.EXE"}, {kKill, "HVXALERT.EXE"}};
-alignas(4) constexpr Row kHcmFilesAndKeys[] = {
+constexpr Row kHwComponentManagerRows[] = {{kKill, "HVXHCM.EXE"}, {kKill, "HVXALERT.EXE"}};
+constexpr Row kHcmFilesAndKeys[] = {
     {kFiles, F::kHwComponentManager},
     {kKey, keys::kHcm, "1.00\\CPUThermalPollFreq"},
     {kKey, keys::kHcm, "1.00\\IDEDFPPollFreq"},
     {kKey, keys::kHcm, "1.00"},
     {kKey, keys::kHcm},
 };
-alignas(4) constexpr Row kHcmStartup[] = {
+constexpr Row kHcmStartup[] = {
     {kDrop, kRunServices, "HalvexHwCompManager"},
     {kDrop, kRunServices, "HalvexAlerter"},
 };
 
-alignas(4) constexpr Row kWinRtRows[] = {{kStopDelete | kNtOnly, "WinRT"}};
-alignas(4) constexpr Row kIsaKeys[] = {{kKey, keys::kIsa, "1.00"}, {kKey, keys::kIsa}};
-alignas(4) constexpr Row kDriverKeys[] = {
+constexpr Row kWinRtRows[] = {{kStopDelete | kNtOnly, "WinRT"}};
+constexpr Row kIsaKeys[] = {{kKey, keys::kIsa, "1.00"}, {kKey, keys::kIsa}};
+constexpr Row kDriverKeys[] = {
     {kTree, kServices, "WinRT"},
     {kTree, "SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT"},
 };
 
-alignas(4) constexpr Row kStopAlerterAndSnmpRows[] = {
+constexpr Row kStopAlerterAndSnmpRows[] = {
     {kRun | k9xOnly, "SNMP.EXE -CLOSE"},
     {kRun | k9xOnly, "Hvxalert.exe -CLOSE"},
     {kRightsWatch | k9xOnly},
@@ -145,14 +141,14 @@ alignas(4) constexpr Row kStopAlerterAndSnmpRows[] = {
     {kStopDelete | kNtOnly, "hvxp6cpu"},
 };
 
-alignas(4) constexpr Row kDmiServiceLayerRows[] = {
+constexpr Row kDmiServiceLayerRows[] = {
     {kStopDelete | kNtOnly, "DMISL"},
     {kStopDelete | kNtOnly, "WIN32SL"},
     {kKill | k9xOnly, "DMISLAPP.EXE"},
     {kKill | k9xOnly, "WIN32SL.EXE"},
 };
 
-alignas(4) constexpr Row kDmiInstrumentationRows[] = {
+constexpr Row kDmiInstrumentationRows[] = {
     {kKill | k9xOnly, "DMISLAPP.EXE"},
     {kKill | k9xOnly, "Win32Sl.exe"},
     {kKill | k9xOnly, "HvxDmi.exe"},
@@ -164,27 +160,27 @@ alignas(4) constexpr Row kDmiInstrumentationRows[] = {
     {kDelete | kNtOnly, "WIN32SL"},
 };
 
-alignas(4) constexpr Row kDeskMgmtComponentRows[] = {
+constexpr Row kDeskMgmtComponentRows[] = {
     {kRun, "Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf"},
 };
 
 // "Installed\0" "0": the value name, a NUL, the text "0".
-alignas(4) constexpr Row kDeskMgmtRemovalRows[] = {
+constexpr Row kDeskMgmtRemovalRows[] = {
     {kRun, "rundll.exe setupx.dll,InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf"},
     {kSleep, uint16_t{3000}},
     {kWriteText, keys::kDeskMgmt, "INF\0DeskMgmt.Inf"},
     {kWriteText, keys::kDeskMgmt, "Installed\0" "0"},
     {kTree, "DesktopManagement"},
 };
-alignas(4) constexpr Row kDeskMgmtOptionalRows[] = {{kFiles, F::kDeskMgmtInfFiles}};
+constexpr Row kDeskMgmtOptionalRows[] = {{kFiles, F::kDeskMgmtInfFiles}};
 
-alignas(4) constexpr Row kIbmSvaRows[] = {{kFiles, F::kSvaSystemFiles}, {kTree, keys::kSva}};
+constexpr Row kIbmSvaRows[] = {{kFiles, F::kSvaSystemFiles}, {kTree, keys::kSva}};
 
-alignas(4) constexpr Row kDmiServiceProviderRows[] = {
+constexpr Row kDmiServiceProviderRows[] = {
     {kTree, keys::kUninstall, "INTEL DMISP2.0 with KORVEL DMI Instrumentation"},
     {kTree, keys::kUninstall, "Intel DMI 2.0 SP SDK v1.10"},
 };
-alignas(4) constexpr Row kDmiSpStartup[] = {
+constexpr Row kDmiSpStartup[] = {
     {kTree | k9xOnly, kRunServices, "DMISP"},
     {kDrop | k9xOnly, kRunServices, "WIN32SL"},
     {kDrop | k9xOnly, kRunServices, "HVXDMI"},
@@ -194,11 +190,11 @@ alignas(4) constexpr Row kDmiSpStartup[] = {
     {kSystemFile | kNtOnly, "HVXDMI.EXE"},
     {kDrop | kNtOnly, kRunServices, "ReadBios"},
 };
-alignas(4) constexpr Row kDmiSpRest[] = {
+constexpr Row kDmiSpRest[] = {
     {kSystemFile, "HVXCI.DLL"},
     {kSystemFile, "MONCI.DLL"},
     {kFolderPath, "C:\\DMI"},
-    {kTree, "SOFTWARE\\INTEL\\DMI Explorer"},
+    {kTree, keys::kDmiExplorer},
     {kTree, "SOFTWARE\\INTEL\\dmi 2.0 sdk"},
     {kTree, keys::kAppPaths, "idmi.exe"},
     {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\ntslservice"},
@@ -207,32 +203,32 @@ alignas(4) constexpr Row kDmiSpRest[] = {
     {kTree, keys::kAppPaths, "Win32Sl.exe"},
 };
 
-alignas(4) constexpr Row kPvmAgentRows[] = {
+constexpr Row kPvmAgentRows[] = {
     {kTree, "SOFTWARE\\HALVEX\\PVMAgent"},
     {kDrop, "SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT"},
 };
 
-alignas(4) constexpr Row kSettingsRows[] = {
+constexpr Row kSettingsRows[] = {
     {kTree, keys::kAlerterService},
     {kDrop, kRunServices, "HvxAlert"},
 };
 
 // The DMI settings, then each parent they leave without a subkey; a parent
 // with another subkey (or one that is absent) ends the pruning.
-alignas(4) constexpr Row kDmiSettingsRows[] = {
+constexpr Row kDmiSettingsRows[] = {
     {kTree, keys::kDesktopManagement, "DMI"},
     {kPrune, keys::kDesktopManagement},
     {kPrune, kHalvex},
 };
 
-alignas(4) constexpr Row kAlerterRegistrationRows[] = {
+constexpr Row kAlerterRegistrationRows[] = {
     {kTree, keys::kAlerterService},
     {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\system\\HVXALERT"},
     {kKey, keys::kAlerterAppPath},
     {kDrop, kRunServices, "HvxAlert"},
 };
 
-alignas(4) constexpr Row kClientDriverRows[] = {
+constexpr Row kClientDriverRows[] = {
     {kStopDelete, "ClntMgmt.Sys"},
     {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt"},
 };
@@ -248,9 +244,7 @@ using S = Step;
 
 }  // namespace
 
-// Aligned as its type, which every target accepts; explicit, so that the
-// table too stays off a 32-byte boundary.
-alignas(alignof(StepEntry)) constexpr StepEntry kSteps[kStepCount] = {
+constexpr StepEntry kSteps[kStepCount] = {
     Entry(S::kRemoveAlertSubkeys, kAlertSubkeysRows),
     Entry(S::kStopWebAgents, kStopWebAgentsRows),
     Entry(S::kRemoveWebAgents, kWebAgentsRows),
@@ -296,7 +290,7 @@ static_assert(InStepOrder(), "kSteps lists the steps in the order of Step");
 using H = Hook;
 using W = When;
 
-alignas(4) constexpr HookRow kHooks[] = {
+constexpr HookRow kHooks[] = {
     {H::kInstInitialize, W::kAlways, S::kRemoveAlertSubkeys},
     {H::kInstInitialize, W::kAlways, S::kStopWebAgents},
     {H::kInstInitialize, W::kRemoveDmi, S::kRemoveDmiInstrumentation},
@@ -345,13 +339,13 @@ alignas(4) constexpr HookRow kHooks[] = {
     {H::kUninstUnInitialize, W::kAlways, S::kRemoveAlerterRegistration},
 };
 
-alignas(4) constexpr const char* kDeviceKeys[] = {"\\PARAMETERS\\SECTION0", "\\PARAMETERS\\SECTION1", "\\PARAMETERS", ""};
-alignas(4) constexpr const char* kBrowserControls[] = {
+constexpr const char* kDeviceKeys[] = {"\\PARAMETERS\\SECTION0", "\\PARAMETERS\\SECTION1", "\\PARAMETERS", ""};
+constexpr const char* kBrowserControls[] = {
     "\\Win32\\iDmiEx\\ActiveDom.ocx", "\\Win32\\iDmiEx\\Dmi2Ex.ocx", "\\Win32\\iDmiEx\\DmiEdit.ocx",
     "\\Win32\\iDmiEx\\DmiList.ocx",   "\\Win32\\iDmiEx\\DmiTree.ocx",
 };
-alignas(4) constexpr const char* kSvaSubfolders[] = {"\\mifs", "\\db", "\\backup"};
-alignas(4) constexpr const char* kDiskDrivers[] = {"\\DRIVERS\\ATAPI.SYS", "\\DRIVERS\\ATDISK.SYS",
+constexpr const char* kSvaSubfolders[] = {"\\mifs", "\\db", "\\backup"};
+constexpr const char* kDiskDrivers[] = {"\\DRIVERS\\ATAPI.SYS", "\\DRIVERS\\ATDISK.SYS",
                                                    "\\DRIVERS\\SCSIDISK.SYS"};
 
 

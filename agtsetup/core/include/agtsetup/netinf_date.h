@@ -8,8 +8,8 @@
 
 namespace agt {
 
-inline constexpr const char* kNetServiceClassKey = "System\\CurrentControlSet\\Services\\Class\\NetService";
-inline constexpr const char* kHvxNetInf = "NETHVX2.INF";
+inline constexpr char kNetServiceClassKey[] = "System\\CurrentControlSet\\Services\\Class\\NetService";
+inline constexpr char kHvxNetInf[] = "NETHVX2.INF";
 inline constexpr size_t kDriverDateBytes = 260;
 
 // "%2d-%2d-%d" of month, day and year: 5 March 1999 is " 3- 5-1999".

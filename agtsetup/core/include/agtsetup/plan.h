@@ -64,6 +64,15 @@ struct Action {
     bool create = false;
     uint32_t ms = 0;
 
+    // Defined in plan.cpp: one copy of the code that builds, moves and
+    // frees the five texts serves every plan.
+    Action();
+    Action(const Action&);
+    Action(Action&&) noexcept;
+    Action& operator=(const Action&);
+    Action& operator=(Action&&) noexcept;
+    ~Action();
+
     bool operator==(const Action&) const = default;
 };
 
@@ -71,13 +80,14 @@ using ActionList = std::vector<Action>;
 
 // The registry actions of the registration plans, below HKEY_LOCAL_MACHINE:
 // a key created only, and values written into a key created when absent.
-Action CreateKey(std::string key);
-Action WriteValue(std::string key, std::string name, RegData data);
+// The names are copied here, not at each call.
+Action CreateKey(std::string_view key);
+Action WriteValue(std::string_view key, std::string_view name, RegData data);
 // REG_SZ with its terminating NUL counted.
-Action RegSzNul(std::string key, std::string name, std::string_view text);
+Action RegSzNul(std::string_view key, std::string_view name, std::string_view text);
 // REG_SZ written with the string length only (no NUL counted).
-Action RegSzLen(std::string key, std::string name, std::string_view text);
-Action RegDword(std::string key, std::string name, uint32_t value);
+Action RegSzLen(std::string_view key, std::string_view name, std::string_view text);
+Action RegDword(std::string_view key, std::string_view name, uint32_t value);
 
 // One line of text per action, for tests and traces, e.g.
 // "delete-tree HKLM\SOFTWARE\Halvex\PVMAgent".

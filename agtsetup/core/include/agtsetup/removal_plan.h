@@ -120,8 +120,8 @@ enum class Step : unsigned char {
 };
 
 // Where the AUTOEXEC.BAT rewrite works.
-inline constexpr const char* kAutoexecPath = "c:\\Autoexec.bat";
-inline constexpr const char* kAutoexecBackup = "c:\\Autoexec.bak";
+inline constexpr char kAutoexecPath[] = "c:\\Autoexec.bat";
+inline constexpr char kAutoexecBackup[] = "c:\\Autoexec.bak";
 
 RemovalPlan PlanStep(Step step, const MachineView& machine);
 
