@@ -27,7 +27,7 @@ std::string Join(const std::string& dir, const char* name) {
 
 void AddGuarded(std::vector<std::string>& out, const std::string& path) {
     if (path.empty()) return;
-    out.push_back(path);
+    out.push_back(std::string(path));
     if (auto brief = hvx::edge::ShortPath(path.c_str())) out.push_back(std::move(*brief));
 }
 

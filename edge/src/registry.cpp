@@ -34,7 +34,7 @@ std::vector<std::string> Names(HKEY root, const char* path, REGSAM access, bool 
         LONG rc = values ? RegEnumValueA(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr)
                          : RegEnumKeyExA(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr);
         if (rc != ERROR_SUCCESS) break;
-        names.emplace_back(name, len);
+        names.push_back(std::string(name, len));
     }
     return names;
 }

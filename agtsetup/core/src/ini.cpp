@@ -151,7 +151,7 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
     const Section* s = Find(section);
     if (!s) return keys;
     // Comments and "=value" lines without a name list no key.
-    for (size_t i : s->keyOrder) keys.push_back(s->entries[i].key);
+    for (size_t i : s->keyOrder) keys.push_back(std::string(s->entries[i].key));
     return keys;
 }
 
@@ -166,7 +166,7 @@ std::vector<std::string> IniFile::SectionLines(std::string_view section) const {
     std::vector<std::string> lines;
     const Section* s = Find(section);
     if (!s) return lines;
-    for (const Entry& e : s->entries) lines.push_back(e.line);
+    for (const Entry& e : s->entries) lines.push_back(std::string(e.line));
     return lines;
 }
 

@@ -269,7 +269,7 @@ std::vector<std::string> SvaFolderWalk(std::string_view dmiPath, std::string_vie
     // parent cut from a name the canonical form reads otherwise (a "\\?\"
     // prefix, a NUL in a component) may leave it without reaching it.
     while (!IsSameOrAncestor(current, netview, lead) && IsSameOrAncestor(netview, current, lead)) {
-        out.push_back(current);
+        out.push_back(std::string(current));
         std::string parent = CutAtLastBackslash(current, lead);
         if (parent.size() >= current.size() || parent.empty()) break;
         current = parent;

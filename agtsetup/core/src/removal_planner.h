@@ -125,7 +125,7 @@ public:
     // One more folder the guard keeps.
     void Protect(const std::string& folder) {
         Protected();
-        protected_.push_back(folder);
+        protected_.push_back(std::string(folder));
         protected_.push_back(m_.ShortPath(folder));
     }
     // The guard, on the path as written and as the system resolves it, and
