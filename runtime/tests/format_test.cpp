@@ -43,6 +43,7 @@ TEST(Format, IntegersTextsAndFlags) {
     SAME("[%c][%3c][%-3c]", 'a', 'b', 'c');
     SAME("%d %d", -2147483647 - 1, 2147483647);
     SAME("[%*d]", -6, 4);
+    SAME("[%.*s][%.*s][%.*d][%.*d]", 0, "abc", -1, "abc", 0, 0, -1, 0);   // 0 cuts all, below 0 none
     EXPECT_EQ(Ours("%q"), "<error>");
     EXPECT_EQ(Ours("%o", 8u), "<error>");
 }
