@@ -532,6 +532,13 @@ TEST(RemovalPlan, ProgramFolders) {
              m.Folder("C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center");
          },
          {"delete-folder C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center"}},
+        {"Windows NT 4.0: a stored folder of its own, not the default", OsFamily::kNt, 4,
+         [](FakeMachine& m) {
+             const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+             m.Text(key, "Common Programs", "%SystemRoot%\\Menus", 2);
+             m.Folder("C:\\WINDOWS\\Menus\\Halvex Information Center");
+         },
+         {"delete-folder C:\\WINDOWS\\Menus\\Halvex Information Center"}},
         {"other Windows NT versions: nothing", OsFamily::kNt, 5,
          [](FakeMachine& m) { m.Folder("C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center"); },
          {}},
