@@ -58,6 +58,7 @@ TEST(Format, FixedIsExact) {
         SAME("%.0f", v);
         SAME("[%10.3f][%-10.1f][%+.2f][% .2f][%010.2f][%#.0f]", v, v, v, v, v, v);
         SAME("%.20f", v);
+        for (int precision = 0; precision <= 18; ++precision) SAME("%.*f", precision, v);
     }
     SAME("%.2f %.2f %F", 1.0 / 0.0, -1.0 / 0.0, 1.0 / 0.0);
     // The size texts: megabytes / 1000 as collect writes them.
