@@ -493,3 +493,46 @@ TEST(FileLists, CountsAndFolders) {
 }
 
 } // namespace
+
+namespace {
+
+// Every file set by its number: how many files, the first and the last.
+TEST(FileSets, EachNumberNamesItsList) {
+    using agt::FileSet;
+    const struct {
+        FileSet set;
+        size_t count;
+        const char* first;
+        const char* last;
+    } rows[] = {
+        {FileSet::kWebUnitDll, 1, "HVXWEBU.DLL", "HVXWEBU.DLL"},
+        {FileSet::kOldAgentDlls, 5, "HVXHCI.DLL", "HVXI2C.DLL"},
+        {FileSet::kOldAgentProgramsNt, 5, "HVXALERT.EXE", "HVXAGINI.DLL"},
+        {FileSet::kOldAgentPrograms9x, 4, "HVXALERT.EXE", "HVXAGINI.DLL"},
+        {FileSet::kPervueInstrumentation, 2, "MONCI.DLL", "HVXCI.DLL"},
+        {FileSet::kPervueDmiProgramsNt, 2, "HVXDMI.EXE", "HVXDMIEV.DLL"},
+        {FileSet::kPervueDmiPrograms9x, 2, "HVXDMI.EXE", "HVXDMIEV.DLL"},
+        {FileSet::kSharedAgentFiles9x, 3, "HVXALERT.EXE", "HVXAGINI.DLL"},
+        {FileSet::kSharedAgentFilesNt, 5, "HVXALERT.EXE", "HVXAGINI.DLL"},
+        {FileSet::kSharedSystemFiles, 8, "HVXHCI.DLL", "IOSUBSYS\\HVXDFP.VXD"},
+        {FileSet::kIntelDmiClientFiles, 4, "DMIAPI32.DLL", "WDMIUTIL.DLL"},
+        {FileSet::kBiosFilesNt, 3, "HVXBIOSS.EXE", "HVXBIOS.SYS"},
+        {FileSet::kBiosFiles9x, 4, "HVXBIOS.DLL", "HVXBIOSW.EXE"},
+        {FileSet::kEccHelpIndex, 1, "NEXMGMT.GID", "NEXMGMT.GID"},
+        {FileSet::kHwComponentManager, 6, "Help\\NEXMGMT.HLP", "HVXHCM.EXE"},
+        {FileSet::kWinRtHcmDll, 1, "HVXHCM.DLL", "HVXHCM.DLL"},
+        {FileSet::kSvaDmiFiles, 18, "BROWSER.HLP", "backup\\SVASYS.MIF"},
+        {FileSet::kSvaSystemFiles, 13, "SVASL32.DLL", "MONCI.DLL"},
+        {FileSet::kDeskMgmtInfFiles, 2, "INF\\HVXDMI.INF", "INF\\HVXDMI.REG"},
+    };
+    for (const auto& r : rows) {
+        const agt::FileList list = agt::FilesOf(r.set);
+        SCOPED_TRACE(r.first);
+        ASSERT_EQ(list.size(), r.count);
+        EXPECT_STREQ(list.front().name, r.first);
+        EXPECT_STREQ(list.back().name, r.last);
+    }
+    EXPECT_TRUE(agt::FilesOf(static_cast<FileSet>(19)).empty());
+}
+
+}  // namespace

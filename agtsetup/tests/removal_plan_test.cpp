@@ -480,6 +480,28 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
         {"AUTOEXEC.BAT is rewritten on Windows 95/98 only", OsFamily::kWin9x, [](FakeMachine&) {},
          Step::kRestoreAutoexec, {"restore-autoexec c:\\Autoexec.bat c:\\Autoexec.bak"}},
         {"no AUTOEXEC.BAT rewrite on Windows NT", OsFamily::kNt, [](FakeMachine&) {}, Step::kRestoreAutoexec, {}},
+        // A silent run drops a SharedDLLs count below 2 only: 2 is another
+        // program's hold on the file.
+        {"silent: Int15 VxD count 1 goes", OsFamily::kWin9x,
+         [](FakeMachine& m) {
+             m.silent = true;
+             m.Dword(kSharedDlls, "C:\\WINDOWS\\SYSTEM\\hvxint15.vxd", 1);
+         },
+         Step::kReleaseInt15Count,
+         {"delete-value HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs : "
+          "C:\\WINDOWS\\SYSTEM\\hvxint15.vxd"}},
+        {"silent: Int15 VxD count 2 stays", OsFamily::kWin9x,
+         [](FakeMachine& m) {
+             m.silent = true;
+             m.Dword(kSharedDlls, "C:\\WINDOWS\\SYSTEM\\hvxint15.vxd", 2);
+         },
+         Step::kReleaseInt15Count, {}},
+        {"silent: client driver count 2 stays", OsFamily::kNt,
+         [](FakeMachine& m) {
+             m.silent = true;
+             m.Dword(kSharedDlls, "C:\\WINDOWS\\system32\\drivers\\clntmgmt.sys", 2);
+         },
+         Step::kProtectIdeDriverCounts, {}},
     };
     for (const StepRow& r : rows) {
         FakeMachine m(r.family);
@@ -510,6 +532,13 @@ TEST(RemovalPlan, ProgramFolders) {
              m.Folder("C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center");
          },
          {"delete-folder C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center"}},
+        {"Windows NT 4.0: a stored folder of its own, not the default", OsFamily::kNt, 4,
+         [](FakeMachine& m) {
+             const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+             m.Text(key, "Common Programs", "%SystemRoot%\\Menus", 2);
+             m.Folder("C:\\WINDOWS\\Menus\\Halvex Information Center");
+         },
+         {"delete-folder C:\\WINDOWS\\Menus\\Halvex Information Center"}},
         {"other Windows NT versions: nothing", OsFamily::kNt, 5,
          [](FakeMachine& m) { m.Folder("C:\\WINDOWS\\Profiles\\All Users\\Start Menu\\Programs\\Halvex Information Center"); },
          {}},

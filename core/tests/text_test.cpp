@@ -35,6 +35,9 @@ TEST(Text, CompareNoCaseOrdersFoldedToLowerCase) {
 }
 
 TEST(Text, CompareNoCaseOnAPrefixStopsAtNOrAtANul) {
+    // A view ends where its size says, whatever follows it in memory.
+    EXPECT_EQ(hvx::CompareNoCase("ab", std::string_view("abc", 2), 3), 0);
+    EXPECT_EQ(hvx::CompareNoCase(std::string_view("abc", 2), "ab", 3), 0);
     EXPECT_EQ(hvx::CompareNoCase("COMx", "com1", 3), 0);
     EXPECT_LT(hvx::CompareNoCase("AB", "abc", 3), 0);
     EXPECT_EQ(hvx::CompareNoCase(std::string_view("a\0x", 3), std::string_view("A\0y", 3), 3), 0);

@@ -235,6 +235,24 @@ TEST_F(FormA, KeyAttributeAnswersWithTheKeyValue) {
     EXPECT_EQ(m.fetches, 0) << "no attribute routine asked";
 }
 
+TEST_F(FormA, TheKeyOfTheAttributeAnswersWhereverItStands) {
+    setup(kCmdRowFirst, 3, 2, {3, 0x2468ACE0}, 1);   // key attributes 1 and 2
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(value_at_end(4), 0x2468ACE0u);
+    EXPECT_EQ(m.fetches, 0) << "no attribute routine asked";
+}
+
+TEST_F(FormA, ACountedStringKeyAnswersWithItsLengthWordAndText) {
+    setup(kCmdRowFirst, 3, 1, {0}, 1);
+    a.put32(area + kAreaListAt + 4, kTypeString);
+    a.put32(area + kAreaValuesAt, 3);
+    std::memcpy(a.at(area + kAreaValuesAt + 4), "XYZ", 3);
+    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(value_at_end(7), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(a.at(buffer + buffer_length - 3)), 3), "XYZ");
+    EXPECT_EQ(a.get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 7 - area);
+}
+
 TEST_F(FormA, FewBlockKeysChooseFormA) {
     for (uint32_t cmd : {kCmdRowGet, kCmdRowNext}) {
         setup(cmd, 3, 2, {2}, 1);

@@ -52,6 +52,33 @@ std::vector<Case> cases() {
         {"no source at all", bad_checksum(), 0, {}, {}, true},
     };
     for (const EdidCase& e : edid_cases()) c.push_back({e.name, make_record(e.edid), 0, kDriver, e.want, false});
+    // Each established timing bit alone names its one mode.
+    const struct {
+        const char* name;
+        uint8_t b35, b36, b37;
+        Want want;
+    } bits[] = {
+        {"byte 36 bit 0", 0x00, 0x01, 0x00, {1280, 1024, 75, 1, 75, 75}},
+        {"byte 36 bit 1", 0x00, 0x02, 0x00, {1024, 768, 75, 1, 75, 75}},
+        {"byte 36 bit 2", 0x00, 0x04, 0x00, {1024, 768, 70, 1, 70, 70}},
+        {"byte 36 bit 3", 0x00, 0x08, 0x00, {1024, 768, 60, 1, 60, 60}},
+        {"byte 36 bit 4", 0x00, 0x10, 0x00, {1024, 768, 87, 2, 87, 87}},
+        {"byte 36 bit 5", 0x00, 0x20, 0x00, {832, 624, 75, 1, 75, 75}},
+        {"byte 36 bit 6", 0x00, 0x40, 0x00, {800, 600, 75, 1, 75, 75}},
+        {"byte 36 bit 7", 0x00, 0x80, 0x00, {800, 600, 72, 1, 72, 72}},
+        {"byte 35 bit 0", 0x01, 0x00, 0x00, {800, 600, 60, 1, 60, 60}},
+        {"byte 35 bit 1", 0x02, 0x00, 0x00, {800, 600, 56, 1, 56, 56}},
+        {"byte 35 bit 2", 0x04, 0x00, 0x00, {640, 480, 75, 1, 75, 75}},
+        {"byte 35 bit 3", 0x08, 0x00, 0x00, {640, 480, 72, 1, 72, 72}},
+        {"byte 35 bit 4", 0x10, 0x00, 0x00, {640, 480, 67, 1, 67, 67}},
+        {"byte 35 bit 5", 0x20, 0x00, 0x00, {640, 480, 60, 1, 60, 60}},
+        {"byte 35 bit 6", 0x40, 0x00, 0x00, {720, 400, 88, 1, 88, 88}},
+        {"byte 35 bit 7", 0x80, 0x00, 0x00, {720, 400, 70, 1, 70, 70}},
+        {"byte 37 bit 7", 0x00, 0x00, 0x80, {1152, 870, 75, 1, 75, 75}},
+    };
+    for (const auto& b : bits)
+        c.push_back({b.name, make_record(Edid().established(b.b35, b.b36, b.b37).checksum()), 0, kDriver,
+                     {b.want}, false});
     return c;
 }
 

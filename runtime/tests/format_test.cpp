@@ -43,6 +43,8 @@ TEST(Format, IntegersTextsAndFlags) {
     SAME("[%c][%3c][%-3c]", 'a', 'b', 'c');
     SAME("%d %d", -2147483647 - 1, 2147483647);
     SAME("[%*d]", -6, 4);
+    SAME("[%9d][%19s][%-9d][%.9d][%09x]", 42, "nine", 7, 3, 0xABu);   // the digit 9 in widths and precisions
+    SAME("[%.*s][%.*s][%.*d][%.*d]", 0, "abc", -1, "abc", 0, 0, -1, 0);   // 0 cuts all, below 0 none
     EXPECT_EQ(Ours("%q"), "<error>");
     EXPECT_EQ(Ours("%o", 8u), "<error>");
 }
@@ -57,6 +59,7 @@ TEST(Format, FixedIsExact) {
         SAME("%.0f", v);
         SAME("[%10.3f][%-10.1f][%+.2f][% .2f][%010.2f][%#.0f]", v, v, v, v, v, v);
         SAME("%.20f", v);
+        for (int precision = 0; precision <= 18; ++precision) SAME("%.*f", precision, v);
     }
     SAME("%.2f %.2f %F", 1.0 / 0.0, -1.0 / 0.0, 1.0 / 0.0);
     // The size texts: megabytes / 1000 as collect writes them.

@@ -423,6 +423,20 @@ TEST(RunCollect, DesktopModeRunsAllTenSteps) {
     size_t done = 0;
     for (size_t at = c.find("done.\n"); at != std::string::npos; at = c.find("done.\n", at + 1)) ++done;
     EXPECT_EQ(done, 10u);
+    // The steps in their order, which is also the order of the /M files.
+    const char* order[] = {
+        "Collecting Standard Equipment data...", "Collecting IDE hard drive data...",
+        "Collecting video monitor data...",      "Collecting Health data...",
+        "Collecting TRX data...",                "Collecting Storage System data...",
+        "Collecting SCSI data...",               "Collecting Software Version data...",
+        "Collecting Remote Pervue Data...",      "Collecting Cluster Information...",
+    };
+    size_t at = 0;
+    for (const char* row : order) {
+        size_t found = c.find(row, at);
+        ASSERT_NE(found, std::string::npos) << row << " after the step before it";
+        at = found;
+    }
 }
 
 TEST(RunCollect, SingleOutputFile) {
@@ -534,6 +548,17 @@ TEST(RunCollect, MultiFileAndSmsDirectories) {
         for (auto& [name, text] : p.files) {
             EXPECT_TRUE(CheckMif(text).empty()) << name << "\n" << JoinProblems(CheckMif(text));
             EXPECT_EQ(CountComponents(text), 1) << name;
+        }
+        // Which category lands in which file.
+        const std::pair<const char*, const char*> holds[] = {
+            {"HALVEX0.MIF", "NAME = \"HALVEX CPU\""},
+            {"HALVEX4.MIF", "NAME = \"HALVEX DRIVE ARRAY CONTROLLER\""},
+            {"HALVEX5.MIF", "NAME = \"HALVEX STORAGE SYSTEM\""},
+            {"HALVEX7.MIF", "NAME = \"HALVEX SOFTWARE VERSIONS\""},
+        };
+        for (const auto& [file, group] : holds) {
+            const std::string& text = p.files[std::string(r.dir) + file];
+            EXPECT_NE(text.find(group), std::string::npos) << file << " lacks " << group;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "collect/collectors.h"
@@ -140,6 +141,10 @@ TEST(Portable, DockIdTexts) {
         {"AB\tCD", "AB"}, {"~ok~", "~ok~"}, {"x\x80y", "x"},
     };
     for (const auto& r : rows) EXPECT_EQ(DockIdText(r.field), r.want) << r.field;
+    // Blanks from the first byte of a heap block: the trim stops at the
+    // field's start and reads nothing before it.
+    std::unique_ptr<char[]> blanks(new char[3]{' ', ' ', ' '});
+    EXPECT_EQ(DockIdText(std::string_view(blanks.get(), 3)), "");
 }
 
 }  // namespace
