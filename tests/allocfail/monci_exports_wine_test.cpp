@@ -19,11 +19,19 @@
 #include <vector>
 
 #include "edid_fixtures.h"
+#include "eracheck.h"
 #include "provider.h"
 #include "support.h"
 #include "wine_sweep.h"
 
 namespace {
+
+// Every load through the stand-in provider runs under the era check: a
+// failure path that makes a call NT 4.0 or 95 refuses fails the sweep.
+const bool g_era = [] {
+    dmisp::Library::after_load = [](HMODULE m) { hvx::eracheck::InstallInTest(m); };
+    return true;
+}();
 
 using Arm = void(WINAPI*)(LONG);
 using Count = LONG(WINAPI*)();

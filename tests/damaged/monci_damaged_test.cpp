@@ -15,11 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "eracheck.h"
 #include "provider.h"
 
 namespace {
 
 using namespace dmisp;
+
+#if HVX_MONCI_ERA_CHECK
+// Every load of the shipped library runs under the era check.
+const bool g_era = [] {
+    Library::after_load = [](HMODULE m) { hvx::eracheck::InstallInTest(m); };
+    return true;
+}();
+#endif
 
 struct Descriptor {
     DWORD id;
