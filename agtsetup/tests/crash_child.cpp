@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
     Count<5>(lib, k32, "MoveFileExA", &MoveFileExA);
     Count<6>(lib, k32, "SetFileAttributesA", &SetFileAttributesA);
     Count<7>(lib, k32, "RemoveDirectoryA", &RemoveDirectoryA);
-    Count<8>(lib, k32, "GetTempFileNameA", &GetTempFileNameA);
     Count<9>(lib, adv, "RegCreateKeyExA", &RegCreateKeyExA);
     Count<10>(lib, adv, "RegSetValueExA", &RegSetValueExA);
     Count<11>(lib, adv, "RegDeleteKeyA", &RegDeleteKeyA);

@@ -208,16 +208,22 @@ TEST(SafeRewrite, CrashAtEveryOperationThenTheSameCallAgain) {
     std::cout << "crash sweep of the system file rewrites: " << total << " crash points tried\n";
 }
 
-TEST(SafeRewrite, TemporaryFilesLieInTheFilesFolder) {
-    // path, folder of its temporary file
-    struct Row { const char* path; const char* folder; } rows[] = {
-        {"C:\\AUTOEXEC.BAT", "C:\\"},
-        {"C:\\WINDOWS\\wininit.ini", "C:\\WINDOWS"},
-        {"Z:\\tmp\\x/y.ini", "Z:\\tmp\\x"},
-        {"\\x.ini", "\\"},
-        {"x.ini", "."},
+TEST(SafeRewrite, TemporaryFilesLieBesideTheFile) {
+    // path, the names of its replacement: being written, whole, set aside
+    struct Row { const char* path; const char* writing; const char* whole; const char* aside; } rows[] = {
+        {"C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.~hw", "C:\\AUTOEXEC.~hn", "C:\\AUTOEXEC.~ho"},
+        {"C:\\WINDOWS\\wininit.ini", "C:\\WINDOWS\\wininit.~hw", "C:\\WINDOWS\\wininit.~hn",
+         "C:\\WINDOWS\\wininit.~ho"},
+        {"Z:\\tmp\\x.d/y", "Z:\\tmp\\x.d/y.~hw", "Z:\\tmp\\x.d/y.~hn", "Z:\\tmp\\x.d/y.~ho"},
+        {"\\x.ini", "\\x.~hw", "\\x.~hn", "\\x.~ho"},
+        {"x", "x.~hw", "x.~hn", "x.~ho"},
     };
-    for (const Row& r : rows) EXPECT_EQ(hvx::FolderOf(r.path), r.folder) << r.path;
+    for (const Row& r : rows) {
+        const hvx::ReplaceNames n = hvx::NamesBeside(r.path);
+        EXPECT_EQ(n.writing, r.writing) << r.path;
+        EXPECT_EQ(n.whole, r.whole) << r.path;
+        EXPECT_EQ(n.aside, r.aside) << r.path;
+    }
 }
 
 }  // namespace

@@ -2,14 +2,6 @@
 
 namespace hvx {
 
-std::string FolderOf(std::string_view path) {
-    const size_t cut = path.find_last_of("\\/");
-    if (cut == std::string_view::npos) return ".";
-    std::string folder(path.substr(0, cut));
-    if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) folder += '\\';
-    return folder;
-}
-
 ReplaceNames NamesBeside(std::string_view path) {
     const size_t name = path.find_last_of("\\/:");
     const size_t dot = path.rfind('.');

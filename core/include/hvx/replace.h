@@ -50,10 +50,6 @@ public:
     virtual bool Move(const std::string& from, const std::string& to) = 0;
 };
 
-// The folder that holds `path`: the text before its last "\" or "/" ("X:\"
-// for a file in a drive's root, "." for a bare name).
-std::string FolderOf(std::string_view path);
-
 // The fixed names beside `path` that its replacement uses: the file's
 // name with its extension replaced by ".~hw" (being written), ".~hn" (the
 // new text, whole) and ".~ho" (the file it replaces, set aside).
