@@ -12,4 +12,8 @@ unique_hkey OpenKey(HKEY root, const char* path, REGSAM access, LONG* error) {
     return unique_hkey(rc == ERROR_SUCCESS ? key : nullptr);
 }
 
+bool KeyExists(HKEY root, const char* path) {
+    return static_cast<bool>(OpenKey(root, path, KEY_READ));
+}
+
 }  // namespace hvx::edge

@@ -19,6 +19,8 @@ unique_hkey OpenKey(HKEY root, const char* path, REGSAM access, LONG* error = nu
 // Creates root\path with the keys above it, or opens it when it is there
 // (no class, non-volatile); the owner is empty on failure.
 unique_hkey CreateKey(HKEY root, const char* path, REGSAM access);
+// True when root\path opens for reading (src/openkey.cpp).
+bool KeyExists(HKEY root, const char* path);
 
 // Names of the subkeys / values of root\path, in enumeration order; empty
 // when the key cannot be opened. A name longer than 259 characters ends
