@@ -14,20 +14,16 @@ need() {   # file word
     fi
 }
 
-# agtsetup: one export name per line in agtsetup/exports/*.txt.
-for list in "$top"/agtsetup/exports/*.txt; do
-    while read -r name; do
-        case $name in ''|'#'*|';'*) continue ;; esac
-        need agtsetup.md "$name"
-    done <"$list"
+# The libraries: every name of their .def files ("Name" or "Alias = Name";
+# ";" starts a comment).
+def_names() {   # .def file
+    sed -n '/^EXPORTS/,$p' "$1" | tail -n +2 | sed 's/;.*//' | awk 'NF {print $1}'
+}
+for lib in agtsetup monci; do
+    for name in $(def_names "$top/$lib/win32/$lib.def"); do
+        need $lib.md "$name"
+    done
 done
-
-# monci: the names of its .def file ("Name" or "Alias = Name").
-sed -n '/^EXPORTS/,$p' "$top/monci/win32/monci.def" | tail -n +2 |
-    awk '{print $1}' | while read -r name; do
-        [ -n "$name" ] || continue
-        grep -qF -- "\`$name\`" "$docs/monci.md" || { echo "docs/monci.md does not name $name"; exit 1; }
-    done || missing=1
 
 # collect: every switch of the message table (MSG(row, "/NAME")).
 grep -hoE 'MSG\([0-9]+, "/[A-Z0-9?]+"\)' "$top"/collect/messages/*.inc | sed 's/.*"\(.*\)")/\1/' |

@@ -239,7 +239,8 @@ const char* OsTag() { return IsWin9x() ? "9x" : "nt"; }
 
 std::string CompareGolden(const std::string& name, const std::string& text) {
     std::string path = TestDir() + "/golden/" + name + "_" + OsTag() + ".txt";
-    if (getenv("AGT_UPDATE_GOLDEN")) {
+    const char* update = getenv("HVX_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
         FILE* f = fopen(path.c_str(), "wb");
         if (!f) return "cannot write " + path;
         fwrite(text.data(), 1, text.size(), f);

@@ -39,7 +39,7 @@ bool IsWin9x();
 const char* OsTag();
 
 // Compares `text` with golden file <name>_<OsTag()>.txt of the test
-// folder; with AGT_UPDATE_GOLDEN set in the environment, writes it instead.
+// folder; with HVX_UPDATE_GOLDEN=1 in the environment, writes it instead.
 // Returns an empty string on a match, else a description of the mismatch.
 std::string CompareGolden(const std::string& name, const std::string& text);
 

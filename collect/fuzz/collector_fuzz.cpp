@@ -1,6 +1,6 @@
 // Fuzzes one server collector over arbitrary records of the data items its
 // row of the collector table lists. The build makes one target per row
-// that lists any (fuzz_collect_<name>), naming the row in
+// that lists any (collect_<name>_fuzz), naming the row in
 // HVX_FUZZ_COLLECTOR.
 //
 // Input: one byte of settings (bits 0-1 dialect, bit 2 older agents, bit 3

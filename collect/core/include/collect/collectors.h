@@ -2,7 +2,7 @@
 // category's name, its mask bit, the console row its step begins with, the
 // agent data items its server routine reads and the routine of each mode.
 // The run driver runs the steps from it, the build names the fuzz targets
-// (fuzz_collect_<name>) and the test programs (collect_<name>_tests) from
+// (collect_<name>_fuzz) and the test programs (collect_<name>_tests) from
 // its names, and the fuzz targets feed the data items it lists.
 //
 // Each routine returns 0 when its MIF data were written and a nonzero
