@@ -17,36 +17,53 @@ constexpr std::string_view kHostKey = "SYSTEM\\CurrentControlSet\\Services\\HvMg
 
 enum class Action { SetBit, MultiFile, Sms20, Dialect1, Dialect2, Usage, File };
 
-// The switches in the order they are tried: of two names where one begins
-// with the other, the longer comes first.
+// The switches that name no collector (those are in the collector table).
 struct SwitchRow {
     int row;
     Action action;
-    uint32_t bit;
 };
 constexpr SwitchRow kSwitches[] = {
-    {287, Action::Sms20, kBitSms},       // /SMS20
-    {19, Action::SetBit, kBitSms},       // /SMS
-    {30, Action::SetBit, kBitMonitor},   // /MON
-    {20, Action::MultiFile, 0},          // /M
-    {21, Action::SetBit, kBitEquipment}, // /SE
-    {22, Action::SetBit, kBitStorage},   // /SS
-    {23, Action::SetBit, kBitScsi},      // /SC
-    {24, Action::SetBit, kBitSoftware},  // /SW
-    {29, Action::Usage, 0},              // /HELP
-    {25, Action::SetBit, kBitHealth},    // /H
-    {296, Action::Dialect2, 0},          // /TPEM2
-    {289, Action::Dialect1, 0},          // /TPEM
-    {31, Action::SetBit, kBitIde},       // /IDE
-    {27, Action::SetBit, kBitDriveArray},// /I
-    {28, Action::Usage, 0},              // /?
-    {254, Action::SetBit, kBitRemoteBoard}, // /RB
-    {286, Action::SetBit, kBitCluster},  // /CLUS
-    {32, Action::File, 0},               // /F
+    {287, Action::Sms20},      // /SMS20
+    {19, Action::SetBit},      // /SMS
+    {20, Action::MultiFile},   // /M
+    {29, Action::Usage},       // /HELP
+    {296, Action::Dialect2},   // /TPEM2
+    {289, Action::Dialect1},   // /TPEM
+    {28, Action::Usage},       // /?
+    {32, Action::File},        // /F
 };
 
-constexpr int kServerUsage[] = {53, 54, 56, 288, 57, 58, 59, 60, 61, 62, 64, 65, 68};
-constexpr int kDesktopUsage[] = {53, 55, 56, 288, 57, 58, 60, 66, 67, 65, 68};
+// The usage screens: the head of each mode, the categories' lines of the
+// mode (collector table) in the order of their rows, the tail.
+constexpr int kServerUsageHead[] = {53, 54, 56, 288, 57};
+constexpr int kDesktopUsageHead[] = {53, 55, 56, 288, 57};
+constexpr int kUsageTail[] = {65, 68};
+
+int UsageRow(const CollectorDef& c, bool desktop) { return desktop ? c.desktop_usage : c.server_usage; }
+
+// The switch an argument names: of the switches it begins with (a row the
+// table lacks names none), the longest, so /SMS20 is not /SMS and /MON not
+// /M. Sets either the plain switch or the collector; false when none.
+bool MatchSwitch(std::string_view arg, const Messages& messages, const SwitchRow*& plain,
+                 const CollectorDef*& collector) {
+    size_t longest = 0;
+    auto better = [&](int row) {
+        std::string_view name = messages.Row(row);
+        if (name.empty() || name.size() <= longest || !hvx::StartsWithNoCase(arg, name)) return false;
+        longest = name.size();
+        return true;
+    };
+    plain = nullptr;
+    collector = nullptr;
+    for (const SwitchRow& s : kSwitches)
+        if (better(s.row)) plain = &s;
+    for (const CollectorDef& c : kCollectors)
+        if (better(c.switch_row)) {
+            plain = nullptr;
+            collector = &c;
+        }
+    return longest != 0;
+}
 
 }  // namespace
 
@@ -59,18 +76,15 @@ Switches ParseSwitches(int argc, const char* const* argv, const Messages& messag
     for (int i = first; i < argc; ++i) {
         std::string_view arg = argv[i] ? argv[i] : "";
         const SwitchRow* hit = nullptr;
-        for (const SwitchRow& s : kSwitches) {
-            // A row the table lacks names no switch.
-            std::string_view name = messages.Row(s.row);
-            if (!name.empty() && hvx::StartsWithNoCase(arg, name)) {
-                hit = &s;
-                break;
-            }
+        const CollectorDef* category = nullptr;
+        if (!MatchSwitch(arg, messages, hit, category)) continue;   // an argument that matches nothing is ignored
+        if (category) {
+            sw.mask |= category->bit;
+            continue;
         }
-        if (!hit) continue;   // an argument that matches nothing is ignored
         switch (hit->action) {
-        case Action::SetBit: sw.mask |= hit->bit; break;
-        case Action::Sms20: sw.sms20 = true; sw.mask |= hit->bit; break;
+        case Action::SetBit: sw.mask |= kBitSms; break;
+        case Action::Sms20: sw.sms20 = true; sw.mask |= kBitSms; break;
         case Action::MultiFile: sw.multiFile = true; break;
         case Action::Dialect1: sw.dialect = kTpem; break;
         case Action::Dialect2: sw.dialect = kTpem2; break;
@@ -91,11 +105,19 @@ Switches ParseSwitches(int argc, const char* const* argv, const Messages& messag
 
 std::string UsageText(const Messages& messages, bool desktop) {
     std::string text;
-    if (desktop) {
-        for (int row : kDesktopUsage) text += messages.Row(row);
-    } else {
-        for (int row : kServerUsage) text += messages.Row(row);
+    for (int row : desktop ? kDesktopUsageHead : kServerUsageHead) text += messages.Row(row);
+    // The categories' lines, lowest row first.
+    for (int last = 0;;) {
+        int next = 0;
+        for (const CollectorDef& c : kCollectors) {
+            const int row = UsageRow(c, desktop);
+            if (row > last && (next == 0 || row < next)) next = row;
+        }
+        if (next == 0) break;
+        text += messages.Row(next);
+        last = next;
     }
+    for (int row : kUsageTail) text += messages.Row(row);
     return text;
 }
 
@@ -156,10 +178,14 @@ std::string AsideName(const std::string& name, hvx::mb::LeadByte lead) {
 }
 
 bool IsCollectTable(const Messages& messages) {
-    for (const SwitchRow& s : kSwitches) {
-        std::string_view name = messages.Row(s.row);
-        if (name.empty() || name[0] != '/') return false;
-    }
+    auto names_switch = [&](int row) {
+        std::string_view name = messages.Row(row);
+        return !name.empty() && name[0] == '/';
+    };
+    for (const SwitchRow& s : kSwitches)
+        if (!names_switch(s.row)) return false;
+    for (const CollectorDef& c : kCollectors)
+        if (!names_switch(c.switch_row)) return false;
     return true;
 }
 
@@ -286,7 +312,7 @@ int Driver::RunCategory(uint32_t mask, int step, const CollectorDef& c, bool des
     bool tpem = run_.dialect != kPlain;
     if ((mask & c.bit) && !blocked) {
         if (!tpem) run_.groupId = 1;
-        run_.ConsoleRow(c.progressRow);
+        run_.ConsoleRow(c.progress_row);
         // In the TPEM dialects only the standard equipment step opens the
         // run's component; a later step whose output would otherwise stand
         // outside any component opens it here.
@@ -372,12 +398,12 @@ int ShowUsage(Run& run, Host& host, bool desktop) {
 }
 
 // The switches' settings into the run; the category mask of the mode
-// (a server has no IDE or monitor collector).
+// (a server collects nothing for the IDE and monitor rows: DesktopOnlyBits).
 uint32_t ApplySwitches(const Switches& sw, bool desktop, Run& run) {
     run.dialect = sw.dialect;
     run.multiFile = sw.multiFile;
     run.sms20 = sw.sms20;
-    return desktop ? sw.mask : sw.mask & ~(kBitIde | kBitMonitor);
+    return desktop ? sw.mask : sw.mask & ~DesktopOnlyBits();
 }
 
 // Without HVXHCI the data come from the agents: either service key must be

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "collect/collectors.h"
 #include "driver/fakehost.h"
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
@@ -560,6 +563,44 @@ TEST(RunCollect, MultiFileAndSmsDirectories) {
             const std::string& text = p.files[std::string(r.dir) + file];
             EXPECT_NE(text.find(group), std::string::npos) << file << " lacks " << group;
         }
+    }
+}
+
+// In /M mode each step writes its own numbered file: which category, by
+// the line its step begins with, writes which file.
+TEST(RunCategory, EachCategoryWritesItsNumberedFile) {
+    const std::pair<const char*, const char*> want[] = {
+        {"HALVEX0.MIF", "Collecting Standard Equipment data..."},
+        {"HALVEX1.MIF", "Collecting IDE hard drive data..."},
+        {"HALVEX2.MIF", "Collecting video monitor data..."},
+        {"HALVEX3.MIF", "Collecting Health data..."},
+        {"HALVEX4.MIF", "Collecting TRX data..."},
+        {"HALVEX5.MIF", "Collecting Storage System data..."},
+        {"HALVEX6.MIF", "Collecting SCSI data..."},
+        {"HALVEX7.MIF", "Collecting Software Version data..."},
+        {"HALVEX8.MIF", "Collecting Remote Pervue Data..."},
+        {"HALVEX9.MIF", "Collecting Cluster Information..."},
+    };
+    ASSERT_EQ(kSteps, 10);
+    for (bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop" : "server");
+        FakeHost p;
+        if (desktop) p.loadableHci.insert("HVXHCI");
+        collect::Run run;
+        run.console = &p.console;
+        run.agents = &p.tables;
+        run.multiFile = true;
+        Driver driver(run, p);
+        driver.fileName = "HALVEX0.MIF";
+        ASSERT_TRUE(driver.OpenOutput());
+        for (int i = 0; i < kSteps; ++i) {
+            const size_t before = p.console.text.size();
+            const std::string file = driver.fileName;
+            ASSERT_EQ(driver.RunCategory(kMaskDefault, i + 1, kCollectors[i], desktop), kStepOk);
+            EXPECT_EQ(file, want[i].first) << i;
+            EXPECT_EQ(p.console.text.substr(before, std::strlen(want[i].second)), want[i].second) << file;
+        }
+        EXPECT_EQ(driver.fileName, "HALVEX10.MIF");
     }
 }
 

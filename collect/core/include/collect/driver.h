@@ -32,20 +32,12 @@
 
 namespace collect {
 
-// Category mask bits (switches in brackets).
+// The category mask: one bit per collector (its row of the collector
+// table, collectors.h) and the SMS bit. The default mask holds every
+// category bit (0x008, 0x1000 and 0x2000 are categories without a
+// collector) and not the SMS one.
 enum : uint32_t {
-    kBitEquipment = 0x001,   // /SE
-    kBitHealth = 0x002,      // /H
-    kBitDriveArray = 0x004,  // /I
-    kBitUps = 0x008,         // no collector
-    kBitStorage = 0x010,     // /SS
-    kBitScsi = 0x020,        // /SC
-    kBitSoftware = 0x040,    // /SW
-    kBitIde = 0x080,         // /IDE
-    kBitMonitor = 0x100,     // /MON
     kBitSms = 0x200,         // /SMS, /SMS20
-    kBitRemoteBoard = 0x400, // /RB
-    kBitCluster = 0x800,     // /CLUS
     kMaskDefault = 0x3DFF,   // no category switch
     kMaskSmsOnly = 0x3FFF,   // /SMS or /SMS20 alone
 };
@@ -88,9 +80,9 @@ struct Switches {
 
 // Parses argv[first..argc-1] (argv[0] is the program, unless a launcher
 // passed the arguments alone: then first is 0). Switch names come from
-// the message table; an argument matches a switch it begins with, in any
-// case, and of two switches where one begins with the other the longer is
-// tried first.
+// the message table (a category's from its row of the collector table);
+// an argument matches a switch it begins with, in any case, and of two
+// switches where one begins with the other the longer wins.
 Switches ParseSwitches(int argc, const char* const* argv, const Messages& messages, int first = 1);
 
 // The usage screen of one mode, as printed on standard output.
