@@ -91,7 +91,7 @@ public:
     bool LoadHci(const std::string&) override { return setup_.desktop; }
     Hci* BoundHci() override { return setup_.desktop ? &hci : nullptr; }
     AgentTables* Agents() override { return &tables; }
-    bool KeyOpens(std::string_view) override { return setup_.agents; }
+    bool KeyExists(std::string_view) override { return setup_.agents; }
     std::optional<std::string> Env(const char* name) override {
         if (std::string(name) == "windir") return smsDir;
         return std::nullopt;

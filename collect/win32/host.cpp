@@ -85,19 +85,17 @@ const Messages* Win32Host::LoadOwnMessages() {
     return messages_.get();
 }
 
+// The text of at most 260 bytes (a longer value names no folder), cut at
+// its first NUL.
 std::optional<std::string> Win32Host::AlertAppPath() {
-    unique_hkey key = hvx::edge::OpenKey(
-        HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe", KEY_READ);
-    if (!key) return std::nullopt;
-    char path[261] = {};
-    DWORD size = 260;
-    DWORD type = 0;
-    if (RegQueryValueExA(key.get(), "Path", nullptr, &type, reinterpret_cast<BYTE*>(path), &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
-    path[size < 260 ? size : 260] = '\0';
-    return std::string(path);
+    std::optional<hvx::edge::RawValue> v = hvx::edge::ReadValueAtMost(
+        HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe", "Path", 260);
+    if (!v || (v->type != REG_SZ && v->type != REG_EXPAND_SZ)) return std::nullopt;
+    return v->bytes.substr(0, v->bytes.find('\0'));
+}
+
+bool Win32Host::KeyExists(std::string_view path) {
+    return hvx::edge::KeyExists(HKEY_LOCAL_MACHINE, std::string(path).c_str());
 }
 
 bool Win32Host::LoadHci(const std::string& name) {

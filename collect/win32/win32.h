@@ -30,9 +30,6 @@ public:
     int ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) override;
 };
 
-// Whether HKEY_LOCAL_MACHINE\<path> opens for reading.
-bool KeyOpens(std::string_view path);
-
 // The two entry points of a loaded HVXHCI library; a missing
 // HHCIGetVersion answers hvx::hci::kUnavailable.
 class LibraryHci final : public Hci {
@@ -111,7 +108,7 @@ public:
     bool LoadHci(const std::string& name) override;
     Hci* BoundHci() override;
     AgentTables* Agents() override { return &tables_; }
-    bool KeyOpens(std::string_view path) override { return win32::KeyOpens(path); }
+    bool KeyExists(std::string_view path) override;
     std::optional<std::string> Env(const char* name) override;
     std::string ProfileString(const char* section, const char* key, const char* dflt,
                               const std::string& file, size_t maxChars) override;

@@ -409,7 +409,7 @@ uint32_t ApplySwitches(const Switches& sw, bool desktop, Run& run) {
 // Without HVXHCI the data come from the agents: either service key must be
 // there.
 bool AgentsPresent(bool desktop, Host& host) {
-    return desktop || host.KeyOpens(kMgmtKey) || host.KeyOpens(kHostKey);
+    return desktop || host.KeyExists(kMgmtKey) || host.KeyExists(kHostKey);
 }
 
 // The name of the first output file: the /F name, or HALVEX0.MIF in
@@ -483,7 +483,7 @@ int RunCollect(int argc, const char* const* argv, Host& host) {
         run.ConsoleText("\n\nNo Agents Loaded!\n");
         return kExitOk;
     }
-    run.legacyPaths = !host.KeyOpens(kHostKey);
+    run.legacyPaths = !host.KeyExists(kHostKey);
 
     Driver driver(run, host);
     driver.fileName = FirstOutputName(sw, mask, run, host);

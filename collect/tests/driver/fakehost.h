@@ -129,7 +129,7 @@ public:
     }
     Hci* BoundHci() override { return loaded_ && hciHasRequest ? &hci : nullptr; }
     AgentTables* Agents() override { return &tables; }
-    bool KeyOpens(std::string_view path) override { return keys.find(path) != keys.end(); }
+    bool KeyExists(std::string_view path) override { return keys.find(path) != keys.end(); }
     std::optional<std::string> Env(const char* name) override {
         auto it = env.find(name);
         if (it == env.end()) return std::nullopt;

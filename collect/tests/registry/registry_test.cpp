@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collect/access.h"
+#include "hvx/edge/registry.h"
 #include "win32.h"
 
 namespace collect::win32 {
@@ -160,8 +161,8 @@ TEST_F(AgentRegistry, ValuesOfOtherTypesAreRecordsToo) {
 }
 
 TEST_F(AgentRegistry, ServiceKeysOpen) {
-    EXPECT_FALSE(KeyOpens("SYSTEM\\CurrentControlSet\\Services\\HvxNoSuchAgent"));
-    EXPECT_TRUE(KeyOpens("SYSTEM"));
+    EXPECT_FALSE(hvx::edge::KeyExists(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\HvxNoSuchAgent"));
+    EXPECT_TRUE(hvx::edge::KeyExists(HKEY_LOCAL_MACHINE, "SYSTEM"));
 }
 
 }  // namespace

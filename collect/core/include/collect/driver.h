@@ -111,7 +111,7 @@ public:
     // The agents' registry tables.
     virtual AgentTables* Agents() = 0;
     // Whether HKEY_LOCAL_MACHINE\<path> opens for reading.
-    virtual bool KeyOpens(std::string_view path) = 0;
+    virtual bool KeyExists(std::string_view path) = 0;
     virtual std::optional<std::string> Env(const char* name) = 0;
     // A key of an INI file (at most maxChars - 1 characters), or dflt.
     virtual std::string ProfileString(const char* section, const char* key, const char* dflt,
