@@ -17,6 +17,7 @@
 #include "hvx/agentfixture.h"
 #include "hvx/fixturetext.h"
 #include "hvx/hcifixture.h"
+#include "kit/agenttables.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "hvx/agentfixture.h"
 #include "hvx/fixturetext.h"
 #include "hvx/agentpaths.h"
+#include "kit/agenttables.h"
 
 namespace {
 

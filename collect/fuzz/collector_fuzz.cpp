@@ -20,6 +20,7 @@
 #include "collect/collectors.h"
 #include "collect/softwarerecord.h"
 #include "hvx/agentpaths.h"
+#include "kit/agenttables.h"
 #include "stream_hci.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "collect/driver.h"
 #include "hvx/agentpaths.h"
+#include "kit/agenttables.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 
 # The test kit: fixtures, golden files, the MIF checker.
 file(GLOB COLLECT_TESTKIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/kit/*.cpp)
+list(REMOVE_ITEM COLLECT_TESTKIT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/kit/agenttables.cpp)   # collect_fixtures
 add_library(collect_testkit STATIC ${COLLECT_TESTKIT_SOURCES})
 target_include_directories(collect_testkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(collect_testkit PRIVATE HVX_COLLECT_TESTS_DIR="${CMAKE_CURRENT_LIST_DIR}")
-target_link_libraries(collect_testkit PUBLIC collect_core GTest::gtest)
+target_link_libraries(collect_testkit PUBLIC collect_fixtures GTest::gtest)
 
 # One program per folder, collect_<folder>_tests of <folder>/*_test.cpp (a
 # folder of each collector of the collector table, the core, the desktop

@@ -8,6 +8,7 @@
 #include "collect/access.h"
 #include "collect/run.h"
 #include "hvx/hcifixture.h"
+#include "kit/agenttables.h"
 
 namespace collect::testkit {
 
