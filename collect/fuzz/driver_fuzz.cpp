@@ -76,7 +76,7 @@ public:
     DeadHci hci;
     FixtureAgentTables tables;
     std::string smsDir;
-    bool desktopMode = false;
+    bool desktop_mode = false;
     StringSink console;
     FillingSink out, file;
     std::map<std::string, bool> files;
@@ -98,9 +98,9 @@ public:
         return std::nullopt;
     }
     std::string ProfileString(const char*, const char*, const char*, const std::string&,
-                              size_t maxChars) override {
+                              size_t max_chars) override {
         std::string v = smsDir;
-        if (v.size() > maxChars - 1) v.resize(maxChars - 1);
+        if (v.size() > max_chars - 1) v.resize(max_chars - 1);
         return v;
     }
     hvx::mb::LeadByte LeadBytes() override { return setup_.sjis ? Sjis : nullptr; }

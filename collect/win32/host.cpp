@@ -101,26 +101,26 @@ bool Win32Host::KeyExists(std::string_view path) {
 bool Win32Host::LoadHci(const std::string& name) {
     HMODULE module = hvx::edge::LoadHciLibrary(name.c_str());
     if (!module) return false;
-    hciModule_ = module;
+    hci_module_ = module;
     return true;
 }
 
 Hci* Win32Host::BoundHci() {
-    if (!hciModule_) return nullptr;
-    hvx::edge::HHCIRequestFn request = hvx::edge::FindHciRequest(hciModule_);
+    if (!hci_module_) return nullptr;
+    hvx::edge::HHCIRequestFn request = hvx::edge::FindHciRequest(hci_module_);
     if (!request) return nullptr;
-    hci_ = std::make_unique<LibraryHci>(request, hvx::edge::FindHciVersion(hciModule_));
+    hci_ = std::make_unique<LibraryHci>(request, hvx::edge::FindHciVersion(hci_module_));
     return hci_.get();
 }
 
 std::optional<std::string> Win32Host::Env(const char* name) { return hvx::edge::ReadEnv(name); }
 
 std::string Win32Host::ProfileString(const char* section, const char* key, const char* dflt,
-                                         const std::string& file, size_t maxChars) {
-    std::vector<char> buffer(maxChars + 1, '\0');
-    DWORD n = GetPrivateProfileStringA(section, key, dflt, buffer.data(), static_cast<DWORD>(maxChars),
+                                         const std::string& file, size_t max_chars) {
+    std::vector<char> buffer(max_chars + 1, '\0');
+    DWORD n = GetPrivateProfileStringA(section, key, dflt, buffer.data(), static_cast<DWORD>(max_chars),
                                        file.c_str());
-    if (n >= maxChars) n = static_cast<DWORD>(maxChars ? maxChars - 1 : 0);
+    if (n >= max_chars) n = static_cast<DWORD>(max_chars ? max_chars - 1 : 0);
     return std::string(buffer.data(), n);
 }
 

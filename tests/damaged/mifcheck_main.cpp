@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         const std::string text = WithoutCr(raw);
         std::vector<std::string> problems;
         if (!split) {
-            problems = collect::testkit::CheckMif(text);
+            problems = collect::test::CheckMif(text);
         } else {
             std::vector<std::string> parts = Pieces(text);
             if (parts.empty() && !OnlyComments(text))
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
             size_t offset = 0;
             for (const std::string& part : parts) {
                 int base = LineAt(text, offset) - 1;
-                for (const std::string& p : collect::testkit::CheckMif(part)) {
+                for (const std::string& p : collect::test::CheckMif(part)) {
                     // "line N: what" of the piece -> line of the file
                     int n = 0;
                     if (std::sscanf(p.c_str(), "line %d:", &n) == 1)

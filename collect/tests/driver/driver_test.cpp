@@ -9,7 +9,7 @@
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 const char kBanner[] =
@@ -117,7 +117,7 @@ TEST(ParseSwitches, TableOfCases) {
         if (r.usage) continue;
         EXPECT_EQ(sw.mask, r.mask);
         EXPECT_EQ(sw.dialect, r.dialect);
-        EXPECT_EQ(sw.multiFile, r.multi);
+        EXPECT_EQ(sw.multi_file, r.multi);
         EXPECT_EQ(sw.sms20, r.sms20);
         EXPECT_EQ(sw.file, r.file);
     }
@@ -152,7 +152,7 @@ TEST(ParseSwitches, RowMissingFromTheTable) {
         Switches sw = ParseSwitches(2, argv, messages);
         EXPECT_EQ(sw.mask, r.mask) << "row " << r.missing << " " << r.arg;
         EXPECT_FALSE(sw.usage);
-        EXPECT_FALSE(sw.multiFile);
+        EXPECT_FALSE(sw.multi_file);
         EXPECT_FALSE(sw.sms20);
     }
 }
@@ -589,18 +589,18 @@ TEST(RunCategory, EachCategoryWritesItsNumberedFile) {
         collect::Run run;
         run.console = &p.console;
         run.agents = &p.tables;
-        run.multiFile = true;
+        run.multi_file = true;
         Driver driver(run, p);
-        driver.fileName = "HALVEX0.MIF";
+        driver.file_name = "HALVEX0.MIF";
         ASSERT_TRUE(driver.OpenOutput());
         for (int i = 0; i < kSteps; ++i) {
             const size_t before = p.console.text.size();
-            const std::string file = driver.fileName;
+            const std::string file = driver.file_name;
             ASSERT_EQ(driver.RunCategory(kMaskDefault, i + 1, kCollectors[i], desktop), kStepOk);
             EXPECT_EQ(file, want[i].first) << i;
             EXPECT_EQ(p.console.text.substr(before, std::strlen(want[i].second)), want[i].second) << file;
         }
-        EXPECT_EQ(driver.fileName, "HALVEX10.MIF");
+        EXPECT_EQ(driver.file_name, "HALVEX10.MIF");
     }
 }
 
@@ -691,4 +691,4 @@ TEST(RunCollect, PlainMultiFileOutputIsWhatTheCollectorWrote) {
 }
 
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

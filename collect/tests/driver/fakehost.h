@@ -15,7 +15,7 @@
 #include "hvx/agentfixture.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 
 class FakeHost final : public Host {
 public:
@@ -136,7 +136,7 @@ public:
         return it->second;
     }
     std::string ProfileString(const char* section, const char* key, const char* dflt,
-                              const std::string& file, size_t maxChars) override {
+                              const std::string& file, size_t max_chars) override {
         iniReads.push_back(file);
         std::string v = dflt;
         auto f = ini.find(file);
@@ -144,7 +144,7 @@ public:
             auto k = f->second.find(key);
             if (k != f->second.end()) v = k->second;
         }
-        if (v.size() > maxChars - 1) v.resize(maxChars - 1);
+        if (v.size() > max_chars - 1) v.resize(max_chars - 1);
         return v;
     }
     hvx::mb::LeadByte LeadBytes() override { return lead; }
@@ -225,4 +225,4 @@ inline void FakeHost::Agents(std::string_view fixtureText) {
     for (auto& s : fx.services) AddService(s);
 }
 
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -17,7 +17,7 @@
 #include "driver/fakehost.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 const char kWriteError[] = "ERROR: Unable to write output file.\n";
@@ -467,4 +467,4 @@ TEST(OutputFaults, AnSms20FileOver100KbIsNamed) {
     }
 }
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace collect::testkit {
+namespace collect::test {
 
 std::string TestsDir() { return HVX_COLLECT_TESTS_DIR; }
 
@@ -110,4 +110,4 @@ std::string AttributeList(const std::string& mif, bool linePerGroup) {
     return out;
 }
 
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -10,7 +10,7 @@
 #include "hvx/hcifixture.h"
 #include "kit/agenttables.h"
 
-namespace collect::testkit {
+namespace collect::test {
 
 // The repository's collect/tests folder.
 std::string TestsDir();
@@ -68,4 +68,9 @@ std::string AttributeList(const std::string& mif, bool linePerGroup);
 void ExpectWellFormedMif(const std::string& text, const std::string& label = "");
 void ExpectWellFormedFragment(const std::string& text, const std::string& label = "");
 
-}  // namespace collect::testkit
+}  // namespace collect::test
+
+// The kit's former name, for the collector tests that still use it.
+namespace collect::testkit {
+using namespace collect::test;
+}

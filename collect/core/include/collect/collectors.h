@@ -69,7 +69,7 @@ struct CollectorDef {
     uint8_t tableCount;
     uint8_t tables[kMaxTables];
 
-    Collector Routine(bool desktopMode) const { return desktopMode ? desktop : server; }
+    Collector Routine(bool desktop_mode) const { return desktop_mode ? desktop : server; }
 };
 
 // The steps in run order; in /M mode step n writes HALVEX<n-1>.MIF.

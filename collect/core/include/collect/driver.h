@@ -72,7 +72,7 @@ constexpr uint32_t kSms20MaxMif = 100 * 1024;
 struct Switches {
     uint32_t mask = 0;
     Dialect dialect = kPlain;
-    bool multiFile = false;   // /M
+    bool multi_file = false;   // /M
     bool sms20 = false;       // /SMS20
     std::string file;         // /F name ("" = standard output)
     bool usage = false;       // /?, /HELP or a /F without a usable name
@@ -113,9 +113,9 @@ public:
     // Whether HKEY_LOCAL_MACHINE\<path> opens for reading.
     virtual bool KeyExists(std::string_view path) = 0;
     virtual std::optional<std::string> Env(const char* name) = 0;
-    // A key of an INI file (at most maxChars - 1 characters), or dflt.
+    // A key of an INI file (at most max_chars - 1 characters), or dflt.
     virtual std::string ProfileString(const char* section, const char* key, const char* dflt,
-                                      const std::string& file, size_t maxChars) = 0;
+                                      const std::string& file, size_t max_chars) = 0;
     // The system code page's lead-byte test (null: a single-byte code
     // page), for the output file names.
     virtual hvx::mb::LeadByte LeadBytes() = 0;
@@ -185,16 +185,16 @@ public:
     Driver(Run& run, Host& host) : run_(run), host_(host) {}
     // The final name of the current output file ("" = standard output) and
     // whether it is open (under its temporary name).
-    std::string fileName;
-    bool fileOpen = false;
+    std::string file_name;
+    bool file_open = false;
     // The current numbered file stands read-only: its step writes nothing.
     bool blocked = false;
     // An older file could not be replaced or deleted: the run ends with
     // exit code 1.
-    bool replaceFailed = false;
+    bool replace_failed = false;
 
-    // Opens the output: the file of fileName under its temporary name, or
-    // standard output when fileName is empty. False (nothing opened) when
+    // Opens the output: the file of file_name under its temporary name, or
+    // standard output when file_name is empty. False (nothing opened) when
     // the name is too long, names a directory or cannot be created. A
     // read-only numbered file is reported and blocks its step (true).
     bool OpenOutput();
@@ -202,7 +202,7 @@ public:
     // name, otherwise it and any older file of that name are deleted. False
     // when a write, the flush or the close failed; the temporary file and
     // the final file are then gone. An older file that cannot be replaced
-    // or deleted stays as it was and is reported (replaceFailed).
+    // or deleted stays as it was and is reported (replace_failed).
     bool FinishFile(bool keep);
     // False once a write to the MIF output has failed.
     bool OutputOk() const;
@@ -215,7 +215,7 @@ public:
     int RunCategory(uint32_t mask, int step, const CollectorDef& c, bool desktop);
 
 private:
-    bool Device() const { return NamesDevice(fileName, lead_); }
+    bool Device() const { return NamesDevice(file_name, lead_); }
     void RemoveCurrent();
     bool PutInPlace();
     void Restore();
