@@ -42,11 +42,18 @@ protected:
         }
     }
 
-    void Value(const std::string& path, const char* name, const std::vector<uint8_t>& data) {
+    // HKLM\SYSTEM\<path>, staged and open for writing.
+    unique_hkey Staged(const std::string& path) {
         Stage(path);
         unique_hkey k;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
+                  ERROR_SUCCESS)
+            << path;
+        return k;
+    }
+
+    void Value(const std::string& path, const char* name, const std::vector<uint8_t>& data) {
+        unique_hkey k = Staged(path);
         ASSERT_EQ(RegSetValueExA(k.get(), name, 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size())),
                   ERROR_SUCCESS);
     }
@@ -143,10 +150,8 @@ TEST_F(AgentRegistry, OlderAgentFlagChoosesThePathTable) {
 
 TEST_F(AgentRegistry, ValuesOfOtherTypesAreRecordsToo) {
     const std::string path = "HalvexServer\\System\\Component\\BoardRev";
-    Stage(path);
-    unique_hkey k;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
-              ERROR_SUCCESS);
+    unique_hkey k = Staged(path);
+    ASSERT_TRUE(k);
     DWORD word = 0x01020304;
     ASSERT_EQ(RegSetValueExA(k.get(), "0000", 0, REG_DWORD, reinterpret_cast<BYTE*>(&word), 4), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(k.get(), "0001", 0, REG_SZ, reinterpret_cast<const BYTE*>("ab"), 3), ERROR_SUCCESS);
@@ -164,10 +169,8 @@ TEST_F(AgentRegistry, ValuesOfOtherTypesAreRecordsToo) {
 // most 260 bytes, a longer value is none, the stored type comes back.
 TEST_F(AgentRegistry, ValueReadAtMostItsLimit) {
     const std::string path = "HalvexServer\\Std_Equip\\Component\\Cpu";
-    Stage(path);
-    unique_hkey k;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
-              ERROR_SUCCESS);
+    unique_hkey k = Staged(path);
+    ASSERT_TRUE(k);
     const std::string fits(259, 'a'), over(260, 'b');   // 260 and 261 bytes with their NUL
     ASSERT_EQ(RegSetValueExA(k.get(), "Fits", 0, REG_SZ, reinterpret_cast<const BYTE*>(fits.c_str()), 260),
               ERROR_SUCCESS);
