@@ -20,7 +20,7 @@ static_assert(BitsDistinctAndInTheDefaultMask(), "every collector has its own bi
 
 constexpr bool ItemCountsFit() {
     for (const CollectorDef& c : kCollectors)
-        if (c.tableCount > CollectorDef::kMaxTables) return false;
+        if (c.table_count > CollectorDef::kMaxTables) return false;
     return true;
 }
 static_assert(ItemCountsFit(), "a row lists at most kMaxTables data items");

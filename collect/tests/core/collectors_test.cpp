@@ -30,7 +30,7 @@ public:
 TEST(CollectorTable, RowsListTheDataItemsTheirServerRoutinesRead) {
     for (const CollectorDef& c : kCollectors) {
         SCOPED_TRACE(c.name);
-        std::set<int> listed(c.tables, c.tables + c.tableCount), seen;
+        std::set<int> listed(c.tables, c.tables + c.table_count), seen;
         for (bool legacy : {false, true}) {
             EveryTable tables;
             StringSink mif, console;
@@ -115,7 +115,7 @@ TEST(CollectorTable, EveryRowHasItsTestsAndSeeds) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(std::filesystem::is_directory(top / "tests" / c.name));
         EXPECT_EQ(std::filesystem::is_directory(top / "fuzz" / "corpus" / (std::string("fuzz_collect_") + c.name)),
-                  c.tableCount > 0);
+                  c.table_count > 0);
     }
 }
 

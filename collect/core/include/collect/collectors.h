@@ -66,7 +66,7 @@ struct CollectorDef {
     Collector desktop;
     // Every data item the server routine may read, of either path table.
     static constexpr int kMaxTables = 11;
-    uint8_t tableCount;
+    uint8_t table_count;
     uint8_t tables[kMaxTables];
 
     Collector Routine(bool desktop_mode) const { return desktop_mode ? desktop : server; }
