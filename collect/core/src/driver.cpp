@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kMgmtKey = "SYSTEM\\CurrentControlSet\\Services\\HVXMgmt";
 constexpr std::string_view kHostKey = "SYSTEM\\CurrentControlSet\\Services\\HvMgHost";
 
-enum class Action { SetBit, MultiFile, Sms20, Dialect1, Dialect2, Usage, File };
+enum class Action { Sms, MultiFile, Sms20, Dialect1, Dialect2, Usage, File };
 
 // The switches that name no collector (those are in the collector table).
 struct SwitchRow {
@@ -24,7 +24,7 @@ struct SwitchRow {
 };
 constexpr SwitchRow kSwitches[] = {
     {287, Action::Sms20},      // /SMS20
-    {19, Action::SetBit},      // /SMS
+    {19, Action::Sms},         // /SMS
     {20, Action::MultiFile},   // /M
     {29, Action::Usage},       // /HELP
     {296, Action::Dialect2},   // /TPEM2
@@ -83,7 +83,7 @@ Switches ParseSwitches(int argc, const char* const* argv, const Messages& messag
             continue;
         }
         switch (hit->action) {
-        case Action::SetBit: sw.mask |= kBitSms; break;
+        case Action::Sms: sw.mask |= kBitSms; break;
         case Action::Sms20: sw.sms20 = true; sw.mask |= kBitSms; break;
         case Action::MultiFile: sw.multi_file = true; break;
         case Action::Dialect1: sw.dialect = kTpem; break;
