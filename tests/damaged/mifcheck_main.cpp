@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     int bad = 0;
     for (int i = first; i < argc; ++i) {
         std::string raw;
-        if (!hvx::fixturetext::ReadText(argv[i], raw)) {
+        if (!hvx::test::fixturetext::ReadText(argv[i], raw)) {
             std::printf("%s: cannot be read\n", argv[i]);
             ++bad;
             continue;

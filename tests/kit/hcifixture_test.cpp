@@ -19,7 +19,7 @@ answer-all 21 0
 )";
 
 TEST(HciFixture, AnswersFieldsByCodeKeyOffsetAndLength) {
-    hvx::HciFixture f;
+    hvx::test::HciFixture f;
     std::string error;
     ASSERT_TRUE(f.Parse(kFixture, &error)) << error;
 
@@ -64,7 +64,7 @@ TEST(HciFixture, RejectsBadLines) {
     const char* bad[] = {"record 20 key 0 01", "u32 0 x 1", "bogus 1", "  01 02",
                          "text 0 5 unquoted", "version x"};
     for (const char* line : bad) {
-        hvx::HciFixture f;
+        hvx::test::HciFixture f;
         std::string error;
         EXPECT_FALSE(f.Parse(line, &error)) << line;
         EXPECT_FALSE(error.empty()) << line;
@@ -110,7 +110,7 @@ TEST(HciFixture, EachBadLineNamesItsReason) {
         {"# a comment\n\nversion 3.1\nbogus 1", "line 4: unknown statement"},
     };
     for (const auto& r : rows) {
-        hvx::HciFixture f;
+        hvx::test::HciFixture f;
         std::string error = "sentinel";
         EXPECT_FALSE(f.Parse(r.text, &error)) << r.text;
         EXPECT_EQ(error, r.error) << r.text;
@@ -120,7 +120,7 @@ TEST(HciFixture, EachBadLineNamesItsReason) {
 // The limits of the offsets a statement may name, and the statements
 // before a bad line stay.
 TEST(HciFixture, OffsetLimitsAndStatementsBeforeABadLine) {
-    hvx::HciFixture f;
+    hvx::test::HciFixture f;
     std::string error;
     ASSERT_TRUE(f.Parse("u8 1 1048576 7\nfill 2 1048574 2 9\nfail-at 3 1048576 6\n", &error)) << error;
     uint8_t b = 0;
@@ -130,7 +130,7 @@ TEST(HciFixture, OffsetLimitsAndStatementsBeforeABadLine) {
     EXPECT_EQ(b, 9);
     EXPECT_EQ(f.Request(3, 1048576, 1, nullptr, &b), 6);
 
-    hvx::HciFixture g;
+    hvx::test::HciFixture g;
     EXPECT_FALSE(g.Parse("version 2.5\nu8 4 0 1\nbogus\n", &error));
     uint32_t v = 0;
     EXPECT_EQ(g.GetVersion(&v), 0);
@@ -143,7 +143,7 @@ TEST(HciFixture, OffsetLimitsAndStatementsBeforeABadLine) {
 // a field without a buffer, answers 87 and touches nothing; a request of no
 // bytes needs no buffer.
 TEST(HciFixture, RequestArguments) {
-    hvx::HciFixture f;
+    hvx::test::HciFixture f;
     ASSERT_TRUE(f.Parse("record 5 11 22 33\n"));
     struct {
         int offset, length;
@@ -182,7 +182,7 @@ TEST(HciFixture, TextEscapes) {
         {R"("end\")", std::string("end\\\0", 5)},
     };
     for (const auto& r : rows) {
-        hvx::HciFixture f;
+        hvx::test::HciFixture f;
         std::string error;
         ASSERT_TRUE(f.Parse(std::string("text 9 0 ") + r.quoted, &error)) << r.quoted << ": " << error;
         std::string got(8, '\xEE');

@@ -218,7 +218,7 @@ private:
 };
 
 inline void FakeHost::Agents(std::string_view fixture_text) {
-    hvx::agent::Fixture fx;
+    hvx::test::AgentFixture fx;
     std::string error;
     ASSERT_TRUE(fx.Parse(fixture_text, &error)) << error;
     InstallFixture(fx, tables);

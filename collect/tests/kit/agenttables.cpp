@@ -12,7 +12,7 @@ int FixtureAgentTables::ReadValues(std::string_view path,
     return kStatusOk;
 }
 
-void InstallFixture(const hvx::agent::Fixture& fixture, FixtureAgentTables& into) {
+void InstallFixture(const hvx::test::AgentFixture& fixture, FixtureAgentTables& into) {
     for (const auto& t : fixture.tables) into.tables[t.first] = t.second;
     for (const auto& f : fixture.failures) into.failures[f.first] = f.second;
 }

@@ -21,6 +21,6 @@ public:
 };
 
 // Adds the tables and failures of a parsed fixture (hvx/agentfixture.h).
-void InstallFixture(const hvx::agent::Fixture& fixture, FixtureAgentTables& into);
+void InstallFixture(const hvx::test::AgentFixture& fixture, FixtureAgentTables& into);
 
 }  // namespace collect

@@ -16,7 +16,7 @@ std::string TestsDir() { return HVX_COLLECT_TESTS_DIR; }
 
 std::string ReadFile(const std::string& path) {
     std::string text;
-    hvx::fixturetext::ReadText(path.c_str(), text);
+    hvx::test::fixturetext::ReadText(path.c_str(), text);
     return text;
 }
 
@@ -28,7 +28,7 @@ TestRun::TestRun(Dialect d) {
 }
 
 void TestRun::Agents(std::string_view fixtureText) {
-    hvx::agent::Fixture fx;
+    hvx::test::AgentFixture fx;
     std::string error;
     ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
     InstallFixture(fx, tables);

@@ -23,7 +23,7 @@ public:
         return fixture.Request(request, offset, length, key, buffer);
     }
     int GetVersion(uint32_t* version) override { return fixture.GetVersion(version); }
-    hvx::HciFixture fixture;
+    hvx::test::HciFixture fixture;
 };
 
 // A run over fixture data: MIF and console go to strings.
