@@ -17,12 +17,13 @@
 #include "hvx/agentfixture.h"
 #include "hvx/fixturetext.h"
 #include "hvx/hcifixture.h"
+#include "kit/agenttables.h"
 
 namespace {
 
 std::string ReadAll(const char* path) {
     std::string text;
-    hvx::fixturetext::ReadText(path, text);
+    hvx::test::fixturetext::ReadText(path, text);
     return text;
 }
 
@@ -30,7 +31,7 @@ class FixtureHci final : public collect::Hci {
 public:
     int Request(int r, int o, int l, const void* k, void* b) override { return fx.Request(r, o, l, k, b); }
     int GetVersion(uint32_t* v) override { return fx.GetVersion(v); }
-    hvx::HciFixture fx;
+    hvx::test::HciFixture fx;
 };
 
 // The walk exactly as its four routines were first laid down: each level
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
 
     std::string server;
     for (int i = 2; i < argc; ++i) server += ReadAll(argv[i]);
-    hvx::agent::Fixture afx;
+    hvx::test::AgentFixture afx;
     std::string error;
     if (!afx.Parse(server, &error)) {
         std::fprintf(stderr, "bad fixture: %s\n", error.c_str());

@@ -16,6 +16,7 @@
 #include "hvx/agentfixture.h"
 #include "hvx/fixturetext.h"
 #include "hvx/agentpaths.h"
+#include "kit/agenttables.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void Release(void* p) {
 
 std::string ReadAll(const char* path) {
     std::string text;
-    hvx::fixturetext::ReadText(path, text);
+    hvx::test::fixturetext::ReadText(path, text);
     return text;
 }
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         }
         text += t + "\n";
     }
-    hvx::agent::Fixture fx;
+    hvx::test::AgentFixture fx;
     std::string error;
     if (!fx.Parse(text, &error)) {
         std::fprintf(stderr, "bad fixture: %s\n", error.c_str());

@@ -20,6 +20,7 @@
 #include "collect/collectors.h"
 #include "collect/softwarerecord.h"
 #include "hvx/agentpaths.h"
+#include "kit/agenttables.h"
 #include "stream_hci.h"
 
 namespace {
@@ -28,7 +29,7 @@ using namespace collect;
 
 const CollectorDef& Row() {
     static const CollectorDef* row = FindCollector(HVX_FUZZ_COLLECTOR);
-    if (!row || row->tableCount == 0) std::abort();
+    if (!row || row->table_count == 0) std::abort();
     return *row;
 }
 
@@ -51,7 +52,7 @@ struct AgentRun {
             size_t length = hvx::ByteView(data + at + 1, 2).le16(0);
             at += 3;
             if (length > size - at) length = size - at;
-            int index = row.tables[(selector & 0x3F) % row.tableCount];
+            int index = row.tables[(selector & 0x3F) % row.table_count];
             std::string path(hvx::agent::DataItemPath(index, run.legacyPaths));
             if (selector & 0x80)
                 tables.failures[path] = 2;
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     row.server(r.run);
     // The start-up's early-agent rule over the same records, where the row
     // reads the software version table.
-    for (size_t i = 0; i < row.tableCount; ++i) {
+    for (size_t i = 0; i < row.table_count; ++i) {
         if (row.tables[i] != kSoftwareVersionTable) continue;
         RecordTable versions;
         if (QueryAgentTable(r.run, kSoftwareVersionTable, versions) == 0) (void)EarlyAgents(versions);

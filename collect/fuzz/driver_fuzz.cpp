@@ -15,6 +15,7 @@
 
 #include "collect/driver.h"
 #include "hvx/agentpaths.h"
+#include "kit/agenttables.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ public:
     DeadHci hci;
     FixtureAgentTables tables;
     std::string smsDir;
-    bool desktopMode = false;
+    bool desktop_mode = false;
     StringSink console;
     FillingSink out, file;
     std::map<std::string, bool> files;
@@ -91,15 +92,15 @@ public:
     bool LoadHci(const std::string&) override { return setup_.desktop; }
     Hci* BoundHci() override { return setup_.desktop ? &hci : nullptr; }
     AgentTables* Agents() override { return &tables; }
-    bool KeyOpens(std::string_view) override { return setup_.agents; }
+    bool KeyExists(std::string_view) override { return setup_.agents; }
     std::optional<std::string> Env(const char* name) override {
         if (std::string(name) == "windir") return smsDir;
         return std::nullopt;
     }
     std::string ProfileString(const char*, const char*, const char*, const std::string&,
-                              size_t maxChars) override {
+                              size_t max_chars) override {
         std::string v = smsDir;
-        if (v.size() > maxChars - 1) v.resize(maxChars - 1);
+        if (v.size() > max_chars - 1) v.resize(max_chars - 1);
         return v;
     }
     hvx::mb::LeadByte LeadBytes() override { return setup_.sjis ? Sjis : nullptr; }

@@ -6,8 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    collect::testkit::CheckMif(text);
-    collect::testkit::CheckMifFragment(text);
-    collect::testkit::CountComponents(text);
+    collect::test::CheckMif(text);
+    collect::test::CheckMifFragment(text);
+    collect::test::CountComponents(text);
     return 0;
 }

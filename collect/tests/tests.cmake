@@ -2,20 +2,30 @@
 
 # The test kit: fixtures, golden files, the MIF checker.
 file(GLOB COLLECT_TESTKIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/kit/*.cpp)
+list(REMOVE_ITEM COLLECT_TESTKIT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/kit/agenttables.cpp)   # collect_fixtures
 add_library(collect_testkit STATIC ${COLLECT_TESTKIT_SOURCES})
 target_include_directories(collect_testkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(collect_testkit PRIVATE HVX_COLLECT_TESTS_DIR="${CMAKE_CURRENT_LIST_DIR}")
-target_link_libraries(collect_testkit PUBLIC collect_core GTest::gtest)
+target_link_libraries(collect_testkit PUBLIC collect_fixtures GTest::gtest)
 
 # One program per folder, collect_<folder>_tests of <folder>/*_test.cpp (a
 # folder of each collector of the collector table, the core, the desktop
 # equipment's portable parts and the run driver with its platform faked).
-foreach(dir ${COLLECT_COLLECTORS} core desktop driver portable)
+# The folders of the Win32 edge's tests have programs of their own below.
+file(GLOB dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_LIST_DIR} CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/*)
+list(SORT dirs)
+foreach(dir ${dirs})
+  if(NOT IS_DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/${dir} OR dir MATCHES "^(edge|messages|registry)$")
+    continue()
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${dir}/*_test.cpp)
   if(sources)
     hvx_gtest(collect_${dir}_tests SOURCES ${sources} LIBS collect_testkit)
   endif()
 endforeach()
+target_compile_definitions(collect_core_tests PRIVATE
+  HVX_COLLECT_DIR="${CMAKE_CURRENT_LIST_DIR}/..")
 
 if(NOT HVX_WIN32)
   return()

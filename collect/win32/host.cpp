@@ -85,44 +85,42 @@ const Messages* Win32Host::LoadOwnMessages() {
     return messages_.get();
 }
 
+// The text of at most 260 bytes (a longer value names no folder), cut at
+// its first NUL.
 std::optional<std::string> Win32Host::AlertAppPath() {
-    unique_hkey key = hvx::edge::OpenKey(
-        HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe", KEY_READ);
-    if (!key) return std::nullopt;
-    char path[261] = {};
-    DWORD size = 260;
-    DWORD type = 0;
-    if (RegQueryValueExA(key.get(), "Path", nullptr, &type, reinterpret_cast<BYTE*>(path), &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
-    path[size < 260 ? size : 260] = '\0';
-    return std::string(path);
+    std::optional<hvx::edge::RawValue> v = hvx::edge::ReadValueAtMost(
+        HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\HvxAlert.exe", "Path", 260);
+    if (!v || (v->type != REG_SZ && v->type != REG_EXPAND_SZ)) return std::nullopt;
+    return v->bytes.substr(0, v->bytes.find('\0'));
+}
+
+bool Win32Host::KeyExists(std::string_view path) {
+    return hvx::edge::KeyExists(HKEY_LOCAL_MACHINE, std::string(path).c_str());
 }
 
 bool Win32Host::LoadHci(const std::string& name) {
     HMODULE module = hvx::edge::LoadHciLibrary(name.c_str());
     if (!module) return false;
-    hciModule_ = module;
+    hci_module_ = module;
     return true;
 }
 
 Hci* Win32Host::BoundHci() {
-    if (!hciModule_) return nullptr;
-    hvx::edge::HHCIRequestFn request = hvx::edge::FindHciRequest(hciModule_);
+    if (!hci_module_) return nullptr;
+    hvx::edge::HHCIRequestFn request = hvx::edge::FindHciRequest(hci_module_);
     if (!request) return nullptr;
-    hci_ = std::make_unique<LibraryHci>(request, hvx::edge::FindHciVersion(hciModule_));
+    hci_ = std::make_unique<LibraryHci>(request, hvx::edge::FindHciVersion(hci_module_));
     return hci_.get();
 }
 
 std::optional<std::string> Win32Host::Env(const char* name) { return hvx::edge::ReadEnv(name); }
 
 std::string Win32Host::ProfileString(const char* section, const char* key, const char* dflt,
-                                         const std::string& file, size_t maxChars) {
-    std::vector<char> buffer(maxChars + 1, '\0');
-    DWORD n = GetPrivateProfileStringA(section, key, dflt, buffer.data(), static_cast<DWORD>(maxChars),
+                                         const std::string& file, size_t max_chars) {
+    std::vector<char> buffer(max_chars + 1, '\0');
+    DWORD n = GetPrivateProfileStringA(section, key, dflt, buffer.data(), static_cast<DWORD>(max_chars),
                                        file.c_str());
-    if (n >= maxChars) n = static_cast<DWORD>(maxChars ? maxChars - 1 : 0);
+    if (n >= max_chars) n = static_cast<DWORD>(max_chars ? max_chars - 1 : 0);
     return std::string(buffer.data(), n);
 }
 

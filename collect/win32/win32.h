@@ -30,9 +30,6 @@ public:
     int ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) override;
 };
 
-// Whether HKEY_LOCAL_MACHINE\<path> opens for reading.
-bool KeyOpens(std::string_view path);
-
 // The two entry points of a loaded HVXHCI library; a missing
 // HHCIGetVersion answers hvx::hci::kUnavailable.
 class LibraryHci final : public Hci {
@@ -72,13 +69,13 @@ private:
 // invalid one) is such a failure. bytes(): what the text takes in the file.
 class HandleSink final : public Sink {
 public:
-    explicit HandleSink(bool eachWrite = false) : eachWrite_(eachWrite) {}
+    explicit HandleSink(bool each_write = false) : each_write_(each_write) {}
     void Write(std::string_view text) override {
         if (text.empty()) return;
         if (!writer_.is_open()) lost_ = true;
         bytes_ += static_cast<uint32_t>(text.size() + std::count(text.begin(), text.end(), '\n'));
         writer_.Write(text);
-        if (eachWrite_) writer_.Flush();
+        if (each_write_) writer_.Flush();
     }
     bool ok() const override { return !lost_ && writer_.ok(); }
     bool Flush() override { return writer_.Flush() && !lost_; }
@@ -93,7 +90,7 @@ public:
     uint32_t bytes() const { return bytes_; }
 private:
     hvx::edge::Writer writer_;
-    bool eachWrite_;
+    bool each_write_;
     bool lost_ = false;
     uint32_t bytes_ = 0;
 };
@@ -111,10 +108,10 @@ public:
     bool LoadHci(const std::string& name) override;
     Hci* BoundHci() override;
     AgentTables* Agents() override { return &tables_; }
-    bool KeyOpens(std::string_view path) override { return win32::KeyOpens(path); }
+    bool KeyExists(std::string_view path) override;
     std::optional<std::string> Env(const char* name) override;
     std::string ProfileString(const char* section, const char* key, const char* dflt,
-                              const std::string& file, size_t maxChars) override;
+                              const std::string& file, size_t max_chars) override;
     hvx::mb::LeadByte LeadBytes() override;
     bool CanReplace(const std::string& name) override;
     bool ReadOnly(const std::string& name) override;
@@ -131,7 +128,7 @@ private:
     HandleSink console_{true}, stdout_, output_;
     unique_module resources_;
     std::unique_ptr<ResourceMessages> messages_;
-    HMODULE hciModule_ = nullptr;   // stays loaded until the process ends
+    HMODULE hci_module_ = nullptr;   // stays loaded until the process ends
     std::unique_ptr<LibraryHci> hci_;
     RegistryAgentTables tables_;
 };

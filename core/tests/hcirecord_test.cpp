@@ -36,7 +36,7 @@ u8 20 key 00 479 0xEE
 )";
 
 std::array<uint8_t, mon::kRecordSize> FetchRecord(const std::string& extra = "") {
-    hvx::HciFixture f;
+    hvx::test::HciFixture f;
     std::string error;
     EXPECT_TRUE(f.Parse(std::string(kMonitorRecord) + extra, &error)) << error;
     std::array<uint8_t, mon::kRecordSize> image{};

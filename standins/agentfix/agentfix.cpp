@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     std::fclose(f);
 
-    hvx::agent::Fixture fx;
+    hvx::test::AgentFixture fx;
     std::string error;
     if (!fx.Parse(text, &error)) {
         std::fprintf(stderr, "agentfix: %s: %s\n", argv[1], error.c_str());

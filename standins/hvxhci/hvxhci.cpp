@@ -48,7 +48,7 @@ extern "C" long long strtoll(const char* s, char** end, int base) {
 
 namespace {
 
-hvx::HciFixture* g_fixture = nullptr;
+hvx::test::HciFixture* g_fixture = nullptr;
 HMODULE g_self = nullptr;
 
 std::string WindowsPath(std::string p) {
@@ -94,7 +94,7 @@ void Load() {
     }
     std::string text;
     if (!ReadWhole(path, text)) return;
-    g_fixture = new hvx::HciFixture;
+    g_fixture = new hvx::test::HciFixture;
     std::string error;
     if (!g_fixture->Parse(text, &error)) WriteStandardError("hvxhci stand-in: " + path + ": " + error + "\n");
 }

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     int bad = 0;
     for (int i = first; i < argc; ++i) {
         std::string raw;
-        if (!hvx::fixturetext::ReadText(argv[i], raw)) {
+        if (!hvx::test::fixturetext::ReadText(argv[i], raw)) {
             std::printf("%s: cannot be read\n", argv[i]);
             ++bad;
             continue;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         const std::string text = WithoutCr(raw);
         std::vector<std::string> problems;
         if (!split) {
-            problems = collect::testkit::CheckMif(text);
+            problems = collect::test::CheckMif(text);
         } else {
             std::vector<std::string> parts = Pieces(text);
             if (parts.empty() && !OnlyComments(text))
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
             size_t offset = 0;
             for (const std::string& part : parts) {
                 int base = LineAt(text, offset) - 1;
-                for (const std::string& p : collect::testkit::CheckMif(part)) {
+                for (const std::string& p : collect::test::CheckMif(part)) {
                     // "line N: what" of the piece -> line of the file
                     int n = 0;
                     if (std::sscanf(p.c_str(), "line %d:", &n) == 1)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "hvx/agentfixture.h"
 #include "hvx/agentpaths.h"
 
 namespace collect {
@@ -26,21 +25,6 @@ int QueryAgentTable(Run& run, int index, RecordTable& out) {
     if (status != kStatusOk) return status;
     out = PackRecords(values);
     return kStatusOk;
-}
-
-int FixtureAgentTables::ReadValues(std::string_view path,
-                                   std::vector<std::vector<uint8_t>>& values) {
-    ++reads;
-    if (auto f = failures.find(path); f != failures.end()) return f->second;
-    auto t = tables.find(path);
-    if (t == tables.end()) return kStatusNotFound;
-    values = t->second;
-    return kStatusOk;
-}
-
-void InstallFixture(const hvx::agent::Fixture& fixture, FixtureAgentTables& into) {
-    for (const auto& t : fixture.tables) into.tables[t.first] = t.second;
-    for (const auto& f : fixture.failures) into.failures[f.first] = f.second;
 }
 
 }  // namespace collect

@@ -15,38 +15,55 @@ namespace {
 constexpr std::string_view kMgmtKey = "SYSTEM\\CurrentControlSet\\Services\\HVXMgmt";
 constexpr std::string_view kHostKey = "SYSTEM\\CurrentControlSet\\Services\\HvMgHost";
 
-enum class Action { SetBit, MultiFile, Sms20, Dialect1, Dialect2, Usage, File };
+enum class Action { Sms, MultiFile, Sms20, Dialect1, Dialect2, Usage, File };
 
-// The switches in the order they are tried: of two names where one begins
-// with the other, the longer comes first.
+// The switches that name no collector (those are in the collector table).
 struct SwitchRow {
     int row;
     Action action;
-    uint32_t bit;
 };
 constexpr SwitchRow kSwitches[] = {
-    {287, Action::Sms20, kBitSms},       // /SMS20
-    {19, Action::SetBit, kBitSms},       // /SMS
-    {30, Action::SetBit, kBitMonitor},   // /MON
-    {20, Action::MultiFile, 0},          // /M
-    {21, Action::SetBit, kBitEquipment}, // /SE
-    {22, Action::SetBit, kBitStorage},   // /SS
-    {23, Action::SetBit, kBitScsi},      // /SC
-    {24, Action::SetBit, kBitSoftware},  // /SW
-    {29, Action::Usage, 0},              // /HELP
-    {25, Action::SetBit, kBitHealth},    // /H
-    {296, Action::Dialect2, 0},          // /TPEM2
-    {289, Action::Dialect1, 0},          // /TPEM
-    {31, Action::SetBit, kBitIde},       // /IDE
-    {27, Action::SetBit, kBitDriveArray},// /I
-    {28, Action::Usage, 0},              // /?
-    {254, Action::SetBit, kBitRemoteBoard}, // /RB
-    {286, Action::SetBit, kBitCluster},  // /CLUS
-    {32, Action::File, 0},               // /F
+    {287, Action::Sms20},      // /SMS20
+    {19, Action::Sms},         // /SMS
+    {20, Action::MultiFile},   // /M
+    {29, Action::Usage},       // /HELP
+    {296, Action::Dialect2},   // /TPEM2
+    {289, Action::Dialect1},   // /TPEM
+    {28, Action::Usage},       // /?
+    {32, Action::File},        // /F
 };
 
-constexpr int kServerUsage[] = {53, 54, 56, 288, 57, 58, 59, 60, 61, 62, 64, 65, 68};
-constexpr int kDesktopUsage[] = {53, 55, 56, 288, 57, 58, 60, 66, 67, 65, 68};
+// The usage screens: the head of each mode, the categories' lines of the
+// mode (collector table) in the order of their rows, the tail.
+constexpr int kServerUsageHead[] = {53, 54, 56, 288, 57};
+constexpr int kDesktopUsageHead[] = {53, 55, 56, 288, 57};
+constexpr int kUsageTail[] = {65, 68};
+
+int UsageRow(const CollectorDef& c, bool desktop) { return desktop ? c.desktop_usage : c.server_usage; }
+
+// The switch an argument names: of the switches it begins with (a row the
+// table lacks names none), the longest, so /SMS20 is not /SMS and /MON not
+// /M. Sets either the plain switch or the collector; false when none.
+bool MatchSwitch(std::string_view arg, const Messages& messages, const SwitchRow*& plain,
+                 const CollectorDef*& collector) {
+    size_t longest = 0;
+    auto better = [&](int row) {
+        std::string_view name = messages.Row(row);
+        if (name.empty() || name.size() <= longest || !hvx::StartsWithNoCase(arg, name)) return false;
+        longest = name.size();
+        return true;
+    };
+    plain = nullptr;
+    collector = nullptr;
+    for (const SwitchRow& s : kSwitches)
+        if (better(s.row)) plain = &s;
+    for (const CollectorDef& c : kCollectors)
+        if (better(c.switch_row)) {
+            plain = nullptr;
+            collector = &c;
+        }
+    return longest != 0;
+}
 
 }  // namespace
 
@@ -59,19 +76,16 @@ Switches ParseSwitches(int argc, const char* const* argv, const Messages& messag
     for (int i = first; i < argc; ++i) {
         std::string_view arg = argv[i] ? argv[i] : "";
         const SwitchRow* hit = nullptr;
-        for (const SwitchRow& s : kSwitches) {
-            // A row the table lacks names no switch.
-            std::string_view name = messages.Row(s.row);
-            if (!name.empty() && hvx::StartsWithNoCase(arg, name)) {
-                hit = &s;
-                break;
-            }
+        const CollectorDef* category = nullptr;
+        if (!MatchSwitch(arg, messages, hit, category)) continue;   // an argument that matches nothing is ignored
+        if (category) {
+            sw.mask |= category->bit;
+            continue;
         }
-        if (!hit) continue;   // an argument that matches nothing is ignored
         switch (hit->action) {
-        case Action::SetBit: sw.mask |= hit->bit; break;
-        case Action::Sms20: sw.sms20 = true; sw.mask |= hit->bit; break;
-        case Action::MultiFile: sw.multiFile = true; break;
+        case Action::Sms: sw.mask |= kBitSms; break;
+        case Action::Sms20: sw.sms20 = true; sw.mask |= kBitSms; break;
+        case Action::MultiFile: sw.multi_file = true; break;
         case Action::Dialect1: sw.dialect = kTpem; break;
         case Action::Dialect2: sw.dialect = kTpem2; break;
         case Action::Usage: sw.usage = true; return sw;
@@ -91,11 +105,19 @@ Switches ParseSwitches(int argc, const char* const* argv, const Messages& messag
 
 std::string UsageText(const Messages& messages, bool desktop) {
     std::string text;
-    if (desktop) {
-        for (int row : kDesktopUsage) text += messages.Row(row);
-    } else {
-        for (int row : kServerUsage) text += messages.Row(row);
+    for (int row : desktop ? kDesktopUsageHead : kServerUsageHead) text += messages.Row(row);
+    // The categories' lines, lowest row first.
+    for (int last = 0;;) {
+        int next = 0;
+        for (const CollectorDef& c : kCollectors) {
+            const int row = UsageRow(c, desktop);
+            if (row > last && (next == 0 || row < next)) next = row;
+        }
+        if (next == 0) break;
+        text += messages.Row(next);
+        last = next;
     }
+    for (int row : kUsageTail) text += messages.Row(row);
     return text;
 }
 
@@ -156,10 +178,14 @@ std::string AsideName(const std::string& name, hvx::mb::LeadByte lead) {
 }
 
 bool IsCollectTable(const Messages& messages) {
-    for (const SwitchRow& s : kSwitches) {
-        std::string_view name = messages.Row(s.row);
-        if (name.empty() || name[0] != '/') return false;
-    }
+    auto names_switch = [&](int row) {
+        std::string_view name = messages.Row(row);
+        return !name.empty() && name[0] == '/';
+    };
+    for (const SwitchRow& s : kSwitches)
+        if (!names_switch(s.row)) return false;
+    for (const CollectorDef& c : kCollectors)
+        if (!names_switch(c.switch_row)) return false;
     return true;
 }
 
@@ -176,26 +202,26 @@ bool NamesDevice(std::string_view name, hvx::mb::LeadByte lead) {
 }
 
 bool Driver::OpenOutput() {
-    if (fileName.empty()) {
+    if (file_name.empty()) {
         run_.mif = &host_.Stdout();
         return true;
     }
     run_.mif = nullptr;
-    if (fileName.size() > kMaxFileName || hvx::mb::EndsWithSeparator(fileName, lead_)) return false;
+    if (file_name.size() > kMaxFileName || hvx::mb::EndsWithSeparator(file_name, lead_)) return false;
     if (Device()) {
-        if (!host_.OpenOutput(fileName)) return false;
+        if (!host_.OpenOutput(file_name)) return false;
     } else {
         Restore();
-        if (!host_.CanReplace(fileName)) {
-            if (!run_.multiFile || !host_.ReadOnly(fileName)) return false;
+        if (!host_.CanReplace(file_name)) {
+            if (!run_.multi_file || !host_.ReadOnly(file_name)) return false;
             // One read-only numbered file costs its own category only.
             ReplaceFailed();
             blocked = true;
             return true;
         }
-        if (!host_.OpenOutput(TemporaryName(fileName, lead_))) return false;
+        if (!host_.OpenOutput(TemporaryName(file_name, lead_))) return false;
     }
-    fileOpen = true;
+    file_open = true;
     run_.mif = &host_.Output();
     return true;
 }
@@ -204,40 +230,40 @@ bool Driver::OutputOk() const { return !run_.mif || run_.mif->ok(); }
 
 void Driver::ReplaceFailed() {
     std::string row(run_.Msg(kRowReplaceError));
-    run_.Console(row.c_str(), fileName.c_str());
-    replaceFailed = true;
+    run_.Console(row.c_str(), file_name.c_str());
+    replace_failed = true;
 }
 
 // An older file moved aside by a run that was cut off before it deleted
 // it: back in place when the file is missing, otherwise it is stale.
 void Driver::Restore() {
-    const std::string aside = AsideName(fileName, lead_);
+    const std::string aside = AsideName(file_name, lead_);
     if (!host_.Exists(aside)) return;
-    if (host_.Exists(fileName)) host_.RemoveFile(aside);
-    else host_.MoveIntoPlace(aside, fileName);
+    if (host_.Exists(file_name)) host_.RemoveFile(aside);
+    else host_.MoveIntoPlace(aside, file_name);
 }
 
 // The complete temporary file takes the final name. Windows 95/98 cannot
 // rename onto a file: the older one stands aside until the new one is in,
 // so that one of them always has a name a later run finds.
 bool Driver::PutInPlace() {
-    const std::string temp = TemporaryName(fileName, lead_);
-    if (host_.ReplacesInOneStep()) return host_.MoveIntoPlace(temp, fileName);
-    const std::string aside = AsideName(fileName, lead_);
-    const bool older = host_.Exists(fileName);
-    if (older && !host_.MoveIntoPlace(fileName, aside)) return false;
-    if (host_.MoveIntoPlace(temp, fileName)) {
+    const std::string temp = TemporaryName(file_name, lead_);
+    if (host_.ReplacesInOneStep()) return host_.MoveIntoPlace(temp, file_name);
+    const std::string aside = AsideName(file_name, lead_);
+    const bool older = host_.Exists(file_name);
+    if (older && !host_.MoveIntoPlace(file_name, aside)) return false;
+    if (host_.MoveIntoPlace(temp, file_name)) {
         if (older) host_.RemoveFile(aside);
         return true;
     }
-    if (older) host_.MoveIntoPlace(aside, fileName);
+    if (older) host_.MoveIntoPlace(aside, file_name);
     return false;
 }
 
 void Driver::RemoveCurrent() {
     if (Device()) return;
-    host_.RemoveFile(TemporaryName(fileName, lead_));
-    host_.RemoveFile(fileName);
+    host_.RemoveFile(TemporaryName(file_name, lead_));
+    host_.RemoveFile(file_name);
 }
 
 bool Driver::FinishFile(bool keep) {
@@ -245,8 +271,8 @@ bool Driver::FinishFile(bool keep) {
         blocked = false;
         return true;
     }
-    if (!fileOpen) return true;
-    fileOpen = false;
+    if (!file_open) return true;
+    file_open = false;
     run_.mif = nullptr;
     if (!host_.CloseOutput()) {
         RemoveCurrent();
@@ -257,23 +283,23 @@ bool Driver::FinishFile(bool keep) {
         const uint32_t size = host_.OutputSize();
         if (run_.sms20 && size > kSms20MaxMif) {
             std::string row(run_.Msg(kRowSizeWarning));
-            run_.Console(row.c_str(), fileName.c_str(), static_cast<unsigned>(size));
+            run_.Console(row.c_str(), file_name.c_str(), static_cast<unsigned>(size));
         }
         return true;
     }
     // The older file stays when it cannot be replaced; it goes, as the
     // temporary file does, when the step wrote nothing.
-    host_.RemoveFile(TemporaryName(fileName, lead_));
-    if (keep || !host_.RemoveFile(fileName)) ReplaceFailed();
+    host_.RemoveFile(TemporaryName(file_name, lead_));
+    if (keep || !host_.RemoveFile(file_name)) ReplaceFailed();
     return true;
 }
 
 int Driver::WriteFailed() {
-    if (fileOpen) {
-        fileOpen = false;
+    if (file_open) {
+        file_open = false;
         host_.CloseOutput();
     }
-    if (!fileName.empty()) RemoveCurrent();
+    if (!file_name.empty()) RemoveCurrent();
     run_.mif = nullptr;
     run_.ConsoleRow(kRowWriteError);
     run_.ConsoleText("\n");
@@ -286,7 +312,7 @@ int Driver::RunCategory(uint32_t mask, int step, const CollectorDef& c, bool des
     bool tpem = run_.dialect != kPlain;
     if ((mask & c.bit) && !blocked) {
         if (!tpem) run_.groupId = 1;
-        run_.ConsoleRow(c.progressRow);
+        run_.ConsoleRow(c.progress_row);
         // In the TPEM dialects only the standard equipment step opens the
         // run's component; a later step whose output would otherwise stand
         // outside any component opens it here.
@@ -300,14 +326,14 @@ int Driver::RunCategory(uint32_t mask, int step, const CollectorDef& c, bool des
         }
         run_.ConsoleRow(kRowStepDone);
     }
-    if (!run_.multiFile) return kStepOk;
+    if (!run_.multi_file) return kStepOk;
 
     // Each numbered file holds one whole component; it stays only when its
     // step ran and wrote its data.
     if (ran && tpem && run_.componentOpen) ComponentEnd(run_, true);
     if (!FinishFile(ran && status == 0)) return WriteFailed();
 
-    fileName = NextFileName(fileName);
+    file_name = NextFileName(file_name);
     if (!OpenOutput()) {
         run_.ConsoleRow(kRowOpenError);
         run_.ConsoleText("\n");
@@ -323,13 +349,13 @@ namespace {
 // program with a command line of arguments only, so that the first
 // argument stands where the program path should: when that names no module,
 // the table comes from the running program's own module and argv[0] counts
-// as an argument (argv0IsArgument). Null when neither holds the table.
+// as an argument (argv0_is_argument). Null when neither holds the table.
 const Messages* LoadMessageTable(int argc, const char* const* argv, Host& host,
-                                 bool& argv0IsArgument) {
+                                 bool& argv0_is_argument) {
     std::string module = argc > 0 && argv[0] ? argv[0] : "";
     if (!hvx::EndsWithNoCase(module, ".EXE")) module += ".EXE";
     const Messages* messages = host.LoadMessages(module);
-    argv0IsArgument = !messages;
+    argv0_is_argument = !messages;
     // Another program's module, with a table of its own, is not ours.
     if (messages && !IsCollectTable(*messages)) messages = nullptr;
     if (!messages) messages = host.LoadOwnMessages();
@@ -372,24 +398,24 @@ int ShowUsage(Run& run, Host& host, bool desktop) {
 }
 
 // The switches' settings into the run; the category mask of the mode
-// (a server has no IDE or monitor collector).
+// (a server collects nothing for the IDE and monitor rows: DesktopOnlyBits).
 uint32_t ApplySwitches(const Switches& sw, bool desktop, Run& run) {
     run.dialect = sw.dialect;
-    run.multiFile = sw.multiFile;
+    run.multi_file = sw.multi_file;
     run.sms20 = sw.sms20;
-    return desktop ? sw.mask : sw.mask & ~(kBitIde | kBitMonitor);
+    return desktop ? sw.mask : sw.mask & ~DesktopOnlyBits();
 }
 
 // Without HVXHCI the data come from the agents: either service key must be
 // there.
 bool AgentsPresent(bool desktop, Host& host) {
-    return desktop || host.KeyOpens(kMgmtKey) || host.KeyOpens(kHostKey);
+    return desktop || host.KeyExists(kMgmtKey) || host.KeyExists(kHostKey);
 }
 
 // The name of the first output file: the /F name, or HALVEX0.MIF in
 // multi-file mode, in the SMS directory when asked; "" for standard output.
 std::string FirstOutputName(const Switches& sw, uint32_t mask, const Run& run, Host& host) {
-    std::string name = run.multiFile ? "HALVEX0.MIF" : sw.file;
+    std::string name = run.multi_file ? "HALVEX0.MIF" : sw.file;
     if (mask & kBitSms) name = ResolveSmsPath(name, run.sms20, host);
     return name;
 }
@@ -397,9 +423,9 @@ std::string FirstOutputName(const Switches& sw, uint32_t mask, const Run& run, H
 // Opens the first output, naming a single file on the console. False after
 // the open error has been reported.
 bool OpenFirstOutput(Driver& driver, Run& run) {
-    if (!driver.fileName.empty() && !run.multiFile) {
+    if (!driver.file_name.empty() && !run.multi_file) {
         std::string row(run.Msg(kRowOutputFile));   // "Output file=%s\n"
-        run.Console(row.c_str(), driver.fileName.c_str());
+        run.Console(row.c_str(), driver.file_name.c_str());
     }
     if (driver.OpenOutput()) return true;
     run.ConsoleRow(kRowOpenError);
@@ -431,7 +457,7 @@ int RunSteps(Driver& driver, uint32_t mask, bool desktop) {
 int FinishRun(Driver& driver, Run& run, Host& host) {
     if (run.dialect != kPlain && run.componentOpen) ComponentEnd(run, true);
     if (!driver.OutputOk()) return driver.WriteFailed();
-    if (!driver.FinishFile(!run.multiFile)) return driver.WriteFailed();
+    if (!driver.FinishFile(!run.multi_file)) return driver.WriteFailed();
     if (!host.Stdout().Flush()) return driver.WriteFailed();
     return kStepOk;
 }
@@ -439,8 +465,8 @@ int FinishRun(Driver& driver, Run& run, Host& host) {
 }  // namespace
 
 int RunCollect(int argc, const char* const* argv, Host& host) {
-    bool argv0IsArgument = false;
-    const Messages* messages = LoadMessageTable(argc, argv, host, argv0IsArgument);
+    bool argv0_is_argument = false;
+    const Messages* messages = LoadMessageTable(argc, argv, host, argv0_is_argument);
     if (!messages) return kExitFailure;
 
     Run run;
@@ -450,24 +476,24 @@ int RunCollect(int argc, const char* const* argv, Host& host) {
     PrintBanner(run);
     bool desktop = BindHci(run, host);
 
-    Switches sw = ParseSwitches(argc, argv, *messages, argv0IsArgument ? 0 : 1);
+    Switches sw = ParseSwitches(argc, argv, *messages, argv0_is_argument ? 0 : 1);
     if (sw.usage) return ShowUsage(run, host, desktop);
     uint32_t mask = ApplySwitches(sw, desktop, run);
     if (!AgentsPresent(desktop, host)) {
         run.ConsoleText("\n\nNo Agents Loaded!\n");
         return kExitOk;
     }
-    run.legacyPaths = !host.KeyOpens(kHostKey);
+    run.legacyPaths = !host.KeyExists(kHostKey);
 
     Driver driver(run, host);
-    driver.fileName = FirstOutputName(sw, mask, run, host);
+    driver.file_name = FirstOutputName(sw, mask, run, host);
     if (!OpenFirstOutput(driver, run)) return kExitFailure;
     TableRead versions;
     SettleEarlyAgents(run, versions);
 
     if (RunSteps(driver, mask, desktop) != kStepOk) return kExitFailure;
     if (FinishRun(driver, run, host) != kStepOk) return kExitFailure;
-    return driver.replaceFailed ? kExitFailure : kExitOk;
+    return driver.replace_failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace collect

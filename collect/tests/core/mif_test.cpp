@@ -22,7 +22,7 @@ TEST(MifLiteral, EscapesQuotesAndBackslashesBlanksControlsAndCutsToWidth) {
 }
 
 TEST(MifWriters, ByteListListsOnlyWhatTheListHolds) {
-    testkit::TestRun t;
+    test::TestRun t;
     const uint8_t list[] = {3, 1, 2, 10};
     MifWriteByteList(t.run, "Drives", 4, hvx::ByteView(list, sizeof list), list[0]);
     EXPECT_EQ(t.mif.text,

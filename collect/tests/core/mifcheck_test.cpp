@@ -5,7 +5,7 @@
 #include "collect/mif.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 // A well-formed file in the shape collect writes.
@@ -170,4 +170,4 @@ TEST(MifCheck, AcceptsWhatTheWritersProduce) {
 }
 
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

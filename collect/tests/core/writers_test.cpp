@@ -8,7 +8,7 @@
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 // The built-in table plus the rows of one table-style test group.
@@ -120,4 +120,4 @@ TEST(MifWriters, SizeText) {
 }
 
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "collect/collectors.h"
 #include "driver/fakehost.h"
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 const char kBanner[] =
@@ -114,7 +117,7 @@ TEST(ParseSwitches, TableOfCases) {
         if (r.usage) continue;
         EXPECT_EQ(sw.mask, r.mask);
         EXPECT_EQ(sw.dialect, r.dialect);
-        EXPECT_EQ(sw.multiFile, r.multi);
+        EXPECT_EQ(sw.multi_file, r.multi);
         EXPECT_EQ(sw.sms20, r.sms20);
         EXPECT_EQ(sw.file, r.file);
     }
@@ -149,7 +152,7 @@ TEST(ParseSwitches, RowMissingFromTheTable) {
         Switches sw = ParseSwitches(2, argv, messages);
         EXPECT_EQ(sw.mask, r.mask) << "row " << r.missing << " " << r.arg;
         EXPECT_FALSE(sw.usage);
-        EXPECT_FALSE(sw.multiFile);
+        EXPECT_FALSE(sw.multi_file);
         EXPECT_FALSE(sw.sms20);
     }
 }
@@ -188,11 +191,11 @@ TEST(RunCollect, SoftwareVersionTableIsReadOnce) {
 
 TEST(RunCollect, ResourceModuleMissing) {
     FakeHost p;
-    p.messagesLoad = false;
-    p.ownMessages = false;
+    p.messages_load = false;
+    p.own_messages = false;
     EXPECT_EQ(p.Run({"/SE"}), 1);
-    EXPECT_EQ(p.loadedModule, "C:\\HVX\\collect.EXE");
-    EXPECT_EQ(p.ownModuleLoads, 1);
+    EXPECT_EQ(p.loaded_module, "C:\\HVX\\collect.EXE");
+    EXPECT_EQ(p.own_module_loads, 1);
     EXPECT_EQ(p.console.text,
               "COLLECTD: Critical ERROR: Failed to load resource module [C:\\HVX\\collect.EXE]\n");
     EXPECT_EQ(p.out.text, "");
@@ -217,16 +220,16 @@ TEST(RunCollect, ArgumentsOnlyCommandLine) {
     for (const Row& r : rows) {
         FakeHost p;
         p.Agents("service HvMgHost\ntable 4\nrecord\nu32 0 3\n");
-        p.messagesLoad = false;
+        p.messages_load = false;
         EXPECT_EQ(RunCollect(static_cast<int>(r.argv.size()), r.argv.data(), p), r.exit) << r.argv[0];
-        EXPECT_EQ(p.loadedModule, std::string(r.argv[0]) + ".EXE");
-        EXPECT_EQ(p.ownModuleLoads, 1) << r.argv[0];
+        EXPECT_EQ(p.loaded_module, std::string(r.argv[0]) + ".EXE");
+        EXPECT_EQ(p.own_module_loads, 1) << r.argv[0];
         EXPECT_EQ(p.out.text, r.out) << r.argv[0];
     }
     // /SE alone: that step and no other.
     FakeHost p;
     p.Agents("service HvMgHost\ntable 4\nrecord\nu32 0 3\n");
-    p.messagesLoad = false;
+    p.messages_load = false;
     const char* argv[] = {"/SE", "/F", "x.mif"};
     ASSERT_EQ(RunCollect(3, argv, p), 0);
     EXPECT_EQ(p.console.text, std::string(kBanner) + "Output file=x.mif\n"
@@ -237,7 +240,7 @@ TEST(RunCollect, ArgumentsOnlyCommandLine) {
     FakeHost q;
     q.Agents("service HvMgHost\ntable 4\n");
     EXPECT_EQ(q.Run({"/SE"}), 0);
-    EXPECT_EQ(q.ownModuleLoads, 0);
+    EXPECT_EQ(q.own_module_loads, 0);
 }
 
 // argv[0] may name another program that loads, with a string table of its
@@ -259,11 +262,11 @@ TEST(RunCollect, AnotherProgramsTableIsNotTaken) {
     for (const Messages* table : {static_cast<const Messages*>(&other), static_cast<const Messages*>(&almost)}) {
         FakeHost p;
         p.Agents("service HvMgHost\ntable 4\nrecord\nu32 0 3\n");
-        p.moduleTable = table;
+        p.module_table = table;
         const char* argv[] = {"notepad", "/SE", "/F", "x.mif"};
         ASSERT_EQ(RunCollect(4, argv, p), 0);
-        EXPECT_EQ(p.loadedModule, "notepad.EXE");
-        EXPECT_EQ(p.ownModuleLoads, 1);
+        EXPECT_EQ(p.loaded_module, "notepad.EXE");
+        EXPECT_EQ(p.own_module_loads, 1);
         EXPECT_EQ(p.console.text, std::string(kBanner) + "Output file=x.mif\n"
                                       "Collecting Standard Equipment data...done.\n");
         EXPECT_EQ(p.files.count("x.mif"), 1u);
@@ -271,8 +274,8 @@ TEST(RunCollect, AnotherProgramsTableIsNotTaken) {
     }
     // Neither table is collect's: the load error.
     FakeHost p;
-    p.moduleTable = &other;
-    p.ownMessages = false;
+    p.module_table = &other;
+    p.own_messages = false;
     const char* argv[] = {"notepad", "/H"};
     EXPECT_EQ(RunCollect(2, argv, p), 1);
     EXPECT_EQ(p.console.text, "COLLECTD: Critical ERROR: Failed to load resource module [notepad.EXE]\n");
@@ -283,7 +286,7 @@ TEST(RunCollect, ModuleNameKeepsAnExeExtension) {
         FakeHost p;
         const char* argv[] = {prog};
         RunCollect(1, argv, p);
-        EXPECT_EQ(p.loadedModule, prog);
+        EXPECT_EQ(p.loaded_module, prog);
     }
 }
 
@@ -294,7 +297,7 @@ TEST(RunCollect, NoAgentsLoaded) {
     EXPECT_EQ(p.out.text, "");
     EXPECT_TRUE(p.opened.empty());
     // HVXHCI looked for by the search path only.
-    EXPECT_EQ(p.hciLoads, std::vector<std::string>{"HVXHCI"});
+    EXPECT_EQ(p.hci_loads, std::vector<std::string>{"HVXHCI"});
 }
 
 TEST(RunCollect, EitherAgentServiceIsEnough) {
@@ -324,7 +327,7 @@ TEST(RunCollect, UsageScreensOfBothModes) {
 }
 
 TEST(RunCollect, BindsTheLibraryBesideTheAlertProgramFirst) {
-    struct { std::optional<std::string> appPath; std::set<std::string> loadable; bool hasRequest;
+    struct { std::optional<std::string> app_path; std::set<std::string> loadable; bool hasRequest;
              std::vector<std::string> loads; bool desktop; } rows[] = {
         {std::string("C:\\HVX"), {"C:\\HVX\\HVXHCI"}, true, {"C:\\HVX\\HVXHCI"}, true},
         {std::string("C:\\HVX"), {"HVXHCI"}, true, {"C:\\HVX\\HVXHCI", "HVXHCI"}, true},
@@ -333,11 +336,11 @@ TEST(RunCollect, BindsTheLibraryBesideTheAlertProgramFirst) {
     };
     for (auto& r : rows) {
         FakeHost p;
-        p.appPath = r.appPath;
+        p.app_path = r.app_path;
         p.loadableHci = r.loadable;
-        p.hciHasRequest = r.hasRequest;
+        p.hci_has_request = r.hasRequest;
         p.Run({"/?"});
-        EXPECT_EQ(p.hciLoads, r.loads);
+        EXPECT_EQ(p.hci_loads, r.loads);
         EXPECT_EQ(p.out.text, r.desktop ? kDesktopUsage : kServerUsage);
     }
 }
@@ -540,9 +543,9 @@ TEST(RunCollect, MultiFileAndSmsDirectories) {
         EXPECT_EQ(p.opened.back(), std::string(r.dir) + "HALVEX10.$$$");
         EXPECT_EQ(p.removed.back(), std::string(r.dir) + "HALVEX10.MIF");
         if (*r.iniFile) {
-            EXPECT_EQ(p.iniReads, std::vector<std::string>{r.iniFile});
+            EXPECT_EQ(p.ini_reads, std::vector<std::string>{r.iniFile});
         } else {
-            EXPECT_TRUE(p.iniReads.empty());
+            EXPECT_TRUE(p.ini_reads.empty());
         }
         EXPECT_EQ(p.console.text.find("Output file="), std::string::npos);
         for (auto& [name, text] : p.files) {
@@ -560,6 +563,44 @@ TEST(RunCollect, MultiFileAndSmsDirectories) {
             const std::string& text = p.files[std::string(r.dir) + file];
             EXPECT_NE(text.find(group), std::string::npos) << file << " lacks " << group;
         }
+    }
+}
+
+// In /M mode each step writes its own numbered file: which category, by
+// the line its step begins with, writes which file.
+TEST(RunCategory, EachCategoryWritesItsNumberedFile) {
+    const std::pair<const char*, const char*> want[] = {
+        {"HALVEX0.MIF", "Collecting Standard Equipment data..."},
+        {"HALVEX1.MIF", "Collecting IDE hard drive data..."},
+        {"HALVEX2.MIF", "Collecting video monitor data..."},
+        {"HALVEX3.MIF", "Collecting Health data..."},
+        {"HALVEX4.MIF", "Collecting TRX data..."},
+        {"HALVEX5.MIF", "Collecting Storage System data..."},
+        {"HALVEX6.MIF", "Collecting SCSI data..."},
+        {"HALVEX7.MIF", "Collecting Software Version data..."},
+        {"HALVEX8.MIF", "Collecting Remote Pervue Data..."},
+        {"HALVEX9.MIF", "Collecting Cluster Information..."},
+    };
+    ASSERT_EQ(kSteps, 10);
+    for (bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop" : "server");
+        FakeHost p;
+        if (desktop) p.loadableHci.insert("HVXHCI");
+        collect::Run run;
+        run.console = &p.console;
+        run.agents = &p.tables;
+        run.multi_file = true;
+        Driver driver(run, p);
+        driver.file_name = "HALVEX0.MIF";
+        ASSERT_TRUE(driver.OpenOutput());
+        for (int i = 0; i < kSteps; ++i) {
+            const size_t before = p.console.text.size();
+            const std::string file = driver.file_name;
+            ASSERT_EQ(driver.RunCategory(kMaskDefault, i + 1, kCollectors[i], desktop), kStepOk);
+            EXPECT_EQ(file, want[i].first) << i;
+            EXPECT_EQ(p.console.text.substr(before, std::strlen(want[i].second)), want[i].second) << file;
+        }
+        EXPECT_EQ(driver.file_name, "HALVEX10.MIF");
     }
 }
 
@@ -650,4 +691,4 @@ TEST(RunCollect, PlainMultiFileOutputIsWhatTheCollectorWrote) {
 }
 
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

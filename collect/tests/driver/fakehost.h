@@ -1,6 +1,6 @@
 // A platform of strings and maps for the run driver: files, registry keys,
 // environment, SMS.INI, HVXHCI binding. Its outputs can be made to fail at
-// any one write, flush, close or rename (failAt).
+// any one write, flush, close or rename (fail_at).
 #pragma once
 
 #include <map>
@@ -15,18 +15,18 @@
 #include "hvx/agentfixture.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 
 class FakeHost final : public Host {
 public:
     // Inputs.
-    bool messagesLoad = true;         // the module argv[0] names loads
+    bool messages_load = true;         // the module argv[0] names loads
     // The table of that module: collect's unless another program's is set.
-    const Messages* moduleTable = nullptr;
-    bool ownMessages = true;          // the running program's own module holds it
-    std::optional<std::string> appPath;
+    const Messages* module_table = nullptr;
+    bool own_messages = true;          // the running program's own module holds it
+    std::optional<std::string> app_path;
     std::set<std::string> loadableHci;   // library names that load
-    bool hciHasRequest = true;
+    bool hci_has_request = true;
     FixtureHci hci;
     FixtureAgentTables tables;
     std::set<std::string, std::less<>> keys;   // below HKLM
@@ -34,33 +34,33 @@ public:
     // INI file -> key of section SMS -> value; a missing file is absent.
     std::map<std::string, std::map<std::string, std::string>> ini;
     std::set<std::string> unopenable;          // file names that fail to open
-    std::set<std::string> readOnly;            // read-only files: not replaced, not deleted
-    std::set<std::string> inUse;               // files held open: not moved, not deleted
+    std::set<std::string> read_only;            // read-only files: not replaced, not deleted
+    std::set<std::string> in_use;               // files held open: not moved, not deleted
     hvx::mb::LeadByte lead = nullptr;          // the code page's lead bytes
-    bool oneStepReplace = true;                // NT; false: Windows 95/98
+    bool one_step_replace = true;                // NT; false: Windows 95/98
     // The output operation that fails (1 = the first; 0 = none). Counted:
     // each write to the output file or to standard output, the flush of
     // standard output, the flush and the close of each output file, each
     // rename. A failed write stores half its text; a failed rename leaves
     // both files as they were.
-    int failAt = 0;
+    int fail_at = 0;
     // The file operation before which the process ends (1 = the first; 0 =
     // never): from there on nothing reaches the files. Counted: each open,
     // close, rename and delete of a file.
-    int dieAt = 0;
+    int die_at = 0;
 
     // Observed.
-    std::string loadedModule;
-    int ownModuleLoads = 0;
-    std::vector<std::string> hciLoads;
+    std::string loaded_module;
+    int own_module_loads = 0;
+    std::vector<std::string> hci_loads;
     StringSink console;
     int operations = 0;                        // output operations so far
-    int fileOperations = 0;                    // file operations so far
-    bool dead = false;                         // the process has ended (dieAt)
+    int file_operations = 0;                    // file operations so far
+    bool dead = false;                         // the process has ended (die_at)
     std::string failed;                        // the operation that failed
     std::map<std::string, std::string> files;  // what the run left (seed to stage old files)
     std::vector<std::string> opened, removed;
-    std::vector<std::string> iniReads;
+    std::vector<std::string> ini_reads;
 
     // An output that fails at the chosen operation and stays failed.
     class FaultSink final : public Sink {
@@ -94,73 +94,73 @@ public:
 
     bool Fails(const char* what) {
         if (dead) return true;
-        if (++operations != failAt) return false;
+        if (++operations != fail_at) return false;
         failed = what + (" #" + std::to_string(operations));
         return true;
     }
 
     // A server with both agent services.
-    void Agents(std::string_view fixtureText);
+    void Agents(std::string_view fixture_text);
     void AddService(const std::string& name) { keys.insert("SYSTEM\\CurrentControlSet\\Services\\" + name); }
 
     // Whether the process has ended before this file operation.
     bool Dies() {
-        if (!dead && ++fileOperations == dieAt) dead = true;
+        if (!dead && ++file_operations == die_at) dead = true;
         return dead;
     }
 
     const Messages* LoadMessages(const std::string& path) override {
-        loadedModule = path;
-        if (!messagesLoad) return nullptr;
-        return moduleTable ? moduleTable : &BuiltinMessages();
+        loaded_module = path;
+        if (!messages_load) return nullptr;
+        return module_table ? module_table : &BuiltinMessages();
     }
     const Messages* LoadOwnMessages() override {
-        ++ownModuleLoads;
-        return ownMessages ? &BuiltinMessages() : nullptr;
+        ++own_module_loads;
+        return own_messages ? &BuiltinMessages() : nullptr;
     }
     Sink& Console() override { return console; }
     Sink& Stdout() override { return out; }
-    std::optional<std::string> AlertAppPath() override { return appPath; }
+    std::optional<std::string> AlertAppPath() override { return app_path; }
     bool LoadHci(const std::string& name) override {
-        hciLoads.push_back(name);
+        hci_loads.push_back(name);
         if (!loadableHci.count(name)) return false;
         loaded_ = true;
         return true;
     }
-    Hci* BoundHci() override { return loaded_ && hciHasRequest ? &hci : nullptr; }
+    Hci* BoundHci() override { return loaded_ && hci_has_request ? &hci : nullptr; }
     AgentTables* Agents() override { return &tables; }
-    bool KeyOpens(std::string_view path) override { return keys.find(path) != keys.end(); }
+    bool KeyExists(std::string_view path) override { return keys.find(path) != keys.end(); }
     std::optional<std::string> Env(const char* name) override {
         auto it = env.find(name);
         if (it == env.end()) return std::nullopt;
         return it->second;
     }
     std::string ProfileString(const char* section, const char* key, const char* dflt,
-                              const std::string& file, size_t maxChars) override {
-        iniReads.push_back(file);
+                              const std::string& file, size_t max_chars) override {
+        ini_reads.push_back(file);
         std::string v = dflt;
         auto f = ini.find(file);
         if (f != ini.end() && std::string(section) == "SMS") {
             auto k = f->second.find(key);
             if (k != f->second.end()) v = k->second;
         }
-        if (v.size() > maxChars - 1) v.resize(maxChars - 1);
+        if (v.size() > max_chars - 1) v.resize(max_chars - 1);
         return v;
     }
     hvx::mb::LeadByte LeadBytes() override { return lead; }
-    bool CanReplace(const std::string& name) override { return !unopenable.count(name) && !readOnly.count(name); }
-    bool ReadOnly(const std::string& name) override { return readOnly.count(name) != 0; }
+    bool CanReplace(const std::string& name) override { return !unopenable.count(name) && !read_only.count(name); }
+    bool ReadOnly(const std::string& name) override { return read_only.count(name) != 0; }
     bool Exists(const std::string& name) override { return files.count(name) != 0; }
     // Sizes the closed output files are given, by (temporary) name.
     std::map<std::string, uint32_t> sizes;
     uint32_t OutputSize() override {   // as written in text mode: CR LF
-        auto it = sizes.find(closedName_);
+        auto it = sizes.find(closed_name_);
         if (it != sizes.end()) return it->second;
         uint32_t n = 0;
-        for (char c : closedText_) n += c == '\n' ? 2 : 1;
+        for (char c : closed_text_) n += c == '\n' ? 2 : 1;
         return n;
     }
-    bool ReplacesInOneStep() override { return oneStepReplace; }
+    bool ReplacesInOneStep() override { return one_step_replace; }
     bool OpenOutput(const std::string& name) override {
         if (Dies()) return false;
         if (unopenable.count(name) || name.empty() || name.back() == '\\') return false;
@@ -177,8 +177,8 @@ public:
         bool ok = sink_.ok();
         if (Fails("flush")) ok = false;
         if (Fails("close")) ok = false;
-        closedText_ = files[current_];
-        closedName_ = current_;
+        closed_text_ = files[current_];
+        closed_name_ = current_;
         current_.clear();
         return ok;
     }
@@ -187,8 +187,8 @@ public:
         renamed.push_back(to);
         if (Fails("rename")) return false;
         auto it = files.find(from);
-        if (it == files.end() || inUse.count(from) || inUse.count(to) || readOnly.count(to)) return false;
-        if (!oneStepReplace && files.count(to)) return false;
+        if (it == files.end() || in_use.count(from) || in_use.count(to) || read_only.count(to)) return false;
+        if (!one_step_replace && files.count(to)) return false;
         std::string text = std::move(it->second);
         files.erase(it);
         files[to] = std::move(text);
@@ -197,7 +197,7 @@ public:
     bool RemoveFile(const std::string& name) override {
         if (Dies()) return false;
         removed.push_back(name);
-        if (inUse.count(name) || readOnly.count(name)) return false;
+        if (in_use.count(name) || read_only.count(name)) return false;
         files.erase(name);
         return true;
     }
@@ -213,16 +213,16 @@ public:
 private:
     bool loaded_ = false;
     std::string current_;
-    std::string closedText_, closedName_;
+    std::string closed_text_, closed_name_;
     FaultSink sink_{*this, true};
 };
 
-inline void FakeHost::Agents(std::string_view fixtureText) {
-    hvx::agent::Fixture fx;
+inline void FakeHost::Agents(std::string_view fixture_text) {
+    hvx::test::AgentFixture fx;
     std::string error;
-    ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
+    ASSERT_TRUE(fx.Parse(fixture_text, &error)) << error;
     InstallFixture(fx, tables);
     for (auto& s : fx.services) AddService(s);
 }
 
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -17,7 +17,7 @@
 #include "driver/fakehost.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 const char kWriteError[] = "ERROR: Unable to write output file.\n";
@@ -102,7 +102,7 @@ TEST(OutputFaults, EveryFailurePointEndsTheRunAndLeavesNoPartialFile) {
         for (int at = 1; at <= operations; ++at) {
             FakeHost p;
             Stage(p, s.desktop);
-            p.failAt = at;
+            p.fail_at = at;
             const int rc = p.Run(s.args);
             ++points;
             const std::string where = "failure point " + std::to_string(at) + " (" + p.failed + ")";
@@ -145,14 +145,14 @@ TEST(OutputFaults, TheFailingStepsFileGoesAndTheRunStops) {
         for (int i = 1; at == 0 && i <= good.operations; ++i) {
             FakeHost p;
             Stage(p, false);
-            p.failAt = i;
+            p.fail_at = i;
             p.Run({"/M"});
             if (p.failed.rfind(r.kind, 0) == 0 && p.opened.back() == "HALVEX7.$$$") at = i;
         }
         ASSERT_NE(at, 0) << r.label;
         FakeHost p;
         Stage(p, false);
-        p.failAt = at;
+        p.fail_at = at;
         EXPECT_EQ(p.Run({"/M"}), 1) << r.label;
         EXPECT_EQ(p.files.count("HALVEX7.MIF"), 0u) << r.label;
         EXPECT_EQ(p.files["HALVEX0.MIF"], good.files["HALVEX0.MIF"]) << r.label;
@@ -168,7 +168,7 @@ TEST(OutputFaults, TheFailingStepsFileGoesAndTheRunStops) {
 TEST(OutputFaults, AWriteFailureInsideAStep) {
     FakeHost p;
     Stage(p, false);
-    p.failAt = 1;
+    p.fail_at = 1;
     EXPECT_EQ(p.Run({"/SE", "/F", "inv.mif"}), 1);
     EXPECT_TRUE(EndsWith(p.console.text, std::string("Collecting Standard Equipment data...\n") + kWriteError))
         << p.console.text;
@@ -215,11 +215,11 @@ TEST(NamesDevice, ReservedNamesInAnyDirectoryWithAnyExtension) {
 
 // A device is written directly: never renamed, never deleted.
 TEST(OutputFaults, ADeviceIsWrittenDirectly) {
-    for (int failAt : {0, 1}) {
+    for (int fail_at : {0, 1}) {
         FakeHost p;
         Stage(p, false);
-        p.failAt = failAt;
-        EXPECT_EQ(p.Run({"/SE", "/F", "NUL"}), failAt ? 1 : 0) << failAt;
+        p.fail_at = fail_at;
+        EXPECT_EQ(p.Run({"/SE", "/F", "NUL"}), fail_at ? 1 : 0) << fail_at;
         EXPECT_EQ(p.opened, std::vector<std::string>{"NUL"});
         EXPECT_TRUE(p.renamed.empty());
         EXPECT_TRUE(p.removed.empty());
@@ -237,8 +237,8 @@ TEST(OutputFaults, AnOlderFileThatCannotGoCostsItsCategoryOnly) {
     // columns: label, read-only file, file in use
     struct Row {
         const char* label;
-        const char* readOnly;
-        const char* inUse;
+        const char* read_only;
+        const char* in_use;
         const char* name;   // the file reported and kept
     } rows[] = {
         {"read-only, a category a server never writes", "HALVEX1.MIF", nullptr, "HALVEX1.MIF"},
@@ -251,8 +251,8 @@ TEST(OutputFaults, AnOlderFileThatCannotGoCostsItsCategoryOnly) {
         FakeHost p;
         Stage(p, false);
         p.files["HALVEX1.MIF"] = "earlier HALVEX1.MIF\n";
-        if (r.readOnly) p.readOnly.insert(r.readOnly);
-        if (r.inUse) p.inUse.insert(r.inUse);
+        if (r.read_only) p.read_only.insert(r.read_only);
+        if (r.in_use) p.in_use.insert(r.in_use);
         EXPECT_EQ(p.Run({"/M"}), 1);
         EXPECT_EQ(p.files[r.name], std::string("earlier ") + r.name + "\n");
         const std::string report = std::string(kReplaceError) + r.name + ".\n";
@@ -270,7 +270,7 @@ TEST(OutputFaults, AnOlderFileThatCannotGoCostsItsCategoryOnly) {
     // /F: a read-only file of the name is not opened at all.
     FakeHost f;
     Stage(f, false);
-    f.readOnly.insert("inv.mif");
+    f.read_only.insert("inv.mif");
     EXPECT_EQ(f.Run({"/SE", "/F", "inv.mif"}), 1);
     EXPECT_TRUE(EndsWith(f.console.text, "ERROR: Unable to open output file.\n")) << f.console.text;
     EXPECT_EQ(f.files["inv.mif"], "earlier inv.mif\n");
@@ -289,16 +289,16 @@ TEST(OutputFaults, ARunEndedAtAnyFileOperationLosesNoOlderFile) {
             SCOPED_TRACE(std::string(nt ? "NT " : "95/98 ") + args[0]);
             FakeHost good;
             Stage(good, false);
-            good.oneStepReplace = nt;
+            good.one_step_replace = nt;
             const std::map<std::string, std::string> before = good.files;
             ASSERT_EQ(good.Run(args), 0);
-            const int operations = good.fileOperations;
+            const int operations = good.file_operations;
             for (int at = 1; at <= operations; ++at) {
                 const std::string where = "ended before file operation " + std::to_string(at);
                 FakeHost p;
                 Stage(p, false);
-                p.oneStepReplace = nt;
-                p.dieAt = at;
+                p.one_step_replace = nt;
+                p.die_at = at;
                 p.Run(args);
                 ++points;
                 // Every older file of a name the run keeps: whole, in place
@@ -327,7 +327,7 @@ TEST(OutputFaults, ARunEndedAtAnyFileOperationLosesNoOlderFile) {
                 // The next run, uncut.
                 FakeHost q;
                 Stage(q, false);
-                q.oneStepReplace = nt;
+                q.one_step_replace = nt;
                 q.files = p.files;
                 ASSERT_EQ(q.Run(args), 0) << where;
                 for (const auto& [name, text] : good.files) EXPECT_EQ(q.files[name], text) << where << ": " << name;
@@ -348,7 +348,7 @@ TEST(OutputFaults, ARunEndedAtAnyFileOperationLosesNoOlderFile) {
 TEST(OutputFaults, AnOlderFileSetAsideIsRestored) {
     FakeHost good;
     Stage(good, false);
-    good.oneStepReplace = false;
+    good.one_step_replace = false;
     ASSERT_EQ(good.Run({"/SE", "/M"}), 0);
     EXPECT_EQ(good.renamed, (std::vector<std::string>{"HALVEX0.$$-", "HALVEX0.MIF"}));
     EXPECT_EQ(good.files.count("HALVEX0.$$-"), 0u);
@@ -374,7 +374,7 @@ TEST(OutputFaults, AnOlderFileSetAsideIsRestored) {
             SCOPED_TRACE(std::string(r.file) + (nt ? " NT" : " 95/98"));
             FakeHost p;
             Stage(p, false);
-            p.oneStepReplace = nt;
+            p.one_step_replace = nt;
             p.files.erase("HALVEX0.MIF");
             if (*r.file) p.files["HALVEX0.MIF"] = r.file;
             p.files["HALVEX0.$$-"] = "set aside\n";
@@ -467,4 +467,4 @@ TEST(OutputFaults, AnSms20FileOver100KbIsNamed) {
     }
 }
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-namespace collect::testkit {
+namespace collect::test {
 
 namespace {
 
@@ -673,4 +673,4 @@ int CountComponents(std::string_view text) {
     return n;
 }
 
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace collect::testkit {
+namespace collect::test {
 
 // Problems of a whole MIF file ("line N: what"); empty when well formed.
 // Outside the one component only comments and white space may appear.
@@ -28,4 +28,4 @@ std::string JoinProblems(const std::vector<std::string>& problems);
 // Number of components in the text ("Start Component" blocks).
 int CountComponents(std::string_view text);
 
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace collect::testkit {
+namespace collect::test {
 
 std::string TestsDir() { return HVX_COLLECT_TESTS_DIR; }
 
 std::string ReadFile(const std::string& path) {
     std::string text;
-    hvx::fixturetext::ReadText(path.c_str(), text);
+    hvx::test::fixturetext::ReadText(path.c_str(), text);
     return text;
 }
 
@@ -28,7 +28,7 @@ TestRun::TestRun(Dialect d) {
 }
 
 void TestRun::Agents(std::string_view fixtureText) {
-    hvx::agent::Fixture fx;
+    hvx::test::AgentFixture fx;
     std::string error;
     ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
     InstallFixture(fx, tables);
@@ -110,4 +110,4 @@ std::string AttributeList(const std::string& mif, bool linePerGroup) {
     return out;
 }
 
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -8,8 +8,9 @@
 #include "collect/access.h"
 #include "collect/run.h"
 #include "hvx/hcifixture.h"
+#include "kit/agenttables.h"
 
-namespace collect::testkit {
+namespace collect::test {
 
 // The repository's collect/tests folder.
 std::string TestsDir();
@@ -22,7 +23,7 @@ public:
         return fixture.Request(request, offset, length, key, buffer);
     }
     int GetVersion(uint32_t* version) override { return fixture.GetVersion(version); }
-    hvx::HciFixture fixture;
+    hvx::test::HciFixture fixture;
 };
 
 // A run over fixture data: MIF and console go to strings.
@@ -67,4 +68,9 @@ std::string AttributeList(const std::string& mif, bool linePerGroup);
 void ExpectWellFormedMif(const std::string& text, const std::string& label = "");
 void ExpectWellFormedFragment(const std::string& text, const std::string& label = "");
 
-}  // namespace collect::testkit
+}  // namespace collect::test
+
+// The kit's former name, for the collector tests that still use it.
+namespace collect::testkit {
+using namespace collect::test;
+}

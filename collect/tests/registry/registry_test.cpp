@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collect/access.h"
+#include "hvx/edge/registry.h"
 #include "win32.h"
 
 namespace collect::win32 {
@@ -41,11 +42,18 @@ protected:
         }
     }
 
-    void Value(const std::string& path, const char* name, const std::vector<uint8_t>& data) {
+    // HKLM\SYSTEM\<path>, staged and open for writing.
+    unique_hkey Staged(const std::string& path) {
         Stage(path);
         unique_hkey k;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
+                  ERROR_SUCCESS)
+            << path;
+        return k;
+    }
+
+    void Value(const std::string& path, const char* name, const std::vector<uint8_t>& data) {
+        unique_hkey k = Staged(path);
         ASSERT_EQ(RegSetValueExA(k.get(), name, 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size())),
                   ERROR_SUCCESS);
     }
@@ -142,10 +150,8 @@ TEST_F(AgentRegistry, OlderAgentFlagChoosesThePathTable) {
 
 TEST_F(AgentRegistry, ValuesOfOtherTypesAreRecordsToo) {
     const std::string path = "HalvexServer\\System\\Component\\BoardRev";
-    Stage(path);
-    unique_hkey k;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\" + path).c_str(), 0, KEY_ALL_ACCESS, k.put()),
-              ERROR_SUCCESS);
+    unique_hkey k = Staged(path);
+    ASSERT_TRUE(k);
     DWORD word = 0x01020304;
     ASSERT_EQ(RegSetValueExA(k.get(), "0000", 0, REG_DWORD, reinterpret_cast<BYTE*>(&word), 4), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(k.get(), "0001", 0, REG_SZ, reinterpret_cast<const BYTE*>("ab"), 3), ERROR_SUCCESS);
@@ -159,9 +165,34 @@ TEST_F(AgentRegistry, ValuesOfOtherTypesAreRecordsToo) {
     EXPECT_EQ(t.Record(2).le32(0), 0u);
 }
 
+// The alert program's path is read through the edge's bounded read: at
+// most 260 bytes, a longer value is none, the stored type comes back.
+TEST_F(AgentRegistry, ValueReadAtMostItsLimit) {
+    const std::string path = "HalvexServer\\Std_Equip\\Component\\Cpu";
+    unique_hkey k = Staged(path);
+    ASSERT_TRUE(k);
+    const std::string fits(259, 'a'), over(260, 'b');   // 260 and 261 bytes with their NUL
+    ASSERT_EQ(RegSetValueExA(k.get(), "Fits", 0, REG_SZ, reinterpret_cast<const BYTE*>(fits.c_str()), 260),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(k.get(), "Over", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(over.c_str()), 261),
+              ERROR_SUCCESS);
+    const std::string full = "SYSTEM\\" + path;
+    std::optional<hvx::edge::RawValue> v = hvx::edge::ReadValueAtMost(HKEY_LOCAL_MACHINE, full.c_str(), "Fits", 260);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(v->bytes, fits + '\0');
+    EXPECT_FALSE(hvx::edge::ReadValueAtMost(HKEY_LOCAL_MACHINE, full.c_str(), "Over", 260));
+    v = hvx::edge::ReadValueAtMost(HKEY_LOCAL_MACHINE, full.c_str(), "Over", 261);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->type, static_cast<DWORD>(REG_EXPAND_SZ));
+    EXPECT_EQ(v->bytes.size(), 261u);
+    EXPECT_FALSE(hvx::edge::ReadValueAtMost(HKEY_LOCAL_MACHINE, full.c_str(), "Missing", 260));
+    EXPECT_FALSE(hvx::edge::ReadValueAtMost(HKEY_LOCAL_MACHINE, "SYSTEM\\HvxNoSuchKey", "Fits", 260));
+}
+
 TEST_F(AgentRegistry, ServiceKeysOpen) {
-    EXPECT_FALSE(KeyOpens("SYSTEM\\CurrentControlSet\\Services\\HvxNoSuchAgent"));
-    EXPECT_TRUE(KeyOpens("SYSTEM"));
+    EXPECT_FALSE(hvx::edge::KeyExists(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\HvxNoSuchAgent"));
+    EXPECT_TRUE(hvx::edge::KeyExists(HKEY_LOCAL_MACHINE, "SYSTEM"));
 }
 
 }  // namespace

@@ -3,17 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "collect/run.h"
 #include "hvx/bytes.h"
-
-namespace hvx::agent {
-struct Fixture;
-}
 
 namespace collect {
 
@@ -76,18 +71,6 @@ public:
     virtual ~AgentTables() = default;
     virtual int ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) = 0;
 };
-
-// In-memory agent tables for tests: path -> values.
-class FixtureAgentTables final : public AgentTables {
-public:
-    int ReadValues(std::string_view path, std::vector<std::vector<uint8_t>>& values) override;
-    std::map<std::string, std::vector<std::vector<uint8_t>>, std::less<>> tables;
-    std::map<std::string, int, std::less<>> failures;   // path -> status
-    int reads = 0;
-};
-
-// Adds the tables and failures of a parsed fixture (hvx/agentfixture.h).
-void InstallFixture(const hvx::agent::Fixture& fixture, FixtureAgentTables& into);
 
 // Reads data item `index` through the path table (hvx/agentpaths.h) that
 // run.legacyPaths selects. Returns 0 and fills out, or a Win32 status and

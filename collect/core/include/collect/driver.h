@@ -32,20 +32,12 @@
 
 namespace collect {
 
-// Category mask bits (switches in brackets).
+// The category mask: one bit per collector (its row of the collector
+// table, collectors.h) and the SMS bit. The default mask holds every
+// category bit (0x008, 0x1000 and 0x2000 are categories without a
+// collector) and not the SMS one.
 enum : uint32_t {
-    kBitEquipment = 0x001,   // /SE
-    kBitHealth = 0x002,      // /H
-    kBitDriveArray = 0x004,  // /I
-    kBitUps = 0x008,         // no collector
-    kBitStorage = 0x010,     // /SS
-    kBitScsi = 0x020,        // /SC
-    kBitSoftware = 0x040,    // /SW
-    kBitIde = 0x080,         // /IDE
-    kBitMonitor = 0x100,     // /MON
     kBitSms = 0x200,         // /SMS, /SMS20
-    kBitRemoteBoard = 0x400, // /RB
-    kBitCluster = 0x800,     // /CLUS
     kMaskDefault = 0x3DFF,   // no category switch
     kMaskSmsOnly = 0x3FFF,   // /SMS or /SMS20 alone
 };
@@ -80,7 +72,7 @@ constexpr uint32_t kSms20MaxMif = 100 * 1024;
 struct Switches {
     uint32_t mask = 0;
     Dialect dialect = kPlain;
-    bool multiFile = false;   // /M
+    bool multi_file = false;   // /M
     bool sms20 = false;       // /SMS20
     std::string file;         // /F name ("" = standard output)
     bool usage = false;       // /?, /HELP or a /F without a usable name
@@ -88,9 +80,9 @@ struct Switches {
 
 // Parses argv[first..argc-1] (argv[0] is the program, unless a launcher
 // passed the arguments alone: then first is 0). Switch names come from
-// the message table; an argument matches a switch it begins with, in any
-// case, and of two switches where one begins with the other the longer is
-// tried first.
+// the message table (a category's from its row of the collector table);
+// an argument matches a switch it begins with, in any case, and of two
+// switches where one begins with the other the longer wins.
 Switches ParseSwitches(int argc, const char* const* argv, const Messages& messages, int first = 1);
 
 // The usage screen of one mode, as printed on standard output.
@@ -119,11 +111,11 @@ public:
     // The agents' registry tables.
     virtual AgentTables* Agents() = 0;
     // Whether HKEY_LOCAL_MACHINE\<path> opens for reading.
-    virtual bool KeyOpens(std::string_view path) = 0;
+    virtual bool KeyExists(std::string_view path) = 0;
     virtual std::optional<std::string> Env(const char* name) = 0;
-    // A key of an INI file (at most maxChars - 1 characters), or dflt.
+    // A key of an INI file (at most max_chars - 1 characters), or dflt.
     virtual std::string ProfileString(const char* section, const char* key, const char* dflt,
-                                      const std::string& file, size_t maxChars) = 0;
+                                      const std::string& file, size_t max_chars) = 0;
     // The system code page's lead-byte test (null: a single-byte code
     // page), for the output file names.
     virtual hvx::mb::LeadByte LeadBytes() = 0;
@@ -193,16 +185,16 @@ public:
     Driver(Run& run, Host& host) : run_(run), host_(host) {}
     // The final name of the current output file ("" = standard output) and
     // whether it is open (under its temporary name).
-    std::string fileName;
-    bool fileOpen = false;
+    std::string file_name;
+    bool file_open = false;
     // The current numbered file stands read-only: its step writes nothing.
     bool blocked = false;
     // An older file could not be replaced or deleted: the run ends with
     // exit code 1.
-    bool replaceFailed = false;
+    bool replace_failed = false;
 
-    // Opens the output: the file of fileName under its temporary name, or
-    // standard output when fileName is empty. False (nothing opened) when
+    // Opens the output: the file of file_name under its temporary name, or
+    // standard output when file_name is empty. False (nothing opened) when
     // the name is too long, names a directory or cannot be created. A
     // read-only numbered file is reported and blocks its step (true).
     bool OpenOutput();
@@ -210,7 +202,7 @@ public:
     // name, otherwise it and any older file of that name are deleted. False
     // when a write, the flush or the close failed; the temporary file and
     // the final file are then gone. An older file that cannot be replaced
-    // or deleted stays as it was and is reported (replaceFailed).
+    // or deleted stays as it was and is reported (replace_failed).
     bool FinishFile(bool keep);
     // False once a write to the MIF output has failed.
     bool OutputOk() const;
@@ -223,7 +215,7 @@ public:
     int RunCategory(uint32_t mask, int step, const CollectorDef& c, bool desktop);
 
 private:
-    bool Device() const { return NamesDevice(fileName, lead_); }
+    bool Device() const { return NamesDevice(file_name, lead_); }
     void RemoveCurrent();
     bool PutInPlace();
     void Restore();

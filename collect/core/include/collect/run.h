@@ -57,7 +57,7 @@ const Messages& BuiltinMessages();
 struct Run {
     // Settings, written before the first collector runs.
     Dialect dialect = kPlain;
-    bool multiFile = false;      // /M
+    bool multi_file = false;      // /M
     bool sms20 = false;          // /SMS20
     bool legacyPaths = false;    // HvMgHost missing: the legacy path table
     // Agents of version 3.40 or before (EarlyAgents in

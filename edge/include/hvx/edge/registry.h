@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,19 @@ struct RawValue {
 };
 // None when the key or the value is missing.
 std::optional<RawValue> ReadValue(HKEY root, const char* path, const char* name);
+// The same for a value of at most `limit` bytes: none for a longer one
+// (src/valuedata.cpp).
+std::optional<RawValue> ReadValueAtMost(HKEY root, const char* path, const char* name, DWORD limit);
+
+// Whether a key's values may be read: their count, the longest name and
+// the longest data, as the registry gives them before any is read.
+using ValueBounds = bool (*)(uint32_t count, uint32_t longest_name, uint32_t longest_data);
+// The data of every value of root\path, in enumeration order, of any type
+// (src/valuedata.cpp). Returns the registry's status (ERROR_FILE_NOT_FOUND
+// for a missing key); ERROR_NOT_ENOUGH_MEMORY when `fits` refuses the key,
+// ERROR_MORE_DATA when a value grew past the longest data since the
+// count was taken. On failure `values` stays as it was.
+LONG ReadValueData(HKEY root, const char* path, ValueBounds fits, std::vector<std::vector<uint8_t>>& values);
 
 // Deletes root\subkey with all its subkeys; nothing when it is absent. An
 // empty subkey path is refused (it would name the root itself).

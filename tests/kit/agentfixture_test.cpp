@@ -8,7 +8,7 @@ namespace {
 
 using Records = std::vector<std::vector<uint8_t>>;
 
-const Records* TableOf(const hvx::agent::Fixture& f, std::string_view path) {
+const Records* TableOf(const hvx::test::AgentFixture& f, std::string_view path) {
     for (const auto& t : f.tables)
         if (t.first == path) return &t.second;
     return nullptr;
@@ -18,7 +18,7 @@ const Records* TableOf(const hvx::agent::Fixture& f, std::string_view path) {
 // read; fields land at their offsets, grow a record without a size and are
 // cut at the end of a record with one.
 TEST(AgentFixture, RecordsOfEachDataItemPath) {
-    hvx::agent::Fixture f;
+    hvx::test::AgentFixture f;
     std::string error;
     ASSERT_TRUE(f.Parse("service HVXMgmt   # the management agent\n"
                         "table 75\nrecord\nu16 2 0x0102\ntext 4 \"a#\\x41\"\n"
@@ -96,12 +96,12 @@ TEST(AgentFixture, BadLines) {
         {"\n# note\nolder\nsample 4\n", "line 4: unknown statement"},
     };
     for (const Row& r : rows) {
-        hvx::agent::Fixture f;
+        hvx::test::AgentFixture f;
         std::string error;
         EXPECT_FALSE(f.Parse(r.text, &error)) << r.text;
         EXPECT_EQ(error, r.error) << r.text;
     }
-    hvx::agent::Fixture f;
+    hvx::test::AgentFixture f;
     EXPECT_FALSE(f.Parse("service A\ntable 4\nrecord\nu8 0 1\nbogus\n"));
     EXPECT_EQ(f.services, std::vector<std::string>{"A"});
     ASSERT_EQ(f.tables.size(), 1u);

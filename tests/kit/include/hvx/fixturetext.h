@@ -9,7 +9,7 @@
 
 #include "hvx/text.h"
 
-namespace hvx::fixturetext {
+namespace hvx::test::fixturetext {
 
 // Appends the whole of a file of fixture or expected text (a native path)
 // to `text`; false when it cannot be opened.
@@ -109,4 +109,4 @@ inline bool QuotedText(std::string_view s, std::string& out) {
     return true;
 }
 
-}  // namespace hvx::fixturetext
+}  // namespace hvx::test::fixturetext

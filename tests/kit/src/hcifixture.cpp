@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace hvx {
+namespace hvx::test {
 
 namespace {
 
@@ -179,4 +179,4 @@ int HciFixture::GetVersion(uint32_t* version) {
     return 0;
 }
 
-}  // namespace hvx
+}  // namespace hvx::test

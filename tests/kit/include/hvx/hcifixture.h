@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-namespace hvx {
+namespace hvx::test {
 
 class HciFixture {
 public:
@@ -66,4 +66,10 @@ private:
     int versionResult_ = 0;
 };
 
-}  // namespace hvx
+}  // namespace hvx::test
+
+// The answerer's former name, for the desktop collector tests that still
+// use it.
+namespace hvx {
+using test::HciFixture;
+}

@@ -6,11 +6,11 @@
 #include "hvx/bytes.h"
 #include "hvx/fixturetext.h"
 
-namespace hvx::agent {
+namespace hvx::test {
 
-using namespace hvx::fixturetext;
+using namespace fixturetext;
 
-bool Fixture::Parse(std::string_view text, std::string* error) {
+bool AgentFixture::Parse(std::string_view text, std::string* error) {
     int lineNo = 0;
     auto fail = [&](const char* why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
@@ -37,7 +37,7 @@ bool Fixture::Parse(std::string_view text, std::string* error) {
     auto index = [&](std::string_view w, std::string& path) -> bool {
         long long i = 0;
         if (!Number(w, i)) return false;
-        path = std::string(DataItemPath(static_cast<int>(i), older));
+        path = std::string(agent::DataItemPath(static_cast<int>(i), older));
         return true;
     };
     while (!text.empty()) {
@@ -118,4 +118,4 @@ bool Fixture::Parse(std::string_view text, std::string* error) {
     return true;
 }
 
-}  // namespace hvx::agent
+}  // namespace hvx::test

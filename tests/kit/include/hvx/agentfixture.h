@@ -30,9 +30,9 @@
 #include <utility>
 #include <vector>
 
-namespace hvx::agent {
+namespace hvx::test {
 
-struct Fixture {
+struct AgentFixture {
     bool older = false;
     std::vector<std::string> services;
     // Paths in the order they first appear, with their records.
@@ -46,4 +46,4 @@ struct Fixture {
     bool Parse(std::string_view text, std::string* error = nullptr);
 };
 
-}  // namespace hvx::agent
+}  // namespace hvx::test
