@@ -26,7 +26,7 @@ struct Declared {
 Declared declared(test::Arena& a, uint32_t block) {
     auto w = [&](uint64_t addr) {
         uint32_t v = 0;
-        if (addr < kTop) a.read32(static_cast<uint32_t>(addr), v);
+        if (addr < kTop) a.Read32(static_cast<uint32_t>(addr), v);
         return v;
     };
     const uint32_t area = w(block + blk::kRequestArea);
@@ -58,9 +58,9 @@ bool allowed(const Declared& d, const test::Arena::Write& w) {
 
 void check(test::Arena& a, CommandProcessor& cp, uint32_t block) {
     const Declared d = declared(a, block);
-    const uint32_t admitted = admit(a, block);
+    const uint32_t admitted = Admit(a, block);
     a.writes.clear();
-    const uint32_t status = cp.process(block);
+    const uint32_t status = cp.Process(block);
     for (const auto& w : a.writes)
         if (!allowed(d, w)) std::abort();  // a write outside the provider's buffers
     if (!a.writes.empty() && admitted != kOk) std::abort();  // refused, yet it wrote
@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t block = test::Arena::kBase + (size > 0 ? (data[0] & 0x0F) * 4u : 0u);
     check(a, cp, block);
     check(a, cp, block);  // again, over what the first command wrote
-    cp.process(0);        // no block at all
+    cp.Process(0);        // no block at all
     return 0;
 }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Guarded out(rest.empty() ? 0 : rest[0]);
     uint8_t* o = out.size() ? out.data() : nullptr;
     uint32_t len = static_cast<uint32_t>(out.size());
-    if (query_scalar(src, path.c_str(), request.data(), mode, o, &len) == kQueryOk && o && len > out.size())
+    if (QueryScalar(src, path.c_str(), request.data(), mode, o, &len) == kQueryOk && o && len > out.size())
         std::abort();
     request.check();
     out.check();
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t count = hvx::ByteView(table.data(), 4).le32(0) % 9;
     hvx::put_le32(table.data(), count);
     len = static_cast<uint32_t>(out.size());
-    if (query_table(src, path.c_str(), table.data(), mode, o, &len) == kQueryOk && o && len > out.size())
+    if (QueryTable(src, path.c_str(), table.data(), mode, o, &len) == kQueryOk && o && len > out.size())
         std::abort();
     table.check();
     out.check();

@@ -55,12 +55,12 @@ TEST_F(Fixture, ComponentGroupFromTheRecord) {
     for (const ComponentCase& c : kComponent) {
         m.result = c.result;
         m.record = make_record(three_modes(), RecordFields{.present = c.present, .maker = c.maker});
-        EXPECT_EQ(text_of(src.get(1, 1, std::nullopt)), c.a1) << c.name;
-        EXPECT_EQ(text_of(src.get(1, 2, std::nullopt)), c.a2) << c.name;
-        EXPECT_EQ(text_of(src.get(1, 3, std::nullopt)), c.a3) << c.name;
-        EXPECT_EQ(text_of(src.get(1, 4, std::nullopt)), c.a4) << c.name;
-        EXPECT_EQ(int_of(src.get(1, 6, std::nullopt)), c.a6) << c.name;
-        const Descriptor* d = src.get(1, 5, std::nullopt);
+        EXPECT_EQ(text_of(src.Get(1, 1, std::nullopt)), c.a1) << c.name;
+        EXPECT_EQ(text_of(src.Get(1, 2, std::nullopt)), c.a2) << c.name;
+        EXPECT_EQ(text_of(src.Get(1, 3, std::nullopt)), c.a3) << c.name;
+        EXPECT_EQ(text_of(src.Get(1, 4, std::nullopt)), c.a4) << c.name;
+        EXPECT_EQ(int_of(src.Get(1, 6, std::nullopt)), c.a6) << c.name;
+        const Descriptor* d = src.Get(1, 5, std::nullopt);
         ASSERT_NE(d, nullptr) << c.name;
         EXPECT_EQ(d->type, kTypeNone) << c.name;
         EXPECT_EQ(d->value, nullptr) << c.name;
@@ -68,8 +68,8 @@ TEST_F(Fixture, ComponentGroupFromTheRecord) {
 }
 
 TEST_F(Fixture, ComponentGroupAsksForTheRecordEachTime) {
-    src.get(1, 1, std::nullopt);
-    src.get(1, 2, std::nullopt);
+    src.Get(1, 1, std::nullopt);
+    src.Get(1, 2, std::nullopt);
     EXPECT_EQ(m.fetches, 2);
 }
 
@@ -79,9 +79,9 @@ TEST_F(Fixture, TextFieldsWithoutNulStopAtTheirField) {
     std::memset(r.data() + rec::kSerial, 'S', 48);
     std::memset(r.data() + rec::kMaker, 'M', kRecordSize - rec::kMaker);
     m.record = r;
-    EXPECT_EQ(text_of(src.get(1, 2, std::nullopt)), std::string(128, 'P'));
-    EXPECT_EQ(text_of(src.get(1, 4, std::nullopt)), std::string(48, 'S'));
-    EXPECT_EQ(text_of(src.get(1, 1, std::nullopt)), std::string(4, 'M'));
+    EXPECT_EQ(text_of(src.Get(1, 2, std::nullopt)), std::string(128, 'P'));
+    EXPECT_EQ(text_of(src.Get(1, 4, std::nullopt)), std::string(48, 'S'));
+    EXPECT_EQ(text_of(src.Get(1, 1, std::nullopt)), std::string(4, 'M'));
 }
 
 TEST_F(Fixture, ModeGroupRowsByKey) {
@@ -97,35 +97,35 @@ TEST_F(Fixture, ModeGroupRowsByKey) {
     };
     for (const Row& r : rows)
         for (uint32_t a = 1; a <= 7; ++a)
-            EXPECT_EQ(int_of(src.get(3, a, r.key)), r.a[a]) << "key " << r.key << " attribute " << a;
-    EXPECT_EQ(src.row_count(3), 3u);
-    EXPECT_EQ(int_of(src.get(3, 2, std::nullopt)), 640) << "no keys: row 0";
-    EXPECT_EQ(src.get(3, 2, 0u), nullptr) << "key 0";
-    EXPECT_EQ(src.get(3, 2, 4u), nullptr) << "key beyond the rows";
-    EXPECT_EQ(src.get(3, 2, UINT32_MAX), nullptr);
-    const Descriptor* d = src.get(3, 8, 1u);
+            EXPECT_EQ(int_of(src.Get(3, a, r.key)), r.a[a]) << "key " << r.key << " attribute " << a;
+    EXPECT_EQ(src.RowCount(3), 3u);
+    EXPECT_EQ(int_of(src.Get(3, 2, std::nullopt)), 640) << "no keys: row 0";
+    EXPECT_EQ(src.Get(3, 2, 0u), nullptr) << "key 0";
+    EXPECT_EQ(src.Get(3, 2, 4u), nullptr) << "key beyond the rows";
+    EXPECT_EQ(src.Get(3, 2, UINT32_MAX), nullptr);
+    const Descriptor* d = src.Get(3, 8, 1u);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->type, kTypeNone);
 }
 
 TEST_F(Fixture, ModeTableIsBuiltOnce) {
-    src.get(3, 2, 1u);
-    src.get(3, 2, 2u);
-    src.get_next(3, 1, 1u);
+    src.Get(3, 2, 1u);
+    src.Get(3, 2, 2u);
+    src.GetNext(3, 1, 1u);
     EXPECT_EQ(m.fetches, 1);
 }
 
 TEST_F(Fixture, KeyZeroGivesNullExceptForTheEventGroups) {
-    for (uint32_t g : {1u, 3u, 7u}) EXPECT_EQ(src.get(g, 1, 0u), nullptr) << "group " << g;
-    EXPECT_NE(src.get(109, 1, 0u), nullptr);
-    EXPECT_NE(src.get(126, 1, 0u), nullptr);
+    for (uint32_t g : {1u, 3u, 7u}) EXPECT_EQ(src.Get(g, 1, 0u), nullptr) << "group " << g;
+    EXPECT_NE(src.Get(109, 1, 0u), nullptr);
+    EXPECT_NE(src.Get(126, 1, 0u), nullptr);
 }
 
 TEST_F(Fixture, GroupWithoutModesHasNoRows) {
     m.record = make_record(Edid().checksum());  // usable, but no timings
-    EXPECT_EQ(src.row_count(3), 0u);
-    EXPECT_EQ(src.get(3, 1, std::nullopt), nullptr);
-    EXPECT_EQ(src.get_next(3, 1, std::nullopt), nullptr);
+    EXPECT_EQ(src.RowCount(3), 0u);
+    EXPECT_EQ(src.Get(3, 1, std::nullopt), nullptr);
+    EXPECT_EQ(src.GetNext(3, 1, std::nullopt), nullptr);
 }
 
 TEST_F(Fixture, GetNextWalksTheKeys) {
@@ -139,7 +139,7 @@ TEST_F(Fixture, GetNextWalksTheKeys) {
         {std::nullopt, 1, 1}, {0u, 1, 1}, {1u, 1, 2}, {2u, 1, 3}, {3u, 1, -1}, {UINT32_MAX, 1, -1}, {1u, 2, -1},
     };
     for (const Step& s : steps) {
-        const Descriptor* d = src.get_next(3, s.attr, s.key);
+        const Descriptor* d = src.GetNext(3, s.attr, s.key);
         const std::string row = "key " + (s.key ? std::to_string(*s.key) : std::string("none"));
         if (s.next < 0) {
             EXPECT_EQ(d, nullptr) << row;
@@ -147,15 +147,15 @@ TEST_F(Fixture, GetNextWalksTheKeys) {
             EXPECT_EQ(int_of(d), s.next) << row;
         }
     }
-    const Descriptor* d = src.get_next(109, 1, std::nullopt);
+    const Descriptor* d = src.GetNext(109, 1, std::nullopt);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->type, kTypeNone);
-    EXPECT_EQ(src.get_next(126, 1, 1u), nullptr) << "one row";
+    EXPECT_EQ(src.GetNext(126, 1, 1u), nullptr) << "one row";
 }
 
 TEST_F(Fixture, GetAndGetNextKeepSeparateResults) {
-    const Descriptor* a = src.get(3, 2, 1u);
-    const Descriptor* n = src.get_next(3, 1, 1u);
+    const Descriptor* a = src.Get(3, 2, 1u);
+    const Descriptor* n = src.GetNext(3, 1, 1u);
     EXPECT_NE(a, n);
     EXPECT_EQ(int_of(a), 640);
     EXPECT_EQ(int_of(n), 2);
@@ -176,7 +176,7 @@ TEST_F(Fixture, EventGroupsFromSettingsOrDefaults) {
     for (bool have : {true, false}) {
         m.events = have ? std::optional<EventSettings>(EventSettings{11, 22}) : std::nullopt;
         for (const Want& w : wants) {
-            const Descriptor* d = src.get(w.group, w.attr, 5u);
+            const Descriptor* d = src.Get(w.group, w.attr, 5u);
             if (w.text) {
                 EXPECT_EQ(text_of(d), w.text) << w.group << "/" << w.attr;
             } else {
@@ -185,13 +185,13 @@ TEST_F(Fixture, EventGroupsFromSettingsOrDefaults) {
             }
         }
     }
-    const Descriptor* d = src.get(109, 8, std::nullopt);
+    const Descriptor* d = src.Get(109, 8, std::nullopt);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->type, kTypeNone);
 }
 
 TEST_F(Fixture, OtherGroupsAnswerWithoutValue) {
-    const Descriptor* d = src.get(2, 1, std::nullopt);
+    const Descriptor* d = src.Get(2, 1, std::nullopt);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->id, 1u);
     EXPECT_EQ(d->type, kTypeNone);
@@ -204,8 +204,8 @@ TEST(ValueSize, ByType) {
         uint32_t type;
         uint64_t size;
     } rows[] = {{0, 0}, {1, 4}, {2, 8}, {3, 4}, {4, 0}, {5, 4}, {6, 8}, {7, 7}, {8, 7}, {9, 0}, {11, 28}, {12, 0}};
-    for (const auto& r : rows) EXPECT_EQ(value_size(r.type, s), r.size) << "type " << r.type;
-    EXPECT_EQ(value_size(8, nullptr), 0u);
+    for (const auto& r : rows) EXPECT_EQ(ValueSize(r.type, s), r.size) << "type " << r.type;
+    EXPECT_EQ(ValueSize(8, nullptr), 0u);
 }
 
 }  // namespace

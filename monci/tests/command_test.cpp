@@ -74,7 +74,7 @@ TEST_F(Provider, GetCopiesTheValueToTheBufferEnd) {
     request(kCmdGet, 3, 2, {2});
     a.put32(block + blk::kIndex, 2);
     a.put32(area + 16 * 2 + 12, kSentinel);
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_EQ(value_at_end(4), 1024u);
     EXPECT_EQ(a.get32(area + 16 * 2 + 12), buffer + buffer_length - 4 - area);
     EXPECT_EQ(a.get32(buffer + buffer_length), 0xEEEEEEEEu) << "nothing past the buffer";
@@ -90,7 +90,7 @@ TEST_F(Provider, GetCopiesTheValueToTheBufferEnd) {
 TEST_F(Provider, StringValueTakesItsLengthPlusFour) {
     request(kCmdGet, 1, 2);
     a.put32(area + 12, kSentinel);
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     const std::string want = "HVX 1705 Color Monitor";
     const uint32_t size = static_cast<uint32_t>(want.size()) + 4;
     EXPECT_EQ(value_at_end(size), want.size());
@@ -122,7 +122,7 @@ TEST_F(Provider, GetStatuses) {
     for (const Row& r : rows) {
         set_buffer(r.length);
         request(kCmdGet, r.group, r.attr, r.keys);
-        EXPECT_EQ(cp.process(block), r.status) << r.name;
+        EXPECT_EQ(cp.Process(block), r.status) << r.name;
         EXPECT_EQ(a.confirms.back().status, r.status) << r.name;
     }
 }
@@ -138,7 +138,7 @@ TEST_F(Provider, KeyCountsZeroSixSeven) {
         std::vector<uint32_t> keys(r.keys, 1);
         if (!keys.empty()) keys[0] = 3;
         request(kCmdGet, 3, 3, keys);
-        ASSERT_EQ(cp.process(block), kOk) << r.keys << " keys";
+        ASSERT_EQ(cp.Process(block), kOk) << r.keys << " keys";
         EXPECT_EQ(value_at_end(4), r.want) << r.keys << " keys";
     }
 }
@@ -149,7 +149,7 @@ TEST_F(Provider, SetReserveRelease) {
     } rows[] = {{kCmdSet, kNoValue}, {kCmdRelease, kOk}, {kCmdReserve, kOk}};
     for (const auto& r : rows) {
         request(r.command, 3, 2, {1});
-        EXPECT_EQ(cp.process(block), r.status) << std::hex << r.command;
+        EXPECT_EQ(cp.Process(block), r.status) << std::hex << r.command;
         EXPECT_EQ(a.confirms.back().status, r.status) << std::hex << r.command;
     }
 }
@@ -157,7 +157,7 @@ TEST_F(Provider, SetReserveRelease) {
 TEST_F(Provider, UnknownCommandStillAnswers) {
     for (uint32_t code : {0x2FFu, 0x307u, 0u}) {
         request(code, 3, 2, {1});
-        EXPECT_EQ(cp.process(block), kBadCommand) << std::hex << code;
+        EXPECT_EQ(cp.Process(block), kBadCommand) << std::hex << code;
         EXPECT_EQ(a.confirms.back().status, kBadCommand);
         EXPECT_EQ(a.confirms.back().block, block);
     }
@@ -170,35 +170,35 @@ TEST_F(Provider, CancelDuringTheCommand) {
     struct Cancelling : SourceRoutines {
         using SourceRoutines::SourceRoutines;
         CommandProcessor* cp = nullptr;
-        const Descriptor* get(uint32_t c, uint32_t g, uint32_t at, uint32_t k, const KeyDescriptor* l) override {
-            cp->cancel();
-            return SourceRoutines::get(c, g, at, k, l);
+        const Descriptor* Get(uint32_t c, uint32_t g, uint32_t at, uint32_t k, const KeyDescriptor* l) override {
+            cp->Cancel();
+            return SourceRoutines::Get(c, g, at, k, l);
         }
     } cancelling(src, a);
     CommandProcessor p(a, cancelling);
     cancelling.cp = &p;
     request(kCmdGet, 3, 2, {1});
-    EXPECT_EQ(p.process(block), kCancelled);
+    EXPECT_EQ(p.Process(block), kCancelled);
     EXPECT_EQ(a.confirms.back().status, kCancelled);
     EXPECT_EQ(a.confirms.back().block, block);
 
     // A cancel between commands affects none.
-    cp.cancel();
-    EXPECT_EQ(cp.process(block), kOk);
+    cp.Cancel();
+    EXPECT_EQ(cp.Process(block), kOk);
 }
 
 TEST_F(Provider, NoCallbackNoCall) {
     a.put32(block + blk::kCallback, 0);
     request(kCmdGet, 3, 2, {1});
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_TRUE(a.confirms.empty());
     EXPECT_EQ(a.traced, "callback for cmd# 7\ncallback done\n");
     EXPECT_EQ(cp.confirm().status, kOk);
 }
 
 TEST_F(Provider, BlockOutsideMemoryIsRefused) {
-    EXPECT_EQ(cp.process(0), kBadCommand);
-    EXPECT_EQ(cp.process(0xFFFFFFF0u), kIllFormed);
+    EXPECT_EQ(cp.Process(0), kBadCommand);
+    EXPECT_EQ(cp.Process(0xFFFFFFF0u), kIllFormed);
     EXPECT_TRUE(a.confirms.empty());
     EXPECT_TRUE(a.traced.empty());
 }
@@ -221,7 +221,7 @@ struct FormA : Provider {
 
 TEST_F(FormA, RowReadThroughGet) {
     setup(kCmdRowFirst, 3, 4, {3}, 1);  // key attribute 1 = row 3
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_EQ(value_at_end(4), 87u);
     EXPECT_EQ(a.get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 4 - area);
     EXPECT_EQ(a.get32(area + area::kRowCount), 6u);
@@ -230,14 +230,14 @@ TEST_F(FormA, RowReadThroughGet) {
 TEST_F(FormA, KeyAttributeAnswersWithTheKeyValue) {
     setup(kCmdRowFirst, 3, 1, {2}, 1);
     a.put32(area + kAreaValuesAt, 0x12345678);
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_EQ(value_at_end(4), 0x12345678u);
     EXPECT_EQ(m.fetches, 0) << "no attribute routine asked";
 }
 
 TEST_F(FormA, TheKeyOfTheAttributeAnswersWhereverItStands) {
     setup(kCmdRowFirst, 3, 2, {3, 0x2468ACE0}, 1);   // key attributes 1 and 2
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_EQ(value_at_end(4), 0x2468ACE0u);
     EXPECT_EQ(m.fetches, 0) << "no attribute routine asked";
 }
@@ -247,7 +247,7 @@ TEST_F(FormA, ACountedStringKeyAnswersWithItsLengthWordAndText) {
     a.put32(area + kAreaListAt + 4, kTypeString);
     a.put32(area + kAreaValuesAt, 3);
     std::memcpy(a.at(area + kAreaValuesAt + 4), "XYZ", 3);
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_EQ(value_at_end(7), 3u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(a.at(buffer + buffer_length - 3)), 3), "XYZ");
     EXPECT_EQ(a.get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 7 - area);
@@ -256,7 +256,7 @@ TEST_F(FormA, ACountedStringKeyAnswersWithItsLengthWordAndText) {
 TEST_F(FormA, FewBlockKeysChooseFormA) {
     for (uint32_t cmd : {kCmdRowGet, kCmdRowNext}) {
         setup(cmd, 3, 2, {2}, 1);
-        EXPECT_EQ(cp.process(block), kOk) << std::hex << cmd;
+        EXPECT_EQ(cp.Process(block), kOk) << std::hex << cmd;
         EXPECT_EQ(value_at_end(4), 1024u) << std::hex << cmd;
         EXPECT_EQ(a.get32(area + area::kDescriptorCount), 1u) << "form A leaves the descriptor count";
     }
@@ -275,7 +275,7 @@ TEST_F(FormA, Statuses) {
         setup(kCmdRowFirst, r.group, r.attr, r.keys, 1);
         a.put32(block + blk::kBufferLength, r.length);
         buffer_length = r.length;
-        EXPECT_EQ(cp.process(block), r.status) << r.name;
+        EXPECT_EQ(cp.Process(block), r.status) << r.name;
         EXPECT_EQ(a.get32(area + area::kRowCount), 5u) << r.name;
     }
 }
@@ -301,7 +301,7 @@ struct FormB : Provider {
 
 TEST_F(FormB, RowGetFillsTheNextSlot) {
     setup(kCmdRowGet, 3, {1, 2}, 1, {});
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_EQ(value_at_end(4), 640u) << "attribute 2 of row 0, no keys";
     EXPECT_EQ(a.get32(area + kAreaListAt + 12 + 8), buffer + buffer_length - 4 - area);
     EXPECT_EQ(a.get32(area + kAreaListAt + 8), kSentinel) << "slot 0 untouched";
@@ -310,7 +310,7 @@ TEST_F(FormB, RowGetFillsTheNextSlot) {
 
 TEST_F(FormB, RowNextGivesTheNextKey) {
     setup(kCmdRowNext, 3, {1, 2}, 0, {2, 0});
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_EQ(value_at_end(4), 3u);
     EXPECT_EQ(a.get32(area + area::kDescriptorCount), 1u);
 }
@@ -330,7 +330,7 @@ TEST_F(FormB, Statuses) {
     };
     for (const Row& r : rows) {
         setup(r.command, 3, r.slots, 0, r.keys);
-        EXPECT_EQ(cp.process(block), r.status) << r.name;
+        EXPECT_EQ(cp.Process(block), r.status) << r.name;
         EXPECT_EQ(a.get32(area + area::kDescriptorCount), 0u) << r.name;
     }
 }
@@ -450,12 +450,12 @@ TEST_F(Hostile, EveryRangeIsCheckedInSixtyFourBits) {
         a.put32(block + blk::kIndex, 0);
 
         // The block as it stands is good.
-        ASSERT_EQ(admit(a, block), kOk);
+        ASSERT_EQ(Admit(a, block), kOk);
         r.spoil(*this);
-        EXPECT_EQ(admit(a, block), r.refused ? r.status : kOk) << "refused before the queue";
+        EXPECT_EQ(Admit(a, block), r.refused ? r.status : kOk) << "refused before the queue";
         const std::vector<uint8_t> before = a.mem;
         a.writes.clear();
-        EXPECT_EQ(cp.process(block), r.status);
+        EXPECT_EQ(cp.Process(block), r.status);
         EXPECT_TRUE(a.writes.empty()) << "wrote " << a.writes.size() << " times, first at 0x" << std::hex
                                       << a.writes[0].addr;
         EXPECT_TRUE(a.mem == before) << "the provider's memory changed";
@@ -478,12 +478,12 @@ TEST_F(Hostile, BlocksWithoutMemoryOrCallbackAreNotRun) {
         {"block at the end of the address space", 0xFFFFFFE0u, kIllFormed},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(admit(a, r.block), r.status) << r.what;
-        EXPECT_EQ(cp.process(r.block), r.status) << r.what;
+        EXPECT_EQ(Admit(a, r.block), r.status) << r.what;
+        EXPECT_EQ(cp.Process(r.block), r.status) << r.what;
     }
     a.uncallable.push_back(kCallbackFn);
-    EXPECT_EQ(admit(a, block), kIllFormed) << "callback that is no code";
-    EXPECT_EQ(cp.process(block), kIllFormed);
+    EXPECT_EQ(Admit(a, block), kIllFormed) << "callback that is no code";
+    EXPECT_EQ(cp.Process(block), kIllFormed);
     EXPECT_TRUE(a.confirms.empty());
     EXPECT_TRUE(a.traced.empty()) << "a block that is not run prints nothing";
 }
@@ -494,8 +494,8 @@ TEST_F(Hostile, ValuesUpToTheLastByteOfTheMemory) {
     a.put32(block + blk::kBuffer, end - 64);
     a.put32(block + blk::kBufferLength, 64);
     request(kCmdGet, 3, 2, {2});
-    EXPECT_EQ(admit(a, block), kOk);
-    EXPECT_EQ(cp.process(block), kOk);
+    EXPECT_EQ(Admit(a, block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_EQ(a.get32(end - 4), 1024u);
     EXPECT_EQ(a.get32(area + 12), end - 4 - area);
 }

@@ -88,10 +88,10 @@ TEST(ModeTable, FixturesGiveTheSortedTable) {
         m.record = c.record;
         m.result = c.result;
         m.display = c.driver;
-        const ModeTable t = build_mode_table(c.result == 0 ? hvx::ByteView(c.record.data(), c.record.size())
+        const ModeTable t = BuildModeTable(c.result == 0 ? hvx::ByteView(c.record.data(), c.record.size())
                                                            : hvx::ByteView(),
                                              m);
-        ASSERT_EQ(supported_count(t), c.want.size()) << c.name;
+        ASSERT_EQ(SupportedCount(t), c.want.size()) << c.name;
         for (size_t i = 0; i < c.want.size(); ++i) {
             const Want& w = c.want[i];
             const ModeEntry& e = t[i];
@@ -111,9 +111,9 @@ TEST(ModeTable, DriverModesFillAtMostTwentyFourEntries) {
     FakeMachine m;
     for (uint32_t i = 0; i < 20; ++i) m.display.push_back({2000 + i, 1000, 60});
     m.display.push_back({640, 480, 60});  // still found among the filled ones
-    ModeTable t = fixed_mode_table();
-    ASSERT_TRUE(add_driver_modes(t, m));
-    EXPECT_EQ(supported_count(t), 8u);  // seven appended, one fixed entry marked
+    ModeTable t = FixedModeTable();
+    ASSERT_TRUE(AddDriverModes(t, m));
+    EXPECT_EQ(SupportedCount(t), 8u);  // seven appended, one fixed entry marked
     EXPECT_EQ(t[24], ModeEntry{});
     EXPECT_EQ(t[23].h, 2006u);
     EXPECT_EQ(t[13].supported, 1u);  // 640x480@60
@@ -122,8 +122,8 @@ TEST(ModeTable, DriverModesFillAtMostTwentyFourEntries) {
 TEST(ModeTable, DriverEnumerationStopsAtTwoHundredFifty) {
     FakeMachine m;
     m.display.assign(400, DisplayMode{640, 480, 60});
-    ModeTable t = fixed_mode_table();
-    add_driver_modes(t, m);
+    ModeTable t = FixedModeTable();
+    AddDriverModes(t, m);
     EXPECT_EQ(m.mode_calls, 250);
 }
 
@@ -134,18 +134,18 @@ TEST(ModeTable, ShortOrMissingRecordIsNeverReadPast) {
         std::vector<uint8_t> heap(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(len));
         FakeMachine m;
         m.display = {{1024, 768, 60}};
-        const ModeTable t = build_mode_table(hvx::ByteView(heap.data(), heap.size()), m);
-        EXPECT_EQ(supported_count(t), 1u) << "length " << len;
+        const ModeTable t = BuildModeTable(hvx::ByteView(heap.data(), heap.size()), m);
+        EXPECT_EQ(SupportedCount(t), 1u) << "length " << len;
     }
 }
 
 TEST(ModeTable, EdidUsableNeedsHeaderAndChecksum) {
     Edid e = good_edid();
-    EXPECT_TRUE(edid_usable(hvx::ByteView(e.b.data(), 128)));
-    EXPECT_FALSE(edid_usable(hvx::ByteView(e.b.data(), 127)));
+    EXPECT_TRUE(EdidUsable(hvx::ByteView(e.b.data(), 128)));
+    EXPECT_FALSE(EdidUsable(hvx::ByteView(e.b.data(), 127)));
     e.b[7] = 0xFF;
     e.checksum();
-    EXPECT_FALSE(edid_usable(hvx::ByteView(e.b.data(), 128)));
+    EXPECT_FALSE(EdidUsable(hvx::ByteView(e.b.data(), 128)));
 }
 
 }  // namespace

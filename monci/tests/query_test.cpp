@@ -38,7 +38,7 @@ TEST(Path, Parsing) {
         {"", false, 0, 0, 0},
     };
     for (const Row& r : rows) {
-        const auto p = parse_path(r.path);
+        const auto p = ParsePath(r.path);
         ASSERT_EQ(p.has_value(), r.ok) << r.path;
         if (!p) continue;
         EXPECT_EQ(p->component, r.c) << r.path;
@@ -51,12 +51,12 @@ TEST_F(Query, ScalarDescribe) {
     uint8_t out[40];
     std::memset(out, 0xAA, sizeof out);
     uint32_t len = kSentinel;
-    EXPECT_EQ(query_scalar(src, "DesktopManagement\\Data\\1\\3\\4", nullptr, 2, nullptr, &len), 0u);
+    EXPECT_EQ(QueryScalar(src, "DesktopManagement\\Data\\1\\3\\4", nullptr, 2, nullptr, &len), 0u);
     EXPECT_EQ(len, 34u);
     len = 33;
-    EXPECT_EQ(query_scalar(src, "DesktopManagement\\Data\\1\\3\\4", nullptr, 2, out, &len), 234u);
+    EXPECT_EQ(QueryScalar(src, "DesktopManagement\\Data\\1\\3\\4", nullptr, 2, out, &len), 234u);
     len = 40;
-    EXPECT_EQ(query_scalar(src, "DesktopManagement\\Data\\1\\3\\4", nullptr, 2, out, &len), 0u);
+    EXPECT_EQ(QueryScalar(src, "DesktopManagement\\Data\\1\\3\\4", nullptr, 2, out, &len), 0u);
     EXPECT_EQ(len, 34u);
     EXPECT_EQ(rd(out), 1u);
     EXPECT_EQ(rd(out + 4), 0x01030401u);
@@ -73,7 +73,7 @@ TEST_F(Query, ScalarDescribe) {
                  {"DesktopManagement\\Data\\1\\109\\1", 1}, {"DesktopManagement\\Data\\1\\3\\1", 4}};
     for (const auto& t : types) {
         len = 40;
-        ASSERT_EQ(query_scalar(src, t.path, nullptr, 2, out, &len), 0u) << t.path;
+        ASSERT_EQ(QueryScalar(src, t.path, nullptr, 2, out, &len), 0u) << t.path;
         EXPECT_EQ(rd(out + 8), t.type) << t.path;
     }
 }
@@ -81,15 +81,15 @@ TEST_F(Query, ScalarDescribe) {
 TEST_F(Query, ScalarModesAndBadArguments) {
     uint8_t req[20] = {};
     uint32_t len = 0;
-    EXPECT_EQ(query_scalar(src, nullptr, req, 0, nullptr, &len), 87u);
-    EXPECT_EQ(query_scalar(src, "x", req, 1, nullptr, &len), 1013u);
-    EXPECT_EQ(query_scalar(src, "x", req, 7, nullptr, &len), 0u);
-    EXPECT_EQ(query_scalar(src, "DesktopManagement\\Data\\1\\3", req, 2, nullptr, &len), 87u);
-    EXPECT_EQ(query_scalar(src, "DesktopManagement\\Data\\1\\3\\4", req, 2, nullptr, nullptr), 87u);
-    EXPECT_EQ(query_scalar(src, "x", nullptr, 0, nullptr, &len), 87u);
+    EXPECT_EQ(QueryScalar(src, nullptr, req, 0, nullptr, &len), 87u);
+    EXPECT_EQ(QueryScalar(src, "x", req, 1, nullptr, &len), 1013u);
+    EXPECT_EQ(QueryScalar(src, "x", req, 7, nullptr, &len), 0u);
+    EXPECT_EQ(QueryScalar(src, "DesktopManagement\\Data\\1\\3", req, 2, nullptr, &len), 87u);
+    EXPECT_EQ(QueryScalar(src, "DesktopManagement\\Data\\1\\3\\4", req, 2, nullptr, nullptr), 87u);
+    EXPECT_EQ(QueryScalar(src, "x", nullptr, 0, nullptr, &len), 87u);
     // A path longer than any attribute path, without its NUL in reach.
     std::string long_path(600, 'D');
-    EXPECT_EQ(query_scalar(src, long_path.c_str(), req, 2, nullptr, &len), 87u);
+    EXPECT_EQ(QueryScalar(src, long_path.c_str(), req, 2, nullptr, &len), 87u);
 }
 
 TEST_F(Query, ScalarFetch) {
@@ -117,7 +117,7 @@ TEST_F(Query, ScalarFetch) {
         uint8_t out[64];
         std::memset(out, 0xAA, sizeof out);
         uint32_t len = r.capacity;
-        EXPECT_EQ(query_scalar(src, "", req, 0, out, &len), r.status) << r.name;
+        EXPECT_EQ(QueryScalar(src, "", req, 0, out, &len), r.status) << r.name;
         EXPECT_EQ(len, r.size) << r.name;
         if (r.status == 0) {
             EXPECT_EQ(rd(req + 16), r.size) << r.name;
@@ -132,10 +132,10 @@ TEST_F(Query, ScalarFetch) {
     hvx::put_le32(req + 4, 0x01010201);
     uint8_t out[64];
     uint32_t len = 64;
-    ASSERT_EQ(query_scalar(src, "", req, 0, out, &len), 0u);
+    ASSERT_EQ(QueryScalar(src, "", req, 0, out, &len), 0u);
     EXPECT_STREQ(reinterpret_cast<char*>(out), "HVX 1705 Color Monitor");
     len = 0;
-    EXPECT_EQ(query_scalar(src, "", req, 0, nullptr, &len), 0u) << "size only";
+    EXPECT_EQ(QueryScalar(src, "", req, 0, nullptr, &len), 0u) << "size only";
     EXPECT_EQ(len, 23u);
 }
 
@@ -148,7 +148,7 @@ TEST_F(Query, TableFetch) {
     hvx::put_le32(table + 36, 0x01030203);      // 1024
     uint8_t out[64];
     uint32_t len = sizeof out;
-    ASSERT_EQ(query_table(src, nullptr, table, 0, out, &len), 0u);
+    ASSERT_EQ(QueryTable(src, nullptr, table, 0, out, &len), 0u);
     EXPECT_EQ(len, 31u);
     EXPECT_EQ(rd(table), 0u) << "counted down";
     EXPECT_EQ(rd(table + 4 + 8), 0u);
@@ -163,26 +163,26 @@ TEST_F(Query, TableFetch) {
     // Short output: stops at the entry that does not fit.
     hvx::put_le32(table, 3);
     len = 10;
-    EXPECT_EQ(query_table(src, nullptr, table, 0, out, &len), 234u);
+    EXPECT_EQ(QueryTable(src, nullptr, table, 0, out, &len), 234u);
     EXPECT_EQ(len, 4u);
     EXPECT_EQ(rd(table), 2u);
 
     // Sizes only.
     hvx::put_le32(table, 3);
     len = 0;
-    EXPECT_EQ(query_table(src, nullptr, table, 0, nullptr, &len), 0u);
+    EXPECT_EQ(QueryTable(src, nullptr, table, 0, nullptr, &len), 0u);
     EXPECT_EQ(len, 31u);
 
     // An ID that names no value.
     hvx::put_le32(table, 1);
     hvx::put_le32(table + 4, 0x01070101);
     len = sizeof out;
-    EXPECT_EQ(query_table(src, nullptr, table, 0, out, &len), 87u);
+    EXPECT_EQ(QueryTable(src, nullptr, table, 0, out, &len), 87u);
 
     hvx::put_le32(table, 0);
-    EXPECT_EQ(query_table(src, nullptr, table, 0, out, nullptr), 0u) << "empty table";
-    EXPECT_EQ(query_table(src, nullptr, nullptr, 0, out, &len), 87u);
-    EXPECT_EQ(query_table(src, nullptr, table, 1, out, &len), 1013u);
+    EXPECT_EQ(QueryTable(src, nullptr, table, 0, out, nullptr), 0u) << "empty table";
+    EXPECT_EQ(QueryTable(src, nullptr, nullptr, 0, out, &len), 87u);
+    EXPECT_EQ(QueryTable(src, nullptr, table, 1, out, &len), 1013u);
 }
 
 TEST_F(Query, TableDescribeRows) {
@@ -198,17 +198,17 @@ TEST_F(Query, TableDescribeRows) {
     };
     for (const Row& r : rows) {
         uint32_t len = kSentinel;
-        ASSERT_EQ(query_table(src, r.path, nullptr, 2, nullptr, &len), 0u) << r.path;
+        ASSERT_EQ(QueryTable(src, r.path, nullptr, 2, nullptr, &len), 0u) << r.path;
         EXPECT_EQ(len, r.rows * 16 + 15) << r.path;
         std::vector<uint8_t> out(len, 0xAA);
-        ASSERT_EQ(query_table(src, r.path, nullptr, 2, out.data(), &len), 0u) << r.path;
+        ASSERT_EQ(QueryTable(src, r.path, nullptr, 2, out.data(), &len), 0u) << r.path;
         EXPECT_EQ(rd(out.data()), r.rows) << r.path;
-        const auto p = parse_path(r.path);
+        const auto p = ParsePath(r.path);
         uint32_t names = len;
         for (uint32_t d = 0; d < r.rows; ++d) {
             const uint8_t* e = out.data() + 4 + 12 * d;
-            EXPECT_EQ(rd(e), packed_id(*p, d + 1)) << r.path << " row " << d;
-            EXPECT_EQ(rd(e + 4), describe_type(p->group, p->attribute)) << r.path;
+            EXPECT_EQ(rd(e), PackedId(*p, d + 1)) << r.path << " row " << d;
+            EXPECT_EQ(rd(e + 4), DescribeType(p->group, p->attribute)) << r.path;
             const std::string name = std::to_string(d + 1);
             names -= static_cast<uint32_t>(name.size()) + 1;
             EXPECT_EQ(rd(e + 8), names) << r.path << " row " << d;
@@ -222,7 +222,7 @@ TEST_F(Query, TableDescribeShortOutputNeverWritesPastIt) {
     for (uint32_t cap = 0; cap < 3 * 16 + 15; ++cap) {
         std::vector<uint8_t> out(cap + 8, 0xAA);
         uint32_t len = cap;
-        const uint32_t r = query_table(src, path, nullptr, 2, out.data(), &len);
+        const uint32_t r = QueryTable(src, path, nullptr, 2, out.data(), &len);
         for (uint32_t i = cap; i < cap + 8; ++i) ASSERT_EQ(out[i], 0xAA) << "capacity " << cap;
         // Three rows need 4 + 36 bytes of entries and 6 bytes of names.
         EXPECT_EQ(r, cap >= 46 ? 0u : 234u) << "capacity " << cap;

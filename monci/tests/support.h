@@ -81,16 +81,16 @@ public:
     int mode_calls = 0;
     int event_reads = 0;
 
-    int fetch_monitor_record(uint8_t* buf, size_t len) override {
+    int FetchMonitorRecord(uint8_t* buf, size_t len) override {
         ++fetches;
         if (result == 0) std::memcpy(buf, record.data(), len < record.size() ? len : record.size());
         return result;
     }
-    std::optional<EventSettings> event_settings() override {
+    std::optional<EventSettings> ReadEventSettings() override {
         ++event_reads;
         return events;
     }
-    bool mode(uint32_t n, DisplayMode& out) override {
+    bool Mode(uint32_t n, DisplayMode& out) override {
         ++mode_calls;
         if (n >= display.size()) return false;
         out = display[n];
@@ -129,28 +129,28 @@ public:
     bool inside(uint32_t addr, size_t n) const {
         return addr >= kBase && addr - kBase <= mem.size() && n <= mem.size() - (addr - kBase);
     }
-    bool read(uint32_t addr, void* out, size_t n) override {
+    bool Read(uint32_t addr, void* out, size_t n) override {
         if (!inside(addr, n)) return false;
         std::memcpy(out, mem.data() + (addr - kBase), n);
         return true;
     }
-    bool write(uint32_t addr, const void* in, size_t n) override {
+    bool Write(uint32_t addr, const void* in, size_t n) override {
         if (!inside(addr, n)) return false;
         std::memcpy(mem.data() + (addr - kBase), in, n);
         writes.push_back({addr, n});
         return true;
     }
-    bool readable(uint32_t addr, uint64_t n) override { return n == 0 || (n <= mem.size() && inside(addr, n)); }
-    bool writable(uint32_t addr, uint64_t n) override { return readable(addr, n); }
-    bool callable(uint32_t fn) override {
+    bool Readable(uint32_t addr, uint64_t n) override { return n == 0 || (n <= mem.size() && inside(addr, n)); }
+    bool Writable(uint32_t addr, uint64_t n) override { return Readable(addr, n); }
+    bool Callable(uint32_t fn) override {
         return std::find(uncallable.begin(), uncallable.end(), fn) == uncallable.end();
     }
-    void respond(uint32_t fn, ConfirmRecord* c) override {
+    void Respond(uint32_t fn, ConfirmRecord* c) override {
         callbacks.push_back(fn);
         confirms.push_back(*c);
         if (during_callback) during_callback();
     }
-    void trace(const char* line) override { traced += line; }
+    void Trace(const char* line) override { traced += line; }
 };
 
 // The record as the stand-in HVXHCI's fixture text serving request 20.

@@ -16,8 +16,8 @@ namespace {
 
 class StdLock : public Lock {
 public:
-    void lock() override { m_.lock(); }
-    void unlock() override { m_.unlock(); }
+    void Enter() override { m_.lock(); }
+    void Leave() override { m_.unlock(); }
 
 private:
     std::mutex m_;
@@ -66,7 +66,7 @@ struct Shared : ::testing::Test {
             a.put32(block + 0xA8, 0x100);
             a.put32(block + 0x100, k + 1);
             a.put32(area + 12, 0xdeadbeef);
-            if (cp.process(block) != kOk) {
+            if (cp.Process(block) != kOk) {
                 ++wrong;
                 continue;
             }
@@ -85,15 +85,15 @@ struct Shared : ::testing::Test {
             const uint32_t k = static_cast<uint32_t>((i + seed) % 7);
             if (k < 3) {
                 // Direct lookup into the caller's storage, then a fetch.
-                const Descriptor* d = shared.lookup(3, 2, k + 1, mine);
+                const Descriptor* d = shared.Lookup(3, 2, k + 1, mine);
                 expect(d && d->value && hvx::ByteView(d->value, 4).le32(0) == kWidth[k]);
                 uint8_t req[20] = {}, out[8];
                 hvx::put_le32(req + 4, 0x01030200u | (k + 1));
                 uint32_t len = sizeof out;
-                expect(query_scalar(shared, "", req, 0, out, &len) == kQueryOk && len == 4 &&
+                expect(QueryScalar(shared, "", req, 0, out, &len) == kQueryOk && len == 4 &&
                        hvx::ByteView(out, 4).le32(0) == kWidth[k]);
             } else {
-                const Descriptor* d = shared.lookup(1, k - 2, std::nullopt, mine);
+                const Descriptor* d = shared.Lookup(1, k - 2, std::nullopt, mine);
                 expect(d && d->value && text_at(d->value) == kTexts[k - 3]);
                 uint8_t table[4 + 32] = {}, out[128];
                 hvx::put_le32(table, 2);
@@ -101,11 +101,11 @@ struct Shared : ::testing::Test {
                 hvx::put_le32(table + 20, 0x01030401u);
                 uint32_t len = sizeof out;
                 const std::string want = kTexts[k - 3];
-                expect(query_table(shared, nullptr, table, 0, out, &len) == kQueryOk &&
+                expect(QueryTable(shared, nullptr, table, 0, out, &len) == kQueryOk &&
                        len == want.size() + 1 + 4 && std::string(reinterpret_cast<char*>(out)) == want &&
                        hvx::ByteView(out + want.size() + 1, 4).le32(0) == kRefresh[0]);
                 const uint32_t row = (k - 3) % 3;  // the key after row
-                const Descriptor* next = shared.lookup_next(3, 1, row, mine);
+                const Descriptor* next = shared.LookupNext(3, 1, row, mine);
                 expect(next && next->value && hvx::ByteView(next->value, 4).le32(0) == row + 1);
             }
         }

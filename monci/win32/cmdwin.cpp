@@ -67,7 +67,7 @@ Waiting* g_last_waiting = nullptr;
 
 uint32_t run_command(LPARAM block) noexcept {
     return hvx::Guarded<uint32_t>(kBadCommand, [&] {
-        return context().processor.process(static_cast<uint32_t>(block));
+        return context().processor.Process(static_cast<uint32_t>(block));
     });
 }
 
@@ -82,7 +82,7 @@ uint32_t serve(LPARAM block) {
         g_last_waiting = w;
         return kOk;
     }
-    context().commands.lock();
+    context().commands.Enter();
     g_running.store(me);
     const uint32_t status = run_command(block);
     while (Waiting* w = g_first_waiting) {
@@ -93,7 +93,7 @@ uint32_t serve(LPARAM block) {
         run_command(next);
     }
     g_running.store(0);
-    context().commands.unlock();
+    context().commands.Leave();
     return status;
 }
 
@@ -271,7 +271,7 @@ DWORD WINAPI DmiCiInvoke(void* block) noexcept {
         // A block naming memory that is not there is refused here, with
         // its status and without a callback, before it can fail later on
         // the window thread.
-        const uint32_t admitted = monci::admit(context().memory, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)));
+        const uint32_t admitted = monci::Admit(context().memory, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)));
         if (admitted != monci::kOk) return admitted;
         context().hci.bind();
         if (post(block)) return 0;
@@ -280,7 +280,7 @@ DWORD WINAPI DmiCiInvoke(void* block) noexcept {
 }
 
 DWORD WINAPI DmiCiCancel() noexcept {
-    context().processor.cancel();
+    context().processor.Cancel();
     return 0;
 }
 

@@ -33,12 +33,12 @@ void HciBinding::release() {
     module_ = nullptr;
 }
 
-int LiveMachine::fetch_monitor_record(uint8_t* buf, size_t len) {
+int LiveMachine::FetchMonitorRecord(uint8_t* buf, size_t len) {
     uint8_t key[4] = {0, 0, 0, 0};  // monitor 0
     return hci_.request(hvx::hci::monitor::kRequest, 0, static_cast<int>(len), key, buf);
 }
 
-std::optional<EventSettings> LiveMachine::event_settings() {
+std::optional<EventSettings> LiveMachine::ReadEventSettings() {
     hvx::edge::unique_hkey key =
         hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", KEY_READ);
     if (!key) return std::nullopt;
@@ -58,7 +58,7 @@ std::optional<EventSettings> LiveMachine::event_settings() {
 // later systems added; those systems take the shorter size too.
 static_assert(offsetof(DEVMODEA, dmPanningWidth) == hvx::era::kDevModeSize);
 
-bool LiveMachine::mode(uint32_t n, DisplayMode& out) {
+bool LiveMachine::Mode(uint32_t n, DisplayMode& out) {
     DEVMODEA dm;
     std::memset(&dm, 0, sizeof dm);
     dm.dmSize = hvx::era::kDevModeSize;
@@ -83,13 +83,13 @@ bool ProviderMemory::grants(DWORD protect, Access access) {
     }
 }
 
-void ProviderMemory::fresh() {
+void ProviderMemory::Fresh() {
     hvx::edge::ScopedLock hold(lock_);
     for (Region& r : known_) r = Region{};
     ++generation_;
 }
 
-// The region holding at: one known since the last fresh(), else as
+// The region holding at: one known since the last Fresh(), else as
 // VirtualQuery tells now (and then known).
 bool ProviderMemory::region(uint64_t at, Region& r) {
     uint32_t generation = 0;
@@ -112,7 +112,7 @@ bool ProviderMemory::region(uint64_t at, Region& r) {
     r.protect = mbi.Protect;
     if (r.end <= at) return false;
     hvx::edge::ScopedLock hold(lock_);
-    // What was asked before a fresh() is not kept past it.
+    // What was asked before a Fresh() is not kept past it.
     if (generation == generation_) known_[next_++ % 4] = r;
     return true;
 }
@@ -121,7 +121,7 @@ bool ProviderMemory::region(uint64_t at, Region& r) {
 // by region; nothing in the range is touched.
 bool ProviderMemory::committed(uint32_t addr, uint64_t n, Access access) {
     if (n == 0) return true;
-    if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
+    if (addr == 0 || !Locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
     const uint64_t end = uint64_t{addr} + n;
     for (uint64_t at = addr; at < end;) {
         Region r;
@@ -131,32 +131,32 @@ bool ProviderMemory::committed(uint32_t addr, uint64_t n, Access access) {
     return true;
 }
 
-bool ProviderMemory::readable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Read); }
+bool ProviderMemory::Readable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Read); }
 
-bool ProviderMemory::writable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Write); }
+bool ProviderMemory::Writable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Write); }
 
 // The callback's first byte is committed code or data: as much as the
 // system tells of code.
-bool ProviderMemory::callable(uint32_t fn) { return committed(fn, 1, Access::Run); }
+bool ProviderMemory::Callable(uint32_t fn) { return committed(fn, 1, Access::Run); }
 
-bool ProviderMemory::read(uint32_t addr, void* out, size_t n) {
-    if (!readable(addr, n)) return false;
+bool ProviderMemory::Read(uint32_t addr, void* out, size_t n) {
+    if (!Readable(addr, n)) return false;
     std::memcpy(out, reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)), n);
     return true;
 }
 
-bool ProviderMemory::write(uint32_t addr, const void* in, size_t n) {
-    if (!writable(addr, n)) return false;
+bool ProviderMemory::Write(uint32_t addr, const void* in, size_t n) {
+    if (!Writable(addr, n)) return false;
     std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(addr)), in, n);
     return true;
 }
 
-void ProviderMemory::respond(uint32_t fn, ConfirmRecord* confirm) {
+void ProviderMemory::Respond(uint32_t fn, ConfirmRecord* confirm) {
     using Callback = void(WINAPI*)(void*);
     reinterpret_cast<Callback>(static_cast<uintptr_t>(fn))(confirm);
 }
 
-void ProviderMemory::trace(const char* line) {
+void ProviderMemory::Trace(const char* line) {
     // The provider's console, if it has one; a failed write changes nothing.
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD wrote = 0;

@@ -50,9 +50,9 @@ private:
 class LiveMachine : public Machine {
 public:
     explicit LiveMachine(HciBinding& hci) : hci_(hci) {}
-    int fetch_monitor_record(uint8_t* buf, size_t len) override;
-    std::optional<EventSettings> event_settings() override;
-    bool mode(uint32_t n, DisplayMode& out) override;
+    int FetchMonitorRecord(uint8_t* buf, size_t len) override;
+    std::optional<EventSettings> ReadEventSettings() override;
+    bool Mode(uint32_t n, DisplayMode& out) override;
 
 private:
     HciBinding& hci_;
@@ -66,18 +66,18 @@ class ProviderMemory : public AddressSpace {
 public:
     void init() { InitializeCriticalSection(&lock_); }
     void term() { DeleteCriticalSection(&lock_); }
-    bool read(uint32_t addr, void* out, size_t n) override;
-    bool write(uint32_t addr, const void* in, size_t n) override;
-    bool readable(uint32_t addr, uint64_t n) override;
-    bool writable(uint32_t addr, uint64_t n) override;
-    bool callable(uint32_t fn) override;
-    void respond(uint32_t fn, ConfirmRecord* confirm) override;
-    void trace(const char* line) override;
-    void fresh() override;
+    bool Read(uint32_t addr, void* out, size_t n) override;
+    bool Write(uint32_t addr, const void* in, size_t n) override;
+    bool Readable(uint32_t addr, uint64_t n) override;
+    bool Writable(uint32_t addr, uint64_t n) override;
+    bool Callable(uint32_t fn) override;
+    void Respond(uint32_t fn, ConfirmRecord* confirm) override;
+    void Trace(const char* line) override;
+    void Fresh() override;
 
 private:
     enum class Access { Read, Write, Run };
-    // A region of pages alike, as VirtualQuery told since the last fresh().
+    // A region of pages alike, as VirtualQuery told since the last Fresh().
     struct Region {
         uint64_t base = 0, end = 0;
         DWORD state = 0, protect = 0;
@@ -97,8 +97,8 @@ class CriticalLock : public Lock {
 public:
     void init() { InitializeCriticalSection(&cs_); }
     void term() { DeleteCriticalSection(&cs_); }
-    void lock() override { EnterCriticalSection(&cs_); }
-    void unlock() override { LeaveCriticalSection(&cs_); }
+    void Enter() override { EnterCriticalSection(&cs_); }
+    void Leave() override { LeaveCriticalSection(&cs_); }
 
 private:
     CRITICAL_SECTION cs_;

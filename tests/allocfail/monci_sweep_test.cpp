@@ -29,21 +29,21 @@ TEST(AllocationFailure, MonciAttributesAndQueries) {
              std::string found;
              for (uint32_t group : {1u, 3u, 109u, 126u}) {
                  for (uint32_t attr = 1; attr <= 12; ++attr) {
-                     found += s.get(group, attr, 1) ? '+' : '-';
-                     found += s.get_next(group, attr, 1) ? '+' : '-';
+                     found += s.Get(group, attr, 1) ? '+' : '-';
+                     found += s.GetNext(group, attr, 1) ? '+' : '-';
                  }
              }
              return found;
          }},
-        {"query_scalar", [](AttributeSource& s) {
+        {"QueryScalar", [](AttributeSource& s) {
              uint8_t out[256] = {};
              uint32_t len = sizeof out;
-             const auto rc = query_scalar(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
+             const auto rc = QueryScalar(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
              return std::to_string(rc) + ":" + std::string(reinterpret_cast<char*>(out), len < sizeof out ? len : 0);
          }},
-        {"query_table", [](AttributeSource& s) {
+        {"QueryTable", [](AttributeSource& s) {
              uint32_t len = 0;
-             const auto rc = query_table(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
+             const auto rc = QueryTable(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
              return std::to_string(rc) + ":" + std::to_string(len);
          }},
     };

@@ -315,7 +315,7 @@ TEST(MonciModes, TablesFromEdidFixtures) {
 
 // The display driver's modes, as the library should see them.
 struct DriverList : monci::DriverModes {
-    bool mode(uint32_t n, monci::DisplayMode& out) override {
+    bool Mode(uint32_t n, monci::DisplayMode& out) override {
         DEVMODEA dm;
         std::memset(&dm, 0, sizeof dm);
         dm.dmSize = sizeof dm;
@@ -329,13 +329,13 @@ TEST(MonciModes, FallbackUsesTheDisplayModes) {
     Record bad = make_record(good_edid());
     bad[132 + 127] ^= 0x55;  // checksum
     DriverList driver;
-    const monci::ModeTable want = monci::build_mode_table(hvx::ByteView(), driver);
-    ASSERT_GT(monci::supported_count(want), 0u) << "the display driver lists modes";
+    const monci::ModeTable want = monci::BuildModeTable(hvx::ByteView(), driver);
+    ASSERT_GT(monci::SupportedCount(want), 0u) << "the display driver lists modes";
     for (int variant = 0; variant < 2; ++variant) {
         if (variant == 0) serve(bad); else serve_failure(5);
         Library lib;
         ASSERT_TRUE(lib.load());
-        const uint32_t rows = monci::supported_count(want);
+        const uint32_t rows = monci::SupportedCount(want);
         for (DWORD r = 0; r < rows; ++r) {
             DWORD key = r + 1;
             KeyWire k{1, 5, &key};
