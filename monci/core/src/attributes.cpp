@@ -9,22 +9,22 @@ namespace {
 
 // Where an attribute's value comes from.
 enum class From {
-    MakerName,       // "Halvex Computer Corporation" for HVX, else the ID
-    ProductName,     // product name text
-    EdidVersion,     // "EDID Version <version>.<revision>"
-    SerialNumber,    // serial number text
-    Verification,    // 7 when the present word is exactly 1, else 2
-    RowNumber,       // row + 1
-    ModeH,           // mode table columns of the row
-    ModeV,
-    ModeRefresh,
-    ModeScan,        // scan type as a DMI code: 4, 5 or 2
-    ModeLowest,
-    ModeHighest,
-    EventWord0,      // DmiEvent settings, or the row's default
-    EventWord1,
-    Constant,        // the row's integer
-    Text,            // the row's text
+    kMakerName,      // "Halvex Computer Corporation" for HVX, else the ID
+    kProductName,    // product name text
+    kEdidVersion,    // "EDID Version <version>.<revision>"
+    kSerialNumber,   // serial number text
+    kVerification,   // 7 when the present word is exactly 1, else 2
+    kRowNumber,      // row + 1
+    kModeH,          // mode table columns of the row
+    kModeV,
+    kModeRefresh,
+    kModeScan,       // scan type as a DMI code: 4, 5 or 2
+    kModeLowest,
+    kModeHighest,
+    kEventWord0,     // DmiEvent settings, or the row's default
+    kEventWord1,
+    kConstant,       // the row's integer
+    kText,           // the row's text
 };
 
 // One row per attribute the library serves. Any other group or attribute
@@ -42,33 +42,33 @@ constexpr const char kComponentClass[] = "DMTF|ComponentID|001";
 
 constexpr AttributeRow kAttributes[] = {
     // Component identification, from the monitor record.
-    {group::kComponentId, 1, From::MakerName, 0, kUnknownText},
-    {group::kComponentId, 2, From::ProductName, 0, kUnknownText},
-    {group::kComponentId, 3, From::EdidVersion, 0, kUnknownText},
-    {group::kComponentId, 4, From::SerialNumber, 0, kUnknownText},
-    {group::kComponentId, 6, From::Verification, 0, nullptr},
+    {group::kComponentId, 1, From::kMakerName, 0, kUnknownText},
+    {group::kComponentId, 2, From::kProductName, 0, kUnknownText},
+    {group::kComponentId, 3, From::kEdidVersion, 0, kUnknownText},
+    {group::kComponentId, 4, From::kSerialNumber, 0, kUnknownText},
+    {group::kComponentId, 6, From::kVerification, 0, nullptr},
     // Supported video modes, one row per supported mode table entry.
-    {group::kVideoModes, 1, From::RowNumber, 0, nullptr},
-    {group::kVideoModes, 2, From::ModeH, 0, nullptr},
-    {group::kVideoModes, 3, From::ModeV, 0, nullptr},
-    {group::kVideoModes, 4, From::ModeRefresh, 0, nullptr},
-    {group::kVideoModes, 5, From::ModeScan, 0, nullptr},
-    {group::kVideoModes, 6, From::ModeLowest, 0, nullptr},
-    {group::kVideoModes, 7, From::ModeHighest, 0, nullptr},
+    {group::kVideoModes, 1, From::kRowNumber, 0, nullptr},
+    {group::kVideoModes, 2, From::kModeH, 0, nullptr},
+    {group::kVideoModes, 3, From::kModeV, 0, nullptr},
+    {group::kVideoModes, 4, From::kModeRefresh, 0, nullptr},
+    {group::kVideoModes, 5, From::kModeScan, 0, nullptr},
+    {group::kVideoModes, 6, From::kModeLowest, 0, nullptr},
+    {group::kVideoModes, 7, From::kModeHighest, 0, nullptr},
     // Event generation.
-    {group::kEventGeneration, 1, From::EventWord0, 0, nullptr},
-    {group::kEventGeneration, 2, From::EventWord1, 4, nullptr},
-    {group::kEventGeneration, 3, From::Constant, 1, nullptr},
-    {group::kEventGeneration, 4, From::Constant, 1, nullptr},
-    {group::kEventGeneration, 5, From::Text, 0, kComponentClass},
-    {group::kEventGeneration, 6, From::Constant, 1, nullptr},
-    {group::kEventGeneration, 7, From::Constant, 1, nullptr},
+    {group::kEventGeneration, 1, From::kEventWord0, 0, nullptr},
+    {group::kEventGeneration, 2, From::kEventWord1, 4, nullptr},
+    {group::kEventGeneration, 3, From::kConstant, 1, nullptr},
+    {group::kEventGeneration, 4, From::kConstant, 1, nullptr},
+    {group::kEventGeneration, 5, From::kText, 0, kComponentClass},
+    {group::kEventGeneration, 6, From::kConstant, 1, nullptr},
+    {group::kEventGeneration, 7, From::kConstant, 1, nullptr},
     // Event state.
-    {group::kEventState, 1, From::RowNumber, 0, nullptr},
-    {group::kEventState, 2, From::Text, 0, kComponentClass},
-    {group::kEventState, 3, From::EventWord0, 2, nullptr},
-    {group::kEventState, 4, From::EventWord1, 4, nullptr},
-    {group::kEventState, 5, From::Text, 0, "0"},
+    {group::kEventState, 1, From::kRowNumber, 0, nullptr},
+    {group::kEventState, 2, From::kText, 0, kComponentClass},
+    {group::kEventState, 3, From::kEventWord0, 2, nullptr},
+    {group::kEventState, 4, From::kEventWord1, 4, nullptr},
+    {group::kEventState, 5, From::kText, 0, "0"},
 };
 
 const AttributeRow* FindAttribute(uint32_t g, uint32_t attr) {
@@ -204,25 +204,25 @@ void AttributeSource::Fill(Answer& v, uint32_t g, uint32_t attr, uint32_t row) {
     const AttributeRow* a = FindAttribute(g, attr);
     if (!a) return;
     switch (a->from) {
-    case From::MakerName:
-    case From::ProductName:
-    case From::EdidVersion:
-    case From::SerialNumber:
-    case From::Verification: {
+    case From::kMakerName:
+    case From::kProductName:
+    case From::kEdidVersion:
+    case From::kSerialNumber:
+    case From::kVerification: {
         // The record is asked for anew at every attribute: the monitor may
         // have been changed since the last one.
         std::array<uint8_t, kRecordSize> buf{};
         const bool ok = machine_.FetchMonitorRecord(buf.data(), buf.size()) == 0;
         const MonitorRecord r{ok, ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView()};
-        if (a->from == From::Verification) {
+        if (a->from == From::kVerification) {
             SetInteger(v, ok && r.bytes.le32(rec::kPresent) == 1 ? kVerifyPresent : kVerifyUnknown);
         } else if (!r.present()) {
             SetString(v, a->text);
-        } else if (a->from == From::MakerName) {
+        } else if (a->from == From::kMakerName) {
             SetString(v, r.maker() == kHalvexId ? kHalvexName : r.maker());
-        } else if (a->from == From::ProductName) {
+        } else if (a->from == From::kProductName) {
             SetString(v, r.product());
-        } else if (a->from == From::SerialNumber) {
+        } else if (a->from == From::kSerialNumber) {
             SetString(v, r.serial());
         } else {
             char text[32];
@@ -231,33 +231,33 @@ void AttributeSource::Fill(Answer& v, uint32_t g, uint32_t attr, uint32_t row) {
         }
         break;
     }
-    case From::RowNumber: SetInteger(v, row + 1); break;
-    case From::ModeH:
-    case From::ModeV:
-    case From::ModeRefresh:
-    case From::ModeScan:
-    case From::ModeLowest:
-    case From::ModeHighest: {
+    case From::kRowNumber: SetInteger(v, row + 1); break;
+    case From::kModeH:
+    case From::kModeV:
+    case From::kModeRefresh:
+    case From::kModeScan:
+    case From::kModeLowest:
+    case From::kModeHighest: {
         const ModeTable& t = Modes();
         if (row >= t.size()) return;
         const ModeEntry& m = t[row];
-        const uint32_t n = a->from == From::ModeH          ? m.h
-                           : a->from == From::ModeV        ? m.v
-                           : a->from == From::ModeRefresh  ? m.refresh
-                           : a->from == From::ModeScan     ? ScanCode(m.scan)
-                           : a->from == From::ModeLowest   ? m.lowest
+        const uint32_t n = a->from == From::kModeH          ? m.h
+                           : a->from == From::kModeV        ? m.v
+                           : a->from == From::kModeRefresh  ? m.refresh
+                           : a->from == From::kModeScan     ? ScanCode(m.scan)
+                           : a->from == From::kModeLowest   ? m.lowest
                                                            : m.highest;
         SetInteger(v, n);
         break;
     }
-    case From::EventWord0:
-    case From::EventWord1: {
+    case From::kEventWord0:
+    case From::kEventWord1: {
         const auto s = machine_.ReadEventSettings();
-        SetInteger(v, s ? (a->from == From::EventWord0 ? s->word0 : s->word1) : a->number);
+        SetInteger(v, s ? (a->from == From::kEventWord0 ? s->word0 : s->word1) : a->number);
         break;
     }
-    case From::Constant: SetInteger(v, a->number); break;
-    case From::Text: SetString(v, a->text); break;
+    case From::kConstant: SetInteger(v, a->number); break;
+    case From::kText: SetString(v, a->text); break;
     }
 }
 

@@ -43,7 +43,7 @@ const Descriptor* SourceRoutines::GetNext(uint32_t, uint32_t group, uint32_t att
     return source_.LookupNext(group, attr, FirstKey(keys, list), next_answer_);
 }
 
-enum class Form { None, Attribute, RowA, RowB };
+enum class Form { kNone, kAttribute, kRowA, kRowB };
 
 struct CommandLayout {
     uint32_t block = 0;
@@ -54,7 +54,7 @@ struct CommandLayout {
     uint32_t buffer = 0;
     uint32_t length = 0;
     uint32_t component = 0;
-    Form form = Form::None;
+    Form form = Form::kNone;
     uint32_t group = 0;
     uint32_t attr = 0;
     KeyDescriptor keys[kMaxKeys]{};
@@ -107,7 +107,7 @@ uint32_t BuildKeys(AddressSpace& s, CommandLayout& l, uint32_t base, uint32_t li
 }
 
 uint32_t ResolveAttribute(AddressSpace& s, CommandLayout& l) {
-    l.form = Form::Attribute;
+    l.form = Form::kAttribute;
     const auto entry = Locate(l.block, Word(s, l.block + blk::kRequestEntry), req::kSize);
     if (!entry || !s.Readable(*entry, req::kSize)) return Missing(l, kIllFormed);
     l.group = Word(s, *entry + req::kGroup);
@@ -131,7 +131,7 @@ uint32_t ResolveAttribute(AddressSpace& s, CommandLayout& l) {
 
 // Form A: group and attribute in the data buffer, keys in the request area.
 uint32_t ResolveRowA(AddressSpace& s, CommandLayout& l) {
-    l.form = Form::RowA;
+    l.form = Form::kRowA;
     if (l.area == 0) return kRowMissing;
     if (l.buffer == 0 || l.length < rowbuf::kHeader) return kBufferTooSmall;
     if (!BufferThere(s, l)) return Missing(l, kBufferTooSmall);
@@ -168,7 +168,7 @@ uint32_t ResolveRowA(AddressSpace& s, CommandLayout& l) {
 // Form B: the next free descriptor slot of the request area names the
 // attribute.
 uint32_t ResolveRowB(AddressSpace& s, CommandLayout& l) {
-    l.form = Form::RowB;
+    l.form = Form::kRowB;
     if (!s.Writable(l.area + area::kDescriptorCount, 4)) return Missing(l, kIllFormed);
     const uint64_t slot_no = Word(s, l.area + area::kDescriptorCount);
     const uint64_t list = Word(s, l.area + area::kDescriptorList);
@@ -265,10 +265,10 @@ uint32_t CommandProcessor::Run(uint32_t block) {
     cancel_.store(false);
     if (status == kOk) {
         switch (l.form) {
-        case Form::Attribute: status = AttributeCommand(l); break;
-        case Form::RowA: status = RowFormA(l); break;
-        case Form::RowB: status = RowFormB(l); break;
-        case Form::None: status = kBadCommand; break;
+        case Form::kAttribute: status = AttributeCommand(l); break;
+        case Form::kRowA: status = RowFormA(l); break;
+        case Form::kRowB: status = RowFormB(l); break;
+        case Form::kNone: status = kBadCommand; break;
         }
     }
 
