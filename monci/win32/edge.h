@@ -13,34 +13,34 @@
 #include "monci/attributes.h"
 #include "monci/command.h"
 
-namespace monci::win {
+namespace monci::win32 {
 
 // HVXHCI, loaded as "hvxhci.dll" when first needed and held until the
 // library is unloaded.
 class HciBinding {
 public:
-    void init() {
+    void Init() {
         InitializeCriticalSection(&lock_);
         InitializeCriticalSection(&calls_);
     }
-    void term() {
+    void Term() {
         DeleteCriticalSection(&calls_);
         DeleteCriticalSection(&lock_);
     }
     // Loads the library and looks up its request entry unless that is done;
     // retried at every call while it fails. Only ever called on the threads
     // of the service provider, never on the command window thread.
-    void bind();
+    void Bind();
     // hvx::hci::kUnavailable when the library or its entry point is not
     // there. One request at a time: the lookups of other groups never
     // wait for it.
-    int request(int request, int offset, int length, void* key, void* buffer);
-    void release();
+    int Request(int request, int offset, int length, void* key, void* buffer);
+    void Release();
 
 private:
     CRITICAL_SECTION lock_;   // the binding
     CRITICAL_SECTION calls_;  // the requests
-    // Freed by release(), not by a destructor: when the process ends the
+    // Freed by Release(), not by a destructor: when the process ends the
     // library is left to the system, since no library may be freed from
     // DllMain then.
     HMODULE module_ = nullptr;
@@ -64,8 +64,8 @@ private:
 // the access instead of the process, and a guard page keeps its guard.
 class ProviderMemory : public AddressSpace {
 public:
-    void init() { InitializeCriticalSection(&lock_); }
-    void term() { DeleteCriticalSection(&lock_); }
+    void Init() { InitializeCriticalSection(&lock_); }
+    void Term() { DeleteCriticalSection(&lock_); }
     bool Read(uint32_t addr, void* out, size_t n) override;
     bool Write(uint32_t addr, const void* in, size_t n) override;
     bool Readable(uint32_t addr, uint64_t n) override;
@@ -76,15 +76,15 @@ public:
     void Fresh() override;
 
 private:
-    enum class Access { Read, Write, Run };
+    enum class Access { kRead, kWrite, kRun };
     // A region of pages alike, as VirtualQuery told since the last Fresh().
     struct Region {
         uint64_t base = 0, end = 0;
         DWORD state = 0, protect = 0;
     };
-    static bool grants(DWORD protect, Access access);
-    bool committed(uint32_t addr, uint64_t n, Access access);
-    bool region(uint64_t at, Region& r);
+    static bool Grants(DWORD protect, Access access);
+    bool Committed(uint32_t addr, uint64_t n, Access access);
+    bool FindRegion(uint64_t at, Region& r);
 
     CRITICAL_SECTION lock_;  // the regions
     Region known_[4];
@@ -95,8 +95,8 @@ private:
 // A critical section, made at attach and deleted at an unload.
 class CriticalLock : public Lock {
 public:
-    void init() { InitializeCriticalSection(&cs_); }
-    void term() { DeleteCriticalSection(&cs_); }
+    void Init() { InitializeCriticalSection(&cs_); }
+    void Term() { DeleteCriticalSection(&cs_); }
     void Enter() override { EnterCriticalSection(&cs_); }
     void Leave() override { LeaveCriticalSection(&cs_); }
 
@@ -117,14 +117,14 @@ struct ThreadAnswers {
 
 class PerThread {
 public:
-    bool init();
+    bool Init();
     // Frees every thread's answers (an unload, not the end of the process).
-    void term();
+    void Term();
     // The calling thread's answers, made at its first call; null when they
     // cannot be made.
-    ThreadAnswers* mine();
+    ThreadAnswers* Mine();
     // The calling thread ends: its answers go.
-    void thread_ends();
+    void ThreadEnds();
 
 private:
     DWORD slot_ = TLS_OUT_OF_INDEXES;
@@ -147,14 +147,14 @@ struct Context {
     PerThread answers;
 
     // At process attach; false when it cannot be made.
-    bool init();
+    bool Init();
     // At an unload (not at the end of the process).
-    void term();
+    void Term();
 
 private:
     bool ready_ = false;
 };
 
-Context& context();
+Context& ProcessContext();
 
-}  // namespace monci::win
+}  // namespace monci::win32
