@@ -217,6 +217,44 @@ TEST_F(Query, TableDescribeRows) {
     }
 }
 
+// The whole describe answer, byte for byte: the row count, one 12-byte entry
+// per row (packed ID, type code, offset of the row's name) from byte 4 on,
+// the names packed from the end of the output, and nothing written between.
+TEST_F(Query, TableDescribeAnswerBytes) {
+    constexpr uint8_t U = 0xAA;  // untouched
+    struct Row {
+        const char* path;
+        std::vector<uint8_t> want;
+    };
+    const Row rows[] = {
+        {"DesktopManagement\\Data\\1\\3\\2",
+         {0x03, 0x00, 0x00, 0x00,                                                  // rows
+          0x01, 0x02, 0x03, 0x01, 0x04, 0x00, 0x00, 0x00, 0x3D, 0x00, 0x00, 0x00,  // row 1 at 61
+          0x02, 0x02, 0x03, 0x01, 0x04, 0x00, 0x00, 0x00, 0x3B, 0x00, 0x00, 0x00,  // row 2 at 59
+          0x03, 0x02, 0x03, 0x01, 0x04, 0x00, 0x00, 0x00, 0x39, 0x00, 0x00, 0x00,  // row 3 at 57
+          U, U, U, U, U, U, U, U, U, U, U, U, U, U, U, U, U,                       // 40..56
+          '3', 0x00, '2', 0x00, '1', 0x00}},
+        {"DesktopManagement\\Data\\1\\109\\1",
+         {0x01, 0x00, 0x00, 0x00,
+          0x01, 0x01, 0x6D, 0x01, 0x01, 0x00, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x00,  // type 1, name at 29
+          U, U, U, U, U, U, U, U, U, U, U, U, U,                                   // 16..28
+          '1', 0x00}},
+        {"DesktopManagement\\Data\\1\\1\\6",
+         {0x01, 0x00, 0x00, 0x00,
+          0x01, 0x06, 0x01, 0x01, 0x04, 0x00, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x00,  // type 4, name at 29
+          U, U, U, U, U, U, U, U, U, U, U, U, U,
+          '1', 0x00}},
+    };
+    for (const Row& r : rows) {
+        uint32_t len = static_cast<uint32_t>(r.want.size());
+        std::vector<uint8_t> out(len, U);
+        ASSERT_EQ(QueryTable(src, r.path, nullptr, 2, out.data(), &len), 0u) << r.path;
+        EXPECT_EQ(len, r.want.size()) << r.path;
+        for (size_t i = 0; i < r.want.size(); ++i)
+            EXPECT_EQ(out[i], r.want[i]) << r.path << " byte " << i;
+    }
+}
+
 TEST_F(Query, TableDescribeShortOutputNeverWritesPastIt) {
     const char* path = "DesktopManagement\\Data\\1\\3\\2";
     for (uint32_t cap = 0; cap < 3 * 16 + 15; ++cap) {
