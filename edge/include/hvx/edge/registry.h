@@ -35,6 +35,10 @@ struct RawValue {
 };
 // None when the key or the value is missing.
 std::optional<RawValue> ReadValue(HKEY root, const char* path, const char* name);
+// A value of at most `capacity` bytes read into `buf`, without allocating:
+// its length; none when the key or the value is missing or the value is
+// longer (src/readinto.cpp).
+std::optional<DWORD> ReadValueInto(HKEY root, const char* path, const char* name, void* buf, DWORD capacity);
 
 // Deletes root\subkey with all its subkeys; nothing when it is absent. An
 // empty subkey path is refused (it would name the root itself).
