@@ -38,19 +38,18 @@ int LiveMachine::FetchMonitorRecord(uint8_t* buf, size_t len) {
     return hci_.Request(hvx::hci::monitor::kRequest, 0, static_cast<int>(len), key, buf);
 }
 
+// Value "6" of the DmiEvent service key: four 32-bit words are expected,
+// the first two are used. A value shorter than two words, or longer than
+// kEventSettingsMax bytes, is not taken. Read without allocating: a command
+// asking for the event groups is answered whatever the heap does.
+constexpr DWORD kEventSettingsMax = 1024;
+
 std::optional<EventSettings> LiveMachine::ReadEventSettings() {
-    hvx::edge::unique_hkey key =
-        hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", KEY_READ);
-    if (!key) return std::nullopt;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key.get(), "6", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    // Four 32-bit words are expected; the first two are used.
-    BYTE data[1024];
-    if (size < 8 || size > sizeof data) return std::nullopt;
-    if (RegQueryValueExA(key.get(), "6", nullptr, &type, data, &size) != ERROR_SUCCESS || size < 8)
-        return std::nullopt;
-    const hvx::ByteView v(data, size);
+    BYTE data[kEventSettingsMax];
+    const std::optional<DWORD> size = hvx::edge::ReadValueInto(
+        HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", "6", data, sizeof data);
+    if (!size || *size < 8) return std::nullopt;
+    const hvx::ByteView v(data, *size);
     return EventSettings{v.le32(0), v.le32(4)};
 }
 

@@ -437,6 +437,12 @@ struct EventKey {
     }
 };
 
+// The words, then zeros up to size bytes.
+std::vector<BYTE> Padded(std::vector<BYTE> words, size_t size) {
+    words.resize(size, 0);
+    return words;
+}
+
 TEST_F(Monci, EventSettingsFromTheRegistry) {
     struct Row {
         const char* what;
@@ -448,6 +454,8 @@ TEST_F(Monci, EventSettingsFromTheRegistry) {
         {"two words", {5, 0, 0, 0, 6, 0, 0, 0}, 5, 6, 5, 6},
         {"one word: defaults", {9, 0, 0, 0}, 0, 4, 2, 4},
         {"empty: defaults", {}, 0, 4, 2, 4},
+        {"1024 bytes", Padded({7, 0, 0, 0, 8, 0, 0, 0}, 1024), 7, 8, 7, 8},
+        {"1025 bytes: defaults", Padded({7, 0, 0, 0, 8, 0, 0, 0}, 1025), 0, 4, 2, 4},
     };
     EventKey ev;
     ASSERT_NE(ev.key, nullptr);
