@@ -84,7 +84,6 @@ TEST_F(Provider, GetCopiesTheValueToTheBufferEnd) {
     EXPECT_EQ(a.confirms[0].block, block);
     EXPECT_EQ(a.confirms[0].status, kOk);
     EXPECT_EQ(a.traced, "callback for cmd# 7\ncallback done\n");
-    EXPECT_EQ(cp.processed(), 1u);
 }
 
 TEST_F(Provider, StringValueTakesItsLengthPlusFour) {

@@ -50,8 +50,10 @@ struct Shared : ::testing::Test {
     }
 
     // A command thread: get commands over its own provider memory, through
-    // the processor that it shares with its twin (serialised) or alone.
-    void commands(CommandProcessor& cp, Arena& a, uint32_t block, uint32_t area, uint32_t buffer, int n, int seed) {
+    // the processor that it shares with its twin (serialised under the
+    // lock, as the Win32 side runs every command) or alone.
+    void commands(CommandProcessor& cp, Lock* serial, Arena& a, uint32_t block, uint32_t area, uint32_t buffer,
+                  int n, int seed) {
         for (int i = 0; i < n; ++i) {
             const uint32_t k = static_cast<uint32_t>((i + seed) % 7);
             const bool text = k >= 3;
@@ -66,7 +68,10 @@ struct Shared : ::testing::Test {
             a.put32(block + 0xA8, 0x100);
             a.put32(block + 0x100, k + 1);
             a.put32(area + 12, 0xdeadbeef);
-            if (cp.Process(block) != kOk) {
+            if (serial) serial->Enter();
+            const uint32_t status = cp.Process(block);
+            if (serial) serial->Leave();
+            if (status != kOk) {
                 ++wrong;
                 continue;
             }
@@ -119,7 +124,7 @@ TEST_F(Shared, EightThreadsOfCommandsAndQueriesAnswerRight) {
     Arena a;
     StdLock serial;
     SourceRoutines routines{shared, a};
-    CommandProcessor cp{a, routines, &serial};
+    CommandProcessor cp{a, routines};
     Arena own[2];
     std::vector<std::unique_ptr<SourceRoutines>> own_routines;
     std::vector<std::unique_ptr<CommandProcessor>> own_cp;
@@ -147,7 +152,8 @@ TEST_F(Shared, EightThreadsOfCommandsAndQueriesAnswerRight) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
         const Place& p = places[i];
-        threads.emplace_back([&, p, i] { commands(*p.cp, *p.arena, p.block, p.area, p.buffer, kCommands, i); });
+        threads.emplace_back(
+            [&, p, i] { commands(*p.cp, i < 2 ? &serial : nullptr, *p.arena, p.block, p.area, p.buffer, kCommands, i); });
         threads.emplace_back([&, i] { queries(kQueries, i * 3); });
     }
     for (std::thread& t : threads) t.join();

@@ -143,7 +143,7 @@ struct Context {
     SourceRoutines routines{shared, memory};
     // Commands one at a time, also when one runs on a provider's thread.
     CriticalLock commands;
-    CommandProcessor processor{memory, routines, &commands};
+    CommandProcessor processor{memory, routines};
     PerThread answers;
 
     // At process attach; false when it cannot be made.

@@ -249,14 +249,6 @@ struct CommandProcessor::Value {
 };
 
 uint32_t CommandProcessor::Process(uint32_t block) {
-    if (!serial_) return Run(block);
-    serial_->Enter();
-    const uint32_t status = Run(block);
-    serial_->Leave();
-    return status;
-}
-
-uint32_t CommandProcessor::Run(uint32_t block) {
     space_.Fresh();
     uint32_t status = CheckBlock(space_, block);
     if (status != kOk) return status;  // no one to answer to
@@ -275,7 +267,6 @@ uint32_t CommandProcessor::Run(uint32_t block) {
     // The confirm record is written for every command, a cancelled one
     // included, so the callback never sees the record of an earlier command.
     confirm_ = ConfirmRecord{kConfirmSignature, block, status};
-    ++processed_;
 
     char line[48];
     std::snprintf(line, sizeof line, "callback for cmd# %d\n", static_cast<int>(l.handle));

@@ -179,21 +179,19 @@ struct CommandLayout;
 
 class CommandProcessor {
 public:
-    CommandProcessor(AddressSpace& space, Routines& routines, Lock* serial = nullptr)
-        : space_(space), routines_(routines), serial_(serial) {}
+    CommandProcessor(AddressSpace& space, Routines& routines) : space_(space), routines_(routines) {}
 
-    // Processes the block at addr and returns its status. With a serial
-    // lock, one command at a time (the response callback included).
+    // Processes the block at addr and returns its status. One command at a
+    // time, the response callback included: the caller serialises (the
+    // Win32 side runs every command under its command lock).
     uint32_t Process(uint32_t block);
     // Marks the command in progress as cancelled.
     void Cancel() { cancel_.store(true); }
 
     const ConfirmRecord& confirm() const { return confirm_; }
-    uint32_t processed() const { return processed_; }
 
 private:
     struct Value;
-    uint32_t Run(uint32_t block);
     uint32_t AttributeCommand(const CommandLayout& l);
     uint32_t RowFormA(const CommandLayout& l);
     uint32_t RowFormB(const CommandLayout& l);
@@ -204,10 +202,8 @@ private:
 
     AddressSpace& space_;
     Routines& routines_;
-    Lock* serial_;
     std::atomic<bool> cancel_{false};
     ConfirmRecord confirm_{};
-    uint32_t processed_ = 0;
 };
 
 // The check of a block before it is queued: kOk when every pointer,
