@@ -36,12 +36,12 @@ Declared declared(test::Arena& a, uint32_t block) {
                     w(uint64_t{area} + area::kDescriptorCount)};
 }
 
-bool within(uint64_t lo, uint64_t hi, const test::Arena::Write& w) {
+bool within(uint64_t lo, uint64_t hi, const test::Arena::Written& w) {
     return lo <= w.addr && w.addr + w.n <= hi && hi <= kTop;
 }
 
 // The places a command may write to.
-bool allowed(const Declared& d, const test::Arena::Write& w) {
+bool allowed(const Declared& d, const test::Arena::Written& w) {
     if (d.buffer && within(d.buffer, uint64_t{d.buffer} + d.length, w)) return true;
     if (!d.area || w.n != 4) return false;
     const uint64_t area = d.area;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)last;
 
-    AttributeSource src(m);
+    test::TestSource src(m);
     for (uint32_t a = 0; a <= 8; ++a) {
         src.Get(1, a, std::nullopt);
         for (uint32_t k = 0; k <= 26; ++k) {

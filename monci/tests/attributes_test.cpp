@@ -24,7 +24,7 @@ Edid three_modes() {
 
 struct Fixture : ::testing::Test {
     FakeMachine m;
-    AttributeSource src{m};
+    TestSource src{m};
     Fixture() { m.record = make_record(three_modes()); }
 };
 

@@ -98,6 +98,23 @@ public:
     }
 };
 
+// The attribute source with answers of its own, each valid until the next
+// lookup of the same kind, as the exported routines hand them out.
+class TestSource : public AttributeSource {
+public:
+    using AttributeSource::AttributeSource;
+    const Descriptor* Get(uint32_t group, uint32_t attr, std::optional<uint32_t> key) {
+        return Lookup(group, attr, key, get_);
+    }
+    const Descriptor* GetNext(uint32_t group, uint32_t attr, std::optional<uint32_t> key) {
+        return LookupNext(group, attr, key, next_);
+    }
+
+private:
+    Answer get_;
+    Answer next_;
+};
+
 // The provider's memory: 32-bit addresses from kBase into a byte arena.
 class Arena : public AddressSpace {
 public:
@@ -109,11 +126,11 @@ public:
     std::vector<uint32_t> callbacks;
     std::function<void()> during_callback;
     // Every write that succeeded: address and length.
-    struct Write {
+    struct Written {
         uint32_t addr;
         size_t n;
     };
-    std::vector<Write> writes;
+    std::vector<Written> writes;
     // Callback addresses that stand for no code.
     std::vector<uint32_t> uncallable;
 

@@ -162,14 +162,6 @@ uint32_t AttributeSource::RowCount(uint32_t g) {
     return mode_rows_;
 }
 
-const Descriptor* AttributeSource::Get(uint32_t g, uint32_t attr, std::optional<uint32_t> key) {
-    return Lookup(g, attr, key, get_);
-}
-
-const Descriptor* AttributeSource::GetNext(uint32_t g, uint32_t attr, std::optional<uint32_t> key) {
-    return LookupNext(g, attr, key, next_);
-}
-
 const Descriptor* AttributeSource::Lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
     into.value.fill(0);
     into.d = Descriptor{attr, kTypeNone, nullptr};

@@ -91,13 +91,10 @@ public:
     AttributeSource(const AttributeSource&) = delete;
     AttributeSource& operator=(const AttributeSource&) = delete;
 
-    // key: the first key value, when the request carries keys. The result
-    // stays valid until the next call of the same routine.
-    const Descriptor* Get(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
-    const Descriptor* GetNext(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
-    // The same answers in the caller's storage. Several threads may look up
-    // at once once the mode table is there (see ShareModes): nothing else
-    // of this object changes.
+    // key: the first key value, when the request carries keys. The answer
+    // is made in the caller's storage. Several threads may look up at once
+    // once the mode table is there (see ShareModes): nothing else of this
+    // object changes.
     const Descriptor* Lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key, Answer& into) override;
     const Descriptor* LookupNext(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
                                   Answer& into) override;
@@ -124,8 +121,6 @@ private:
     std::atomic<bool> built_{false};
     ModeTable table_{};
     uint32_t mode_rows_ = 0;
-    Answer get_;
-    Answer next_;
 };
 
 // One attribute source for every thread of the process (the command window
