@@ -6,26 +6,26 @@
 namespace monci::test {
 namespace {
 
-std::string text_of(const Descriptor* d) {
+std::string TextOf(const Descriptor* d) {
     if (!d || d->type != kTypeString || !d->value) return "<not a string>";
     const uint32_t n = hvx::ByteView(d->value, 4).le32(0);
     EXPECT_EQ(d->value[4 + n], 0) << "string without its NUL";
     return std::string(reinterpret_cast<const char*>(d->value + 4), n);
 }
 
-int64_t int_of(const Descriptor* d) {
+int64_t IntOf(const Descriptor* d) {
     if (!d || d->type != kTypeInteger || !d->value) return -1;
     return hvx::ByteView(d->value, 4).le32(0);
 }
 
-Edid three_modes() {
-    return Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum();  // 640x480@60, 1024x768@87i, 1024x768@60
+Edid ThreeModes() {
+    return Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum();  // 640x480@60, 1024x768@87i, 1024x768@60
 }
 
 struct Fixture : ::testing::Test {
     FakeMachine m;
     TestSource src{m};
-    Fixture() { m.record = make_record(three_modes()); }
+    Fixture() { m.record = MakeRecord(ThreeModes()); }
 };
 
 // Group 1 answers: record result and present word, maker, wanted texts.
@@ -54,12 +54,12 @@ const ComponentCase kComponent[] = {
 TEST_F(Fixture, ComponentGroupFromTheRecord) {
     for (const ComponentCase& c : kComponent) {
         m.result = c.result;
-        m.record = make_record(three_modes(), RecordFields{.present = c.present, .maker = c.maker});
-        EXPECT_EQ(text_of(src.Get(1, 1, std::nullopt)), c.a1) << c.name;
-        EXPECT_EQ(text_of(src.Get(1, 2, std::nullopt)), c.a2) << c.name;
-        EXPECT_EQ(text_of(src.Get(1, 3, std::nullopt)), c.a3) << c.name;
-        EXPECT_EQ(text_of(src.Get(1, 4, std::nullopt)), c.a4) << c.name;
-        EXPECT_EQ(int_of(src.Get(1, 6, std::nullopt)), c.a6) << c.name;
+        m.record = MakeRecord(ThreeModes(), RecordFields{.present = c.present, .maker = c.maker});
+        EXPECT_EQ(TextOf(src.Get(1, 1, std::nullopt)), c.a1) << c.name;
+        EXPECT_EQ(TextOf(src.Get(1, 2, std::nullopt)), c.a2) << c.name;
+        EXPECT_EQ(TextOf(src.Get(1, 3, std::nullopt)), c.a3) << c.name;
+        EXPECT_EQ(TextOf(src.Get(1, 4, std::nullopt)), c.a4) << c.name;
+        EXPECT_EQ(IntOf(src.Get(1, 6, std::nullopt)), c.a6) << c.name;
         const Descriptor* d = src.Get(1, 5, std::nullopt);
         ASSERT_NE(d, nullptr) << c.name;
         EXPECT_EQ(d->type, kTypeNone) << c.name;
@@ -74,14 +74,14 @@ TEST_F(Fixture, ComponentGroupAsksForTheRecordEachTime) {
 }
 
 TEST_F(Fixture, TextFieldsWithoutNulStopAtTheirField) {
-    Record r = make_record(three_modes());
+    Record r = MakeRecord(ThreeModes());
     std::memset(r.data() + rec::kName, 'P', 128);
     std::memset(r.data() + rec::kSerial, 'S', 48);
     std::memset(r.data() + rec::kMaker, 'M', kRecordSize - rec::kMaker);
     m.record = r;
-    EXPECT_EQ(text_of(src.Get(1, 2, std::nullopt)), std::string(128, 'P'));
-    EXPECT_EQ(text_of(src.Get(1, 4, std::nullopt)), std::string(48, 'S'));
-    EXPECT_EQ(text_of(src.Get(1, 1, std::nullopt)), std::string(4, 'M'));
+    EXPECT_EQ(TextOf(src.Get(1, 2, std::nullopt)), std::string(128, 'P'));
+    EXPECT_EQ(TextOf(src.Get(1, 4, std::nullopt)), std::string(48, 'S'));
+    EXPECT_EQ(TextOf(src.Get(1, 1, std::nullopt)), std::string(4, 'M'));
 }
 
 TEST_F(Fixture, ModeGroupRowsByKey) {
@@ -97,9 +97,9 @@ TEST_F(Fixture, ModeGroupRowsByKey) {
     };
     for (const Row& r : rows)
         for (uint32_t a = 1; a <= 7; ++a)
-            EXPECT_EQ(int_of(src.Get(3, a, r.key)), r.a[a]) << "key " << r.key << " attribute " << a;
+            EXPECT_EQ(IntOf(src.Get(3, a, r.key)), r.a[a]) << "key " << r.key << " attribute " << a;
     EXPECT_EQ(src.RowCount(3), 3u);
-    EXPECT_EQ(int_of(src.Get(3, 2, std::nullopt)), 640) << "no keys: row 0";
+    EXPECT_EQ(IntOf(src.Get(3, 2, std::nullopt)), 640) << "no keys: row 0";
     EXPECT_EQ(src.Get(3, 2, 0u), nullptr) << "key 0";
     EXPECT_EQ(src.Get(3, 2, 4u), nullptr) << "key beyond the rows";
     EXPECT_EQ(src.Get(3, 2, UINT32_MAX), nullptr);
@@ -122,7 +122,7 @@ TEST_F(Fixture, KeyZeroGivesNullExceptForTheEventGroups) {
 }
 
 TEST_F(Fixture, GroupWithoutModesHasNoRows) {
-    m.record = make_record(Edid().checksum());  // usable, but no timings
+    m.record = MakeRecord(Edid().Checksum());  // usable, but no timings
     EXPECT_EQ(src.RowCount(3), 0u);
     EXPECT_EQ(src.Get(3, 1, std::nullopt), nullptr);
     EXPECT_EQ(src.GetNext(3, 1, std::nullopt), nullptr);
@@ -144,7 +144,7 @@ TEST_F(Fixture, GetNextWalksTheKeys) {
         if (s.next < 0) {
             EXPECT_EQ(d, nullptr) << row;
         } else {
-            EXPECT_EQ(int_of(d), s.next) << row;
+            EXPECT_EQ(IntOf(d), s.next) << row;
         }
     }
     const Descriptor* d = src.GetNext(109, 1, std::nullopt);
@@ -157,8 +157,8 @@ TEST_F(Fixture, GetAndGetNextKeepSeparateResults) {
     const Descriptor* a = src.Get(3, 2, 1u);
     const Descriptor* n = src.GetNext(3, 1, 1u);
     EXPECT_NE(a, n);
-    EXPECT_EQ(int_of(a), 640);
-    EXPECT_EQ(int_of(n), 2);
+    EXPECT_EQ(IntOf(a), 640);
+    EXPECT_EQ(IntOf(n), 2);
 }
 
 TEST_F(Fixture, EventGroupsFromSettingsOrDefaults) {
@@ -178,9 +178,9 @@ TEST_F(Fixture, EventGroupsFromSettingsOrDefaults) {
         for (const Want& w : wants) {
             const Descriptor* d = src.Get(w.group, w.attr, 5u);
             if (w.text) {
-                EXPECT_EQ(text_of(d), w.text) << w.group << "/" << w.attr;
+                EXPECT_EQ(TextOf(d), w.text) << w.group << "/" << w.attr;
             } else {
-                EXPECT_EQ(int_of(d), have ? w.with_settings : w.without)
+                EXPECT_EQ(IntOf(d), have ? w.with_settings : w.without)
                     << w.group << "/" << w.attr << (have ? " with settings" : " defaults");
             }
         }

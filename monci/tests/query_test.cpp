@@ -9,12 +9,12 @@ namespace {
 
 constexpr uint32_t kSentinel = 0xdeadbeef;
 
-uint32_t rd(const uint8_t* p) { return hvx::ByteView(p, 4).le32(0); }
+uint32_t Rd(const uint8_t* p) { return hvx::ByteView(p, 4).le32(0); }
 
 struct Query : ::testing::Test {
     FakeMachine m;
     AttributeSource src{m};
-    Query() { m.record = make_record(Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum()); }
+    Query() { m.record = MakeRecord(Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum()); }
 };
 
 TEST(Path, Parsing) {
@@ -58,10 +58,10 @@ TEST_F(Query, ScalarDescribe) {
     len = 40;
     EXPECT_EQ(QueryScalar(src, "DesktopManagement\\Data\\1\\3\\4", nullptr, 2, out, &len), 0u);
     EXPECT_EQ(len, 34u);
-    EXPECT_EQ(rd(out), 1u);
-    EXPECT_EQ(rd(out + 4), 0x01030401u);
-    EXPECT_EQ(rd(out + 8), 4u);
-    EXPECT_EQ(rd(out + 12), 28u);
+    EXPECT_EQ(Rd(out), 1u);
+    EXPECT_EQ(Rd(out + 4), 0x01030401u);
+    EXPECT_EQ(Rd(out + 8), 4u);
+    EXPECT_EQ(Rd(out + 12), 28u);
     EXPECT_EQ(std::memcmp(out + 28, "Value", 6), 0);
     EXPECT_EQ(out[34], 0xAA) << "nothing past the description";
 
@@ -74,7 +74,7 @@ TEST_F(Query, ScalarDescribe) {
     for (const auto& t : types) {
         len = 40;
         ASSERT_EQ(QueryScalar(src, t.path, nullptr, 2, out, &len), 0u) << t.path;
-        EXPECT_EQ(rd(out + 8), t.type) << t.path;
+        EXPECT_EQ(Rd(out + 8), t.type) << t.path;
     }
 }
 
@@ -88,8 +88,8 @@ TEST_F(Query, ScalarModesAndBadArguments) {
     EXPECT_EQ(QueryScalar(src, "DesktopManagement\\Data\\1\\3\\4", req, 2, nullptr, nullptr), 87u);
     EXPECT_EQ(QueryScalar(src, "x", nullptr, 0, nullptr, &len), 87u);
     // A path longer than any attribute path, without its NUL in reach.
-    std::string long_path(600, 'D');
-    EXPECT_EQ(QueryScalar(src, long_path.c_str(), req, 2, nullptr, &len), 87u);
+    std::string LongPath(600, 'D');
+    EXPECT_EQ(QueryScalar(src, LongPath.c_str(), req, 2, nullptr, &len), 87u);
 }
 
 TEST_F(Query, ScalarFetch) {
@@ -120,12 +120,12 @@ TEST_F(Query, ScalarFetch) {
         EXPECT_EQ(QueryScalar(src, "", req, 0, out, &len), r.status) << r.name;
         EXPECT_EQ(len, r.size) << r.name;
         if (r.status == 0) {
-            EXPECT_EQ(rd(req + 16), r.size) << r.name;
-            EXPECT_EQ(rd(req + 12), 0u) << r.name;
+            EXPECT_EQ(Rd(req + 16), r.size) << r.name;
+            EXPECT_EQ(Rd(req + 12), 0u) << r.name;
             EXPECT_EQ(out[r.size], 0xAA) << r.name;
         } else {
             EXPECT_EQ(out[0], 0xAA) << r.name << ": no data";
-            EXPECT_EQ(rd(req + 16), 0xAAAAAAAAu) << r.name;
+            EXPECT_EQ(Rd(req + 16), 0xAAAAAAAAu) << r.name;
         }
     }
     uint8_t req[20] = {};
@@ -150,22 +150,22 @@ TEST_F(Query, TableFetch) {
     uint32_t len = sizeof out;
     ASSERT_EQ(QueryTable(src, nullptr, table, 0, out, &len), 0u);
     EXPECT_EQ(len, 31u);
-    EXPECT_EQ(rd(table), 0u) << "counted down";
-    EXPECT_EQ(rd(table + 4 + 8), 0u);
-    EXPECT_EQ(rd(table + 4 + 12), 4u);
-    EXPECT_EQ(rd(table + 20 + 8), 4u);
-    EXPECT_EQ(rd(table + 20 + 12), 23u);
-    EXPECT_EQ(rd(table + 36 + 8), 27u);
-    EXPECT_EQ(rd(out), 640u);
+    EXPECT_EQ(Rd(table), 0u) << "counted down";
+    EXPECT_EQ(Rd(table + 4 + 8), 0u);
+    EXPECT_EQ(Rd(table + 4 + 12), 4u);
+    EXPECT_EQ(Rd(table + 20 + 8), 4u);
+    EXPECT_EQ(Rd(table + 20 + 12), 23u);
+    EXPECT_EQ(Rd(table + 36 + 8), 27u);
+    EXPECT_EQ(Rd(out), 640u);
     EXPECT_STREQ(reinterpret_cast<char*>(out + 4), "HVX 1705 Color Monitor");
-    EXPECT_EQ(rd(out + 27), 1024u);
+    EXPECT_EQ(Rd(out + 27), 1024u);
 
     // Short output: stops at the entry that does not fit.
     hvx::put_le32(table, 3);
     len = 10;
     EXPECT_EQ(QueryTable(src, nullptr, table, 0, out, &len), 234u);
     EXPECT_EQ(len, 4u);
-    EXPECT_EQ(rd(table), 2u);
+    EXPECT_EQ(Rd(table), 2u);
 
     // Sizes only.
     hvx::put_le32(table, 3);
@@ -202,16 +202,16 @@ TEST_F(Query, TableDescribeRows) {
         EXPECT_EQ(len, r.rows * 16 + 15) << r.path;
         std::vector<uint8_t> out(len, 0xAA);
         ASSERT_EQ(QueryTable(src, r.path, nullptr, 2, out.data(), &len), 0u) << r.path;
-        EXPECT_EQ(rd(out.data()), r.rows) << r.path;
+        EXPECT_EQ(Rd(out.data()), r.rows) << r.path;
         const auto p = ParsePath(r.path);
         uint32_t names = len;
         for (uint32_t d = 0; d < r.rows; ++d) {
             const uint8_t* e = out.data() + 4 + 12 * d;
-            EXPECT_EQ(rd(e), PackedId(*p, d + 1)) << r.path << " row " << d;
-            EXPECT_EQ(rd(e + 4), DescribeType(p->group, p->attribute)) << r.path;
+            EXPECT_EQ(Rd(e), PackedId(*p, d + 1)) << r.path << " row " << d;
+            EXPECT_EQ(Rd(e + 4), DescribeType(p->group, p->attribute)) << r.path;
             const std::string name = std::to_string(d + 1);
             names -= static_cast<uint32_t>(name.size()) + 1;
-            EXPECT_EQ(rd(e + 8), names) << r.path << " row " << d;
+            EXPECT_EQ(Rd(e + 8), names) << r.path << " row " << d;
             EXPECT_STREQ(reinterpret_cast<const char*>(out.data() + names), name.c_str());
         }
     }
@@ -265,7 +265,7 @@ TEST_F(Query, TableDescribeShortOutputNeverWritesPastIt) {
         // Three rows need 4 + 36 bytes of entries and 6 bytes of names.
         EXPECT_EQ(r, cap >= 46 ? 0u : 234u) << "capacity " << cap;
         if (cap >= 4) {
-            EXPECT_LE(rd(out.data()), 3u);
+            EXPECT_LE(Rd(out.data()), 3u);
         }
     }
 }

@@ -19,7 +19,7 @@
 
 namespace monci::test {
 
-// An EDID 1.x base block; checksum() makes the 128 bytes add up to 0.
+// An EDID 1.x base block; Checksum() makes the 128 bytes add up to 0.
 struct Edid {
     std::array<uint8_t, 128> b{};
 
@@ -30,18 +30,18 @@ struct Edid {
         b[19] = revision;
         for (int j = 0; j < 8; ++j) b[38 + 2 * j] = b[39 + 2 * j] = 0x01;  // unused slots
     }
-    Edid& established(uint8_t b35, uint8_t b36, uint8_t b37) {
+    Edid& Established(uint8_t b35, uint8_t b36, uint8_t b37) {
         b[35] = b35;
         b[36] = b36;
         b[37] = b37;
         return *this;
     }
-    Edid& standard(int j, uint8_t x, uint8_t y) {
+    Edid& Standard(int j, uint8_t x, uint8_t y) {
         b[38 + 2 * j] = x;
         b[39 + 2 * j] = y;
         return *this;
     }
-    Edid& checksum() {
+    Edid& Checksum() {
         unsigned sum = 0;
         for (int i = 0; i < 127; ++i) sum += b[i];
         b[127] = static_cast<uint8_t>(0x100 - (sum & 0xFF));
@@ -59,7 +59,7 @@ struct RecordFields {
     uint16_t version = 0x0103;
 };
 
-inline Record make_record(const Edid& e, const RecordFields& s = {}) {
+inline Record MakeRecord(const Edid& e, const RecordFields& s = {}) {
     Record r{};
     hvx::put_le32(r.data() + rec::kPresent, s.present);
     std::memcpy(r.data() + rec::kEdid, e.b.data(), 128);
@@ -134,30 +134,30 @@ public:
     // Callback addresses that stand for no code.
     std::vector<uint32_t> uncallable;
 
-    uint32_t alloc(uint32_t n) {
+    uint32_t Alloc(uint32_t n) {
         const uint32_t a = next;
         next += (n + 15) & ~15u;
         return a;
     }
     uint8_t* at(uint32_t addr) { return mem.data() + (addr - kBase); }
-    uint32_t get32(uint32_t addr) { return hvx::ByteView(at(addr), 4).le32(0); }
-    void put32(uint32_t addr, uint32_t v) { hvx::put_le32(at(addr), v); }
+    uint32_t Get32(uint32_t addr) { return hvx::ByteView(at(addr), 4).le32(0); }
+    void Put32(uint32_t addr, uint32_t v) { hvx::put_le32(at(addr), v); }
 
-    bool inside(uint32_t addr, size_t n) const {
+    bool Inside(uint32_t addr, size_t n) const {
         return addr >= kBase && addr - kBase <= mem.size() && n <= mem.size() - (addr - kBase);
     }
     bool Read(uint32_t addr, void* out, size_t n) override {
-        if (!inside(addr, n)) return false;
+        if (!Inside(addr, n)) return false;
         std::memcpy(out, mem.data() + (addr - kBase), n);
         return true;
     }
     bool Write(uint32_t addr, const void* in, size_t n) override {
-        if (!inside(addr, n)) return false;
+        if (!Inside(addr, n)) return false;
         std::memcpy(mem.data() + (addr - kBase), in, n);
         writes.push_back({addr, n});
         return true;
     }
-    bool Readable(uint32_t addr, uint64_t n) override { return n == 0 || (n <= mem.size() && inside(addr, n)); }
+    bool Readable(uint32_t addr, uint64_t n) override { return n == 0 || (n <= mem.size() && Inside(addr, n)); }
     bool Writable(uint32_t addr, uint64_t n) override { return Readable(addr, n); }
     bool Callable(uint32_t fn) override {
         return std::find(uncallable.begin(), uncallable.end(), fn) == uncallable.end();
@@ -171,7 +171,7 @@ public:
 };
 
 // The record as the stand-in HVXHCI's fixture text serving request 20.
-inline std::string fixture_text(const Record& rec) {
+inline std::string FixtureText(const Record& rec) {
     static const char kHex[] = "0123456789abcdef";
     std::string text = "record 20";
     for (size_t i = 0; i < rec.size(); ++i) {

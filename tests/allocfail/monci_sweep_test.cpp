@@ -18,8 +18,8 @@ struct Inputs {
 };
 
 TEST(AllocationFailure, MonciAttributesAndQueries) {
-    const Record records[] = {make_record(good_edid()),
-                              make_record(Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum())};
+    const Record records[] = {MakeRecord(GoodEdid()),
+                              MakeRecord(Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum())};
     struct Row {
         const char* name;
         std::function<std::string(TestSource&)> call;
@@ -35,13 +35,13 @@ TEST(AllocationFailure, MonciAttributesAndQueries) {
              }
              return found;
          }},
-        {"QueryScalar", [](TestSource& s) {
+        {"query_scalar", [](TestSource& s) {
              uint8_t out[256] = {};
              uint32_t len = sizeof out;
              const auto rc = QueryScalar(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
              return std::to_string(rc) + ":" + std::string(reinterpret_cast<char*>(out), len < sizeof out ? len : 0);
          }},
-        {"QueryTable", [](TestSource& s) {
+        {"query_table", [](TestSource& s) {
              uint32_t len = 0;
              const auto rc = QueryTable(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
              return std::to_string(rc) + ":" + std::to_string(len);
