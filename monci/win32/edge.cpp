@@ -22,9 +22,9 @@ void HciBinding::Bind() {
     fn_.store(fn);
 }
 
-int HciBinding::Request(int request, int offset, int length, void* key, void* buffer) {
+int HciBinding::Request(int request, int length, void* key, void* buffer) {
     hvx::edge::ScopedLock hold(calls_);
-    return hvx::edge::CallHciRequest(fn_.load(), request, offset, length, key, buffer);
+    return hvx::edge::CallHciRequest(fn_.load(), request, 0, length, key, buffer);
 }
 
 void HciBinding::Release() {
@@ -35,7 +35,7 @@ void HciBinding::Release() {
 
 int LiveMachine::FetchMonitorRecord(uint8_t* buf, size_t len) {
     uint8_t key[4] = {0, 0, 0, 0};  // monitor 0
-    return hci_.Request(hvx::hci::monitor::kRequest, 0, static_cast<int>(len), key, buf);
+    return hci_.Request(hvx::hci::monitor::kRequest, static_cast<int>(len), key, buf);
 }
 
 // Value "6" of the DmiEvent service key: four 32-bit words are expected,

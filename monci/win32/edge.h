@@ -31,10 +31,11 @@ public:
     // retried at every call while it fails. Only ever called on the threads
     // of the service provider, never on the command window thread.
     void Bind();
-    // hvx::hci::kUnavailable when the library or its entry point is not
-    // there. One request at a time: the lookups of other groups never
-    // wait for it.
-    int Request(int request, int offset, int length, void* key, void* buffer);
+    // A request for length bytes from the start of the record (the library
+    // reads every record whole); hvx::hci::kUnavailable when the library or
+    // its entry point is not there. One request at a time: the lookups of
+    // other groups never wait for it.
+    int Request(int request, int length, void* key, void* buffer);
     void Release();
 
 private:
