@@ -56,9 +56,9 @@ struct Provider : ::testing::Test {
         a.Put32(e + req::kKeyList, kKeysAt);
         a.Put32(e + req::kAttribute, attr);
         a.Put32(e + req::kNewValue, kNewValueAt);
-        put_keys(kKeysAt, block, kKeyValuesAt, key_values);
+        PutKeys(kKeysAt, block, kKeyValuesAt, key_values);
     }
-    void put_keys(uint32_t list_off, uint32_t base, uint32_t values_off, const std::vector<uint32_t>& vals) {
+    void PutKeys(uint32_t list_off, uint32_t base, uint32_t values_off, const std::vector<uint32_t>& vals) {
         for (size_t i = 0; i < vals.size(); ++i) {
             const uint32_t k = base + list_off + 12 * static_cast<uint32_t>(i);
             a.Put32(k, static_cast<uint32_t>(i + 1));  // attribute ID of the key
@@ -214,7 +214,7 @@ struct FormA : Provider {
         a.Put32(area + area::kDescriptorCount, static_cast<uint32_t>(area_keys.size()));
         a.Put32(area + area::kDescriptorList, kAreaListAt);
         a.Put32(area + area::kRowCount, 5);
-        put_keys(kAreaListAt, area, kAreaValuesAt, area_keys);
+        PutKeys(kAreaListAt, area, kAreaValuesAt, area_keys);
     }
 };
 
@@ -287,7 +287,7 @@ struct FormB : Provider {
         a.Put32(block + blk::kGroup, group);
         a.Put32(block + blk::kKeyCount, static_cast<uint32_t>(slot_attrs.size()));
         a.Put32(block + blk::kKeyList, kKeysAt);
-        put_keys(kKeysAt, block, kKeyValuesAt, block_keys);
+        PutKeys(kKeysAt, block, kKeyValuesAt, block_keys);
         a.Put32(block + blk::kKeyCount, static_cast<uint32_t>(slot_attrs.size()));
         a.Put32(area + area::kDescriptorCount, filled);
         a.Put32(area + area::kDescriptorList, kAreaListAt);
@@ -334,6 +334,21 @@ TEST_F(FormB, Statuses) {
     }
 }
 
+// A row read without a request area: row get has no value, row next no
+// row; both are answered.
+TEST_F(FormB, WithoutARequestArea) {
+    const struct {
+        uint32_t command, status;
+    } rows[] = {{kCmdRowGet, 0x100}, {kCmdRowNext, 0x10A}};
+    for (const auto& r : rows) {
+        Setup(r.command, 3, {1, 2}, 1, {1, 0});
+        a.Put32(block + blk::kRequestArea, 0);
+        EXPECT_EQ(cp.Process(block), r.status) << std::hex << r.command;
+        EXPECT_EQ(a.confirms.back().status, r.status) << std::hex << r.command;
+    }
+    EXPECT_EQ(a.confirms.size(), 2u);
+}
+
 // Blocks whose offsets, lengths and indexes run past the buffers they name,
 // or past the end of the address space (where 32-bit sums wrap around to
 // memory before the buffer). Each must fail with its status, before the
@@ -349,9 +364,9 @@ struct Hostile : Provider {
         a.Put32(buffer + rowbuf::kAttribute, 2);
         a.Put32(area + area::kDescriptorCount, 1);
         a.Put32(area + area::kDescriptorList, kAreaListAt);
-        put_keys(kAreaListAt, area, kAreaValuesAt, {1});
+        PutKeys(kAreaListAt, area, kAreaValuesAt, {1});
         a.Put32(block + blk::kKeyList, kKeysAt);
-        put_keys(kKeysAt, block, kKeyValuesAt, {1, 1});
+        PutKeys(kKeysAt, block, kKeyValuesAt, {1, 1});
     }
 };
 
