@@ -252,6 +252,23 @@ TEST_F(FormA, ACountedStringKeyAnswersWithItsLengthWordAndText) {
     EXPECT_EQ(a.Get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 7 - area);
 }
 
+// A value longer than the library's copy chunk (256 bytes) goes over whole.
+TEST_F(FormA, ALongCountedStringKeyIsCopiedWhole) {
+    SetBuffer(400);
+    Setup(kCmdRowFirst, 3, 1, {0}, 1);
+    const uint32_t value = a.Alloc(0x200);
+    a.Put32(area + kAreaListAt + 4, kTypeString);
+    a.Put32(area + kAreaListAt + 8, value - area);
+    std::string text(300, ' ');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + i % 26);
+    a.Put32(value, 300);
+    std::memcpy(a.at(value + 4), text.data(), text.size());
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(304), 300u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(a.at(buffer + 400 - 300)), 300), text);
+    EXPECT_EQ(a.Get32(buffer + 400), 0xEEEEEEEEu) << "nothing past the buffer";
+}
+
 TEST_F(FormA, FewBlockKeysChooseFormA) {
     for (uint32_t cmd : {kCmdRowGet, kCmdRowNext}) {
         Setup(cmd, 3, 2, {2}, 1);
@@ -268,6 +285,8 @@ TEST_F(FormA, Statuses) {
         {"missing attribute", 3, 8, {1}, 256, kRowMissing},
         {"value does not fit", 3, 2, {1}, 19, kBufferTooSmall},
         {"buffer shorter than its header", 3, 2, {1}, 8, kBufferTooSmall},
+        {"missing row, a buffer of its header only", 3, 2, {9}, 16, kRowMissing},
+        {"a buffer of its header only", 3, 2, {1}, 16, kBufferTooSmall},
     };
     for (const Row& r : rows) {
         SetBuffer(r.length < 16 ? 16 : r.length);
