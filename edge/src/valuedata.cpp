@@ -38,15 +38,12 @@ LONG ReadValueData(HKEY root, const char* path, ValueBounds fits, std::vector<st
 }
 
 std::optional<RawValue> ReadValueAtMost(HKEY root, const char* path, const char* name, DWORD limit) {
-    unique_hkey key = OpenKey(root, path, KEY_READ);
-    if (!key) return std::nullopt;
-    std::string buffer(limit, '\0');
-    DWORD size = limit;
-    DWORD type = 0;
-    if (RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    return RawValue{type, buffer.substr(0, size < limit ? size : limit)};
+    RawValue v;
+    v.bytes.assign(limit, '\0');
+    auto size = ReadValueInto(root, path, name, v.bytes.data(), limit, &v.type);
+    if (!size) return std::nullopt;
+    v.bytes.resize(*size < limit ? *size : limit);
+    return v;
 }
 
 }  // namespace hvx::edge

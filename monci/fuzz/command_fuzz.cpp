@@ -23,10 +23,10 @@ struct Declared {
     uint32_t command, area, buffer, length, index, list, slot;
 };
 
-Declared declared(test::Arena& a, uint32_t block) {
+Declared DeclaredBy(test::Arena& a, uint32_t block) {
     auto w = [&](uint64_t addr) {
         uint32_t v = 0;
-        if (addr < kTop) a.read32(static_cast<uint32_t>(addr), v);
+        if (addr < kTop) a.Read32(static_cast<uint32_t>(addr), v);
         return v;
     };
     const uint32_t area = w(block + blk::kRequestArea);
@@ -36,13 +36,13 @@ Declared declared(test::Arena& a, uint32_t block) {
                     w(uint64_t{area} + area::kDescriptorCount)};
 }
 
-bool within(uint64_t lo, uint64_t hi, const test::Arena::Write& w) {
+bool Within(uint64_t lo, uint64_t hi, const test::Arena::Written& w) {
     return lo <= w.addr && w.addr + w.n <= hi && hi <= kTop;
 }
 
 // The places a command may write to.
-bool allowed(const Declared& d, const test::Arena::Write& w) {
-    if (d.buffer && within(d.buffer, uint64_t{d.buffer} + d.length, w)) return true;
+bool Allowed(const Declared& d, const test::Arena::Written& w) {
+    if (d.buffer && Within(d.buffer, uint64_t{d.buffer} + d.length, w)) return true;
     if (!d.area || w.n != 4) return false;
     const uint64_t area = d.area;
     const uint64_t places[] = {
@@ -56,13 +56,13 @@ bool allowed(const Declared& d, const test::Arena::Write& w) {
     return false;
 }
 
-void check(test::Arena& a, CommandProcessor& cp, uint32_t block) {
-    const Declared d = declared(a, block);
-    const uint32_t admitted = admit(a, block);
+void Check(test::Arena& a, CommandProcessor& cp, uint32_t block) {
+    const Declared d = DeclaredBy(a, block);
+    const uint32_t admitted = Admit(a, block);
     a.writes.clear();
-    const uint32_t status = cp.process(block);
+    const uint32_t status = cp.Process(block);
     for (const auto& w : a.writes)
-        if (!allowed(d, w)) std::abort();  // a write outside the provider's buffers
+        if (!Allowed(d, w)) std::abort();  // a write outside the provider's buffers
     if (!a.writes.empty() && admitted != kOk) std::abort();  // refused, yet it wrote
     const bool places = d.command == kCmdGet || (d.command >= kCmdRowFirst && d.command <= kCmdRowNext);
     if (status == kOk && places) {
@@ -79,14 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     a.mem.assign(4096, 0);
     std::memcpy(a.mem.data(), data, size < a.mem.size() ? size : a.mem.size());
     test::FakeMachine m;
-    m.record = test::make_record(test::Edid().established(0x21, 0x08, 0).standard(0, 0x61, 0x40).checksum());
+    m.record = test::MakeRecord(test::Edid().Established(0x21, 0x08, 0).Standard(0, 0x61, 0x40).Checksum());
     AttributeSource src(m);
     SourceRoutines routines(src, a);
     CommandProcessor cp(a, routines);
     // Most blocks at the arena start; the first input byte may move it.
     const uint32_t block = test::Arena::kBase + (size > 0 ? (data[0] & 0x0F) * 4u : 0u);
-    check(a, cp, block);
-    check(a, cp, block);  // again, over what the first command wrote
-    cp.process(0);        // no block at all
+    Check(a, cp, block);
+    Check(a, cp, block);  // again, over what the first command wrote
+    cp.Process(0);        // no block at all
     return 0;
 }

@@ -22,33 +22,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The build straight from a view cut to the input's own length.
     test::FakeMachine driver = m;
-    const ModeTable t = build_mode_table(hvx::ByteView(data, n), driver);
+    const ModeTable t = BuildModeTable(hvx::ByteView(data, n), driver);
     uint32_t last = 0;
-    for (uint32_t i = 0; i < supported_count(t); ++i) {
+    for (uint32_t i = 0; i < SupportedCount(t); ++i) {
         if (!t[i].supported) __builtin_trap();  // supported entries come first
         if (t[i].lowest > t[i].refresh || t[i].highest < t[i].refresh) __builtin_trap();
         last = i;
     }
     (void)last;
 
-    AttributeSource src(m);
+    test::TestSource src(m);
     for (uint32_t a = 0; a <= 8; ++a) {
-        src.get(1, a, std::nullopt);
+        src.Get(1, a, std::nullopt);
         for (uint32_t k = 0; k <= 26; ++k) {
-            const Descriptor* d = src.get(3, a, k);
-            if (d && d->value && value_size(d->type, d->value) == 0) __builtin_trap();
-            src.get_next(3, a, k);
+            const Descriptor* d = src.Get(3, a, k);
+            if (d && d->value && ValueSize(d->type, d->value) == 0) __builtin_trap();
+            src.GetNext(3, a, k);
         }
         for (uint32_t g : {group::kEventGeneration, group::kEventState}) {
             for (uint32_t k = 0; k <= 2; ++k) {
-                const Descriptor* d = src.get(g, a, k);
-                if (d && d->value && value_size(d->type, d->value) == 0) __builtin_trap();
-                src.get_next(g, a, k);
+                const Descriptor* d = src.Get(g, a, k);
+                if (d && d->value && ValueSize(d->type, d->value) == 0) __builtin_trap();
+                src.GetNext(g, a, k);
             }
-            src.get(g, a, std::nullopt);
+            src.Get(g, a, std::nullopt);
         }
     }
     // The sizes of the DMI value types, over a value from the input.
-    for (uint32_t type = 0; type <= 12; ++type) (void)value_size(type, size >= 4 ? data : nullptr);
+    for (uint32_t type = 0; type <= 12; ++type) (void)ValueSize(type, size >= 4 ? data : nullptr);
     return 0;
 }

@@ -26,7 +26,7 @@ struct Guarded {
     }
     uint8_t* data() { return bytes.data() + kCanary; }
     size_t size() const { return bytes.size() - 2 * kCanary; }
-    void check() const {
+    void Check() const {
         for (size_t i = 0; i < kCanary; ++i)
             if (bytes[i] != kCanaryByte || bytes[kCanary + size() + i] != kCanaryByte) std::abort();
     }
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> rest(data + cut + 1, data + size);
 
     test::FakeMachine m;
-    m.record = test::make_record(test::Edid().established(0xFF, 0xFF, 0x80).checksum());
+    m.record = test::MakeRecord(test::Edid().Established(0xFF, 0xFF, 0x80).Checksum());
     AttributeSource src(m);
 
     Guarded request(20);
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Guarded out(rest.empty() ? 0 : rest[0]);
     uint8_t* o = out.size() ? out.data() : nullptr;
     uint32_t len = static_cast<uint32_t>(out.size());
-    if (query_scalar(src, path.c_str(), request.data(), mode, o, &len) == kQueryOk && o && len > out.size())
+    if (QueryScalar(src, path.c_str(), request.data(), mode, o, &len) == kQueryOk && o && len > out.size())
         std::abort();
-    request.check();
-    out.check();
+    request.Check();
+    out.Check();
 
     // A table whose count fits the bytes that follow it.
     Guarded table(4 + 16 * 8);
@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t count = hvx::ByteView(table.data(), 4).le32(0) % 9;
     hvx::put_le32(table.data(), count);
     len = static_cast<uint32_t>(out.size());
-    if (query_table(src, path.c_str(), table.data(), mode, o, &len) == kQueryOk && o && len > out.size())
+    if (QueryTable(src, path.c_str(), table.data(), mode, o, &len) == kQueryOk && o && len > out.size())
         std::abort();
-    table.check();
-    out.check();
+    table.Check();
+    out.Check();
     return 0;
 }

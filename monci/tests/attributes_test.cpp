@@ -6,26 +6,26 @@
 namespace monci::test {
 namespace {
 
-std::string text_of(const Descriptor* d) {
+std::string TextOf(const Descriptor* d) {
     if (!d || d->type != kTypeString || !d->value) return "<not a string>";
     const uint32_t n = hvx::ByteView(d->value, 4).le32(0);
     EXPECT_EQ(d->value[4 + n], 0) << "string without its NUL";
     return std::string(reinterpret_cast<const char*>(d->value + 4), n);
 }
 
-int64_t int_of(const Descriptor* d) {
+int64_t IntOf(const Descriptor* d) {
     if (!d || d->type != kTypeInteger || !d->value) return -1;
     return hvx::ByteView(d->value, 4).le32(0);
 }
 
-Edid three_modes() {
-    return Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum();  // 640x480@60, 1024x768@87i, 1024x768@60
+Edid ThreeModes() {
+    return Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum();  // 640x480@60, 1024x768@87i, 1024x768@60
 }
 
 struct Fixture : ::testing::Test {
     FakeMachine m;
-    AttributeSource src{m};
-    Fixture() { m.record = make_record(three_modes()); }
+    TestSource src{m};
+    Fixture() { m.record = MakeRecord(ThreeModes()); }
 };
 
 // Group 1 answers: record result and present word, maker, wanted texts.
@@ -54,13 +54,13 @@ const ComponentCase kComponent[] = {
 TEST_F(Fixture, ComponentGroupFromTheRecord) {
     for (const ComponentCase& c : kComponent) {
         m.result = c.result;
-        m.record = make_record(three_modes(), RecordFields{.present = c.present, .maker = c.maker});
-        EXPECT_EQ(text_of(src.get(1, 1, std::nullopt)), c.a1) << c.name;
-        EXPECT_EQ(text_of(src.get(1, 2, std::nullopt)), c.a2) << c.name;
-        EXPECT_EQ(text_of(src.get(1, 3, std::nullopt)), c.a3) << c.name;
-        EXPECT_EQ(text_of(src.get(1, 4, std::nullopt)), c.a4) << c.name;
-        EXPECT_EQ(int_of(src.get(1, 6, std::nullopt)), c.a6) << c.name;
-        const Descriptor* d = src.get(1, 5, std::nullopt);
+        m.record = MakeRecord(ThreeModes(), RecordFields{.present = c.present, .maker = c.maker});
+        EXPECT_EQ(TextOf(src.Get(1, 1, std::nullopt)), c.a1) << c.name;
+        EXPECT_EQ(TextOf(src.Get(1, 2, std::nullopt)), c.a2) << c.name;
+        EXPECT_EQ(TextOf(src.Get(1, 3, std::nullopt)), c.a3) << c.name;
+        EXPECT_EQ(TextOf(src.Get(1, 4, std::nullopt)), c.a4) << c.name;
+        EXPECT_EQ(IntOf(src.Get(1, 6, std::nullopt)), c.a6) << c.name;
+        const Descriptor* d = src.Get(1, 5, std::nullopt);
         ASSERT_NE(d, nullptr) << c.name;
         EXPECT_EQ(d->type, kTypeNone) << c.name;
         EXPECT_EQ(d->value, nullptr) << c.name;
@@ -68,20 +68,20 @@ TEST_F(Fixture, ComponentGroupFromTheRecord) {
 }
 
 TEST_F(Fixture, ComponentGroupAsksForTheRecordEachTime) {
-    src.get(1, 1, std::nullopt);
-    src.get(1, 2, std::nullopt);
+    src.Get(1, 1, std::nullopt);
+    src.Get(1, 2, std::nullopt);
     EXPECT_EQ(m.fetches, 2);
 }
 
 TEST_F(Fixture, TextFieldsWithoutNulStopAtTheirField) {
-    Record r = make_record(three_modes());
+    Record r = MakeRecord(ThreeModes());
     std::memset(r.data() + rec::kName, 'P', 128);
     std::memset(r.data() + rec::kSerial, 'S', 48);
     std::memset(r.data() + rec::kMaker, 'M', kRecordSize - rec::kMaker);
     m.record = r;
-    EXPECT_EQ(text_of(src.get(1, 2, std::nullopt)), std::string(128, 'P'));
-    EXPECT_EQ(text_of(src.get(1, 4, std::nullopt)), std::string(48, 'S'));
-    EXPECT_EQ(text_of(src.get(1, 1, std::nullopt)), std::string(4, 'M'));
+    EXPECT_EQ(TextOf(src.Get(1, 2, std::nullopt)), std::string(128, 'P'));
+    EXPECT_EQ(TextOf(src.Get(1, 4, std::nullopt)), std::string(48, 'S'));
+    EXPECT_EQ(TextOf(src.Get(1, 1, std::nullopt)), std::string(4, 'M'));
 }
 
 TEST_F(Fixture, ModeGroupRowsByKey) {
@@ -97,35 +97,35 @@ TEST_F(Fixture, ModeGroupRowsByKey) {
     };
     for (const Row& r : rows)
         for (uint32_t a = 1; a <= 7; ++a)
-            EXPECT_EQ(int_of(src.get(3, a, r.key)), r.a[a]) << "key " << r.key << " attribute " << a;
-    EXPECT_EQ(src.row_count(3), 3u);
-    EXPECT_EQ(int_of(src.get(3, 2, std::nullopt)), 640) << "no keys: row 0";
-    EXPECT_EQ(src.get(3, 2, 0u), nullptr) << "key 0";
-    EXPECT_EQ(src.get(3, 2, 4u), nullptr) << "key beyond the rows";
-    EXPECT_EQ(src.get(3, 2, UINT32_MAX), nullptr);
-    const Descriptor* d = src.get(3, 8, 1u);
+            EXPECT_EQ(IntOf(src.Get(3, a, r.key)), r.a[a]) << "key " << r.key << " attribute " << a;
+    EXPECT_EQ(src.RowCount(3), 3u);
+    EXPECT_EQ(IntOf(src.Get(3, 2, std::nullopt)), 640) << "no keys: row 0";
+    EXPECT_EQ(src.Get(3, 2, 0u), nullptr) << "key 0";
+    EXPECT_EQ(src.Get(3, 2, 4u), nullptr) << "key beyond the rows";
+    EXPECT_EQ(src.Get(3, 2, UINT32_MAX), nullptr);
+    const Descriptor* d = src.Get(3, 8, 1u);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->type, kTypeNone);
 }
 
 TEST_F(Fixture, ModeTableIsBuiltOnce) {
-    src.get(3, 2, 1u);
-    src.get(3, 2, 2u);
-    src.get_next(3, 1, 1u);
+    src.Get(3, 2, 1u);
+    src.Get(3, 2, 2u);
+    src.GetNext(3, 1, 1u);
     EXPECT_EQ(m.fetches, 1);
 }
 
 TEST_F(Fixture, KeyZeroGivesNullExceptForTheEventGroups) {
-    for (uint32_t g : {1u, 3u, 7u}) EXPECT_EQ(src.get(g, 1, 0u), nullptr) << "group " << g;
-    EXPECT_NE(src.get(109, 1, 0u), nullptr);
-    EXPECT_NE(src.get(126, 1, 0u), nullptr);
+    for (uint32_t g : {1u, 3u, 7u}) EXPECT_EQ(src.Get(g, 1, 0u), nullptr) << "group " << g;
+    EXPECT_NE(src.Get(109, 1, 0u), nullptr);
+    EXPECT_NE(src.Get(126, 1, 0u), nullptr);
 }
 
 TEST_F(Fixture, GroupWithoutModesHasNoRows) {
-    m.record = make_record(Edid().checksum());  // usable, but no timings
-    EXPECT_EQ(src.row_count(3), 0u);
-    EXPECT_EQ(src.get(3, 1, std::nullopt), nullptr);
-    EXPECT_EQ(src.get_next(3, 1, std::nullopt), nullptr);
+    m.record = MakeRecord(Edid().Checksum());  // usable, but no timings
+    EXPECT_EQ(src.RowCount(3), 0u);
+    EXPECT_EQ(src.Get(3, 1, std::nullopt), nullptr);
+    EXPECT_EQ(src.GetNext(3, 1, std::nullopt), nullptr);
 }
 
 TEST_F(Fixture, GetNextWalksTheKeys) {
@@ -139,26 +139,26 @@ TEST_F(Fixture, GetNextWalksTheKeys) {
         {std::nullopt, 1, 1}, {0u, 1, 1}, {1u, 1, 2}, {2u, 1, 3}, {3u, 1, -1}, {UINT32_MAX, 1, -1}, {1u, 2, -1},
     };
     for (const Step& s : steps) {
-        const Descriptor* d = src.get_next(3, s.attr, s.key);
+        const Descriptor* d = src.GetNext(3, s.attr, s.key);
         const std::string row = "key " + (s.key ? std::to_string(*s.key) : std::string("none"));
         if (s.next < 0) {
             EXPECT_EQ(d, nullptr) << row;
         } else {
-            EXPECT_EQ(int_of(d), s.next) << row;
+            EXPECT_EQ(IntOf(d), s.next) << row;
         }
     }
-    const Descriptor* d = src.get_next(109, 1, std::nullopt);
+    const Descriptor* d = src.GetNext(109, 1, std::nullopt);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->type, kTypeNone);
-    EXPECT_EQ(src.get_next(126, 1, 1u), nullptr) << "one row";
+    EXPECT_EQ(src.GetNext(126, 1, 1u), nullptr) << "one row";
 }
 
 TEST_F(Fixture, GetAndGetNextKeepSeparateResults) {
-    const Descriptor* a = src.get(3, 2, 1u);
-    const Descriptor* n = src.get_next(3, 1, 1u);
+    const Descriptor* a = src.Get(3, 2, 1u);
+    const Descriptor* n = src.GetNext(3, 1, 1u);
     EXPECT_NE(a, n);
-    EXPECT_EQ(int_of(a), 640);
-    EXPECT_EQ(int_of(n), 2);
+    EXPECT_EQ(IntOf(a), 640);
+    EXPECT_EQ(IntOf(n), 2);
 }
 
 TEST_F(Fixture, EventGroupsFromSettingsOrDefaults) {
@@ -176,22 +176,22 @@ TEST_F(Fixture, EventGroupsFromSettingsOrDefaults) {
     for (bool have : {true, false}) {
         m.events = have ? std::optional<EventSettings>(EventSettings{11, 22}) : std::nullopt;
         for (const Want& w : wants) {
-            const Descriptor* d = src.get(w.group, w.attr, 5u);
+            const Descriptor* d = src.Get(w.group, w.attr, 5u);
             if (w.text) {
-                EXPECT_EQ(text_of(d), w.text) << w.group << "/" << w.attr;
+                EXPECT_EQ(TextOf(d), w.text) << w.group << "/" << w.attr;
             } else {
-                EXPECT_EQ(int_of(d), have ? w.with_settings : w.without)
+                EXPECT_EQ(IntOf(d), have ? w.with_settings : w.without)
                     << w.group << "/" << w.attr << (have ? " with settings" : " defaults");
             }
         }
     }
-    const Descriptor* d = src.get(109, 8, std::nullopt);
+    const Descriptor* d = src.Get(109, 8, std::nullopt);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->type, kTypeNone);
 }
 
 TEST_F(Fixture, OtherGroupsAnswerWithoutValue) {
-    const Descriptor* d = src.get(2, 1, std::nullopt);
+    const Descriptor* d = src.Get(2, 1, std::nullopt);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->id, 1u);
     EXPECT_EQ(d->type, kTypeNone);
@@ -204,8 +204,8 @@ TEST(ValueSize, ByType) {
         uint32_t type;
         uint64_t size;
     } rows[] = {{0, 0}, {1, 4}, {2, 8}, {3, 4}, {4, 0}, {5, 4}, {6, 8}, {7, 7}, {8, 7}, {9, 0}, {11, 28}, {12, 0}};
-    for (const auto& r : rows) EXPECT_EQ(value_size(r.type, s), r.size) << "type " << r.type;
-    EXPECT_EQ(value_size(8, nullptr), 0u);
+    for (const auto& r : rows) EXPECT_EQ(ValueSize(r.type, s), r.size) << "type " << r.type;
+    EXPECT_EQ(ValueSize(8, nullptr), 0u);
 }
 
 }  // namespace

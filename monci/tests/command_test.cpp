@@ -23,79 +23,78 @@ struct Provider : ::testing::Test {
     AttributeSource src{m};
     SourceRoutines routines{src, a};
     CommandProcessor cp{a, routines};
-    uint32_t block = a.alloc(0x200);
-    uint32_t area = a.alloc(0x100);
+    uint32_t block = a.Alloc(0x200);
+    uint32_t area = a.Alloc(0x100);
     uint32_t buffer = 0;
     uint32_t buffer_length = 0;
 
     Provider() {
         // Sorted modes: 640x480@60, 1024x768@60, 1024x768@87 interlaced.
-        m.record = make_record(Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum());
+        m.record = MakeRecord(Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum());
         std::memset(a.at(block), 0, 0x200);
         std::memset(a.at(area), 0, 0x100);
-        set_buffer(256);
-        a.put32(block + blk::kHandle, 7);
-        a.put32(block + blk::kRequestArea, area);
-        a.put32(block + blk::kRequestEntry, kEntryAt);
-        a.put32(block + blk::kCallback, kCallbackFn);
-        a.put32(block + blk::kComponent, 1);
+        SetBuffer(256);
+        a.Put32(block + blk::kHandle, 7);
+        a.Put32(block + blk::kRequestArea, area);
+        a.Put32(block + blk::kRequestEntry, kEntryAt);
+        a.Put32(block + blk::kCallback, kCallbackFn);
+        a.Put32(block + blk::kComponent, 1);
     }
-    void set_buffer(uint32_t len) {
-        buffer = a.alloc(len + 16);
+    void SetBuffer(uint32_t len) {
+        buffer = a.Alloc(len + 16);
         buffer_length = len;
         std::memset(a.at(buffer), 0xEE, len + 16);
-        a.put32(block + blk::kBuffer, buffer);
-        a.put32(block + blk::kBufferLength, len);
+        a.Put32(block + blk::kBuffer, buffer);
+        a.Put32(block + blk::kBufferLength, len);
     }
     // An attribute request with keys whose values are key_values.
-    void request(uint32_t command, uint32_t group, uint32_t attr, const std::vector<uint32_t>& key_values = {}) {
-        a.put32(block + blk::kCommand, command);
+    void Request(uint32_t command, uint32_t group, uint32_t attr, const std::vector<uint32_t>& key_values = {}) {
+        a.Put32(block + blk::kCommand, command);
         const uint32_t e = block + kEntryAt;
-        a.put32(e + req::kGroup, group);
-        a.put32(e + req::kKeyCount, static_cast<uint32_t>(key_values.size()));
-        a.put32(e + req::kKeyList, kKeysAt);
-        a.put32(e + req::kAttribute, attr);
-        a.put32(e + req::kNewValue, kNewValueAt);
-        put_keys(kKeysAt, block, kKeyValuesAt, key_values);
+        a.Put32(e + req::kGroup, group);
+        a.Put32(e + req::kKeyCount, static_cast<uint32_t>(key_values.size()));
+        a.Put32(e + req::kKeyList, kKeysAt);
+        a.Put32(e + req::kAttribute, attr);
+        a.Put32(e + req::kNewValue, kNewValueAt);
+        PutKeys(kKeysAt, block, kKeyValuesAt, key_values);
     }
-    void put_keys(uint32_t list_off, uint32_t base, uint32_t values_off, const std::vector<uint32_t>& vals) {
+    void PutKeys(uint32_t list_off, uint32_t base, uint32_t values_off, const std::vector<uint32_t>& vals) {
         for (size_t i = 0; i < vals.size(); ++i) {
             const uint32_t k = base + list_off + 12 * static_cast<uint32_t>(i);
-            a.put32(k, static_cast<uint32_t>(i + 1));  // attribute ID of the key
-            a.put32(k + 4, kTypeInteger);
-            a.put32(k + 8, values_off + 4 * static_cast<uint32_t>(i));
-            a.put32(base + values_off + 4 * static_cast<uint32_t>(i), vals[i]);
+            a.Put32(k, static_cast<uint32_t>(i + 1));  // attribute ID of the key
+            a.Put32(k + 4, kTypeInteger);
+            a.Put32(k + 8, values_off + 4 * static_cast<uint32_t>(i));
+            a.Put32(base + values_off + 4 * static_cast<uint32_t>(i), vals[i]);
         }
     }
-    uint32_t value_at_end(uint32_t size) { return a.get32(buffer + buffer_length - size); }
+    uint32_t ValueAtEnd(uint32_t size) { return a.Get32(buffer + buffer_length - size); }
 };
 
 TEST_F(Provider, GetCopiesTheValueToTheBufferEnd) {
-    request(kCmdGet, 3, 2, {2});
-    a.put32(block + blk::kIndex, 2);
-    a.put32(area + 16 * 2 + 12, kSentinel);
-    EXPECT_EQ(cp.process(block), kOk);
-    EXPECT_EQ(value_at_end(4), 1024u);
-    EXPECT_EQ(a.get32(area + 16 * 2 + 12), buffer + buffer_length - 4 - area);
-    EXPECT_EQ(a.get32(buffer + buffer_length), 0xEEEEEEEEu) << "nothing past the buffer";
+    Request(kCmdGet, 3, 2, {2});
+    a.Put32(block + blk::kIndex, 2);
+    a.Put32(area + 16 * 2 + 12, kSentinel);
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(4), 1024u);
+    EXPECT_EQ(a.Get32(area + 16 * 2 + 12), buffer + buffer_length - 4 - area);
+    EXPECT_EQ(a.Get32(buffer + buffer_length), 0xEEEEEEEEu) << "nothing past the buffer";
     ASSERT_EQ(a.confirms.size(), 1u);
     EXPECT_EQ(a.callbacks[0], kCallbackFn);
     EXPECT_EQ(a.confirms[0].signature, kConfirmSignature);
     EXPECT_EQ(a.confirms[0].block, block);
     EXPECT_EQ(a.confirms[0].status, kOk);
     EXPECT_EQ(a.traced, "callback for cmd# 7\ncallback done\n");
-    EXPECT_EQ(cp.processed(), 1u);
 }
 
 TEST_F(Provider, StringValueTakesItsLengthPlusFour) {
-    request(kCmdGet, 1, 2);
-    a.put32(area + 12, kSentinel);
-    EXPECT_EQ(cp.process(block), kOk);
+    Request(kCmdGet, 1, 2);
+    a.Put32(area + 12, kSentinel);
+    EXPECT_EQ(cp.Process(block), kOk);
     const std::string want = "HVX 1705 Color Monitor";
     const uint32_t size = static_cast<uint32_t>(want.size()) + 4;
-    EXPECT_EQ(value_at_end(size), want.size());
+    EXPECT_EQ(ValueAtEnd(size), want.size());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(a.at(buffer + buffer_length - size + 4)), want.size()), want);
-    EXPECT_EQ(a.get32(area + 12), buffer + buffer_length - size - area);
+    EXPECT_EQ(a.Get32(area + 12), buffer + buffer_length - size - area);
 }
 
 // A request that one status answers: its attribute, keys and buffer length.
@@ -120,9 +119,9 @@ TEST_F(Provider, GetStatuses) {
         {"group without values", 2, 1, {}, 256, kNoValue},
     };
     for (const Row& r : rows) {
-        set_buffer(r.length);
-        request(kCmdGet, r.group, r.attr, r.keys);
-        EXPECT_EQ(cp.process(block), r.status) << r.name;
+        SetBuffer(r.length);
+        Request(kCmdGet, r.group, r.attr, r.keys);
+        EXPECT_EQ(cp.Process(block), r.status) << r.name;
         EXPECT_EQ(a.confirms.back().status, r.status) << r.name;
     }
 }
@@ -137,9 +136,9 @@ TEST_F(Provider, KeyCountsZeroSixSeven) {
     for (const Row& r : rows) {
         std::vector<uint32_t> keys(r.keys, 1);
         if (!keys.empty()) keys[0] = 3;
-        request(kCmdGet, 3, 3, keys);
-        ASSERT_EQ(cp.process(block), kOk) << r.keys << " keys";
-        EXPECT_EQ(value_at_end(4), r.want) << r.keys << " keys";
+        Request(kCmdGet, 3, 3, keys);
+        ASSERT_EQ(cp.Process(block), kOk) << r.keys << " keys";
+        EXPECT_EQ(ValueAtEnd(4), r.want) << r.keys << " keys";
     }
 }
 
@@ -148,16 +147,16 @@ TEST_F(Provider, SetReserveRelease) {
         uint32_t command, status;
     } rows[] = {{kCmdSet, kNoValue}, {kCmdRelease, kOk}, {kCmdReserve, kOk}};
     for (const auto& r : rows) {
-        request(r.command, 3, 2, {1});
-        EXPECT_EQ(cp.process(block), r.status) << std::hex << r.command;
+        Request(r.command, 3, 2, {1});
+        EXPECT_EQ(cp.Process(block), r.status) << std::hex << r.command;
         EXPECT_EQ(a.confirms.back().status, r.status) << std::hex << r.command;
     }
 }
 
 TEST_F(Provider, UnknownCommandStillAnswers) {
     for (uint32_t code : {0x2FFu, 0x307u, 0u}) {
-        request(code, 3, 2, {1});
-        EXPECT_EQ(cp.process(block), kBadCommand) << std::hex << code;
+        Request(code, 3, 2, {1});
+        EXPECT_EQ(cp.Process(block), kBadCommand) << std::hex << code;
         EXPECT_EQ(a.confirms.back().status, kBadCommand);
         EXPECT_EQ(a.confirms.back().block, block);
     }
@@ -170,95 +169,112 @@ TEST_F(Provider, CancelDuringTheCommand) {
     struct Cancelling : SourceRoutines {
         using SourceRoutines::SourceRoutines;
         CommandProcessor* cp = nullptr;
-        const Descriptor* get(uint32_t c, uint32_t g, uint32_t at, uint32_t k, const KeyDescriptor* l) override {
-            cp->cancel();
-            return SourceRoutines::get(c, g, at, k, l);
+        const Descriptor* Get(uint32_t c, uint32_t g, uint32_t at, uint32_t k, const KeyDescriptor* l) override {
+            cp->Cancel();
+            return SourceRoutines::Get(c, g, at, k, l);
         }
     } cancelling(src, a);
     CommandProcessor p(a, cancelling);
     cancelling.cp = &p;
-    request(kCmdGet, 3, 2, {1});
-    EXPECT_EQ(p.process(block), kCancelled);
+    Request(kCmdGet, 3, 2, {1});
+    EXPECT_EQ(p.Process(block), kCancelled);
     EXPECT_EQ(a.confirms.back().status, kCancelled);
     EXPECT_EQ(a.confirms.back().block, block);
 
     // A cancel between commands affects none.
-    cp.cancel();
-    EXPECT_EQ(cp.process(block), kOk);
+    cp.Cancel();
+    EXPECT_EQ(cp.Process(block), kOk);
 }
 
 TEST_F(Provider, NoCallbackNoCall) {
-    a.put32(block + blk::kCallback, 0);
-    request(kCmdGet, 3, 2, {1});
-    EXPECT_EQ(cp.process(block), kOk);
+    a.Put32(block + blk::kCallback, 0);
+    Request(kCmdGet, 3, 2, {1});
+    EXPECT_EQ(cp.Process(block), kOk);
     EXPECT_TRUE(a.confirms.empty());
     EXPECT_EQ(a.traced, "callback for cmd# 7\ncallback done\n");
     EXPECT_EQ(cp.confirm().status, kOk);
 }
 
 TEST_F(Provider, BlockOutsideMemoryIsRefused) {
-    EXPECT_EQ(cp.process(0), kBadCommand);
-    EXPECT_EQ(cp.process(0xFFFFFFF0u), kIllFormed);
+    EXPECT_EQ(cp.Process(0), kBadCommand);
+    EXPECT_EQ(cp.Process(0xFFFFFFF0u), kIllFormed);
     EXPECT_TRUE(a.confirms.empty());
     EXPECT_TRUE(a.traced.empty());
 }
 
 // Form A: group and attribute in the data buffer, keys in the request area.
 struct FormA : Provider {
-    void setup(uint32_t command, uint32_t group, uint32_t attr, const std::vector<uint32_t>& area_keys,
+    void Setup(uint32_t command, uint32_t group, uint32_t attr, const std::vector<uint32_t>& area_keys,
                uint32_t block_keys) {
-        a.put32(block + blk::kCommand, command);
-        a.put32(block + blk::kKeyCount, block_keys);
-        a.put32(buffer + rowbuf::kGroup, group);
-        a.put32(buffer + rowbuf::kAttribute, attr);
-        a.put32(buffer + rowbuf::kValueOffset, kSentinel);
-        a.put32(area + area::kDescriptorCount, static_cast<uint32_t>(area_keys.size()));
-        a.put32(area + area::kDescriptorList, kAreaListAt);
-        a.put32(area + area::kRowCount, 5);
-        put_keys(kAreaListAt, area, kAreaValuesAt, area_keys);
+        a.Put32(block + blk::kCommand, command);
+        a.Put32(block + blk::kKeyCount, block_keys);
+        a.Put32(buffer + rowbuf::kGroup, group);
+        a.Put32(buffer + rowbuf::kAttribute, attr);
+        a.Put32(buffer + rowbuf::kValueOffset, kSentinel);
+        a.Put32(area + area::kDescriptorCount, static_cast<uint32_t>(area_keys.size()));
+        a.Put32(area + area::kDescriptorList, kAreaListAt);
+        a.Put32(area + area::kRowCount, 5);
+        PutKeys(kAreaListAt, area, kAreaValuesAt, area_keys);
     }
 };
 
 TEST_F(FormA, RowReadThroughGet) {
-    setup(kCmdRowFirst, 3, 4, {3}, 1);  // key attribute 1 = row 3
-    EXPECT_EQ(cp.process(block), kOk);
-    EXPECT_EQ(value_at_end(4), 87u);
-    EXPECT_EQ(a.get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 4 - area);
-    EXPECT_EQ(a.get32(area + area::kRowCount), 6u);
+    Setup(kCmdRowFirst, 3, 4, {3}, 1);  // key attribute 1 = row 3
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(4), 87u);
+    EXPECT_EQ(a.Get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 4 - area);
+    EXPECT_EQ(a.Get32(area + area::kRowCount), 6u);
 }
 
 TEST_F(FormA, KeyAttributeAnswersWithTheKeyValue) {
-    setup(kCmdRowFirst, 3, 1, {2}, 1);
-    a.put32(area + kAreaValuesAt, 0x12345678);
-    EXPECT_EQ(cp.process(block), kOk);
-    EXPECT_EQ(value_at_end(4), 0x12345678u);
+    Setup(kCmdRowFirst, 3, 1, {2}, 1);
+    a.Put32(area + kAreaValuesAt, 0x12345678);
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(4), 0x12345678u);
     EXPECT_EQ(m.fetches, 0) << "no attribute routine asked";
 }
 
 TEST_F(FormA, TheKeyOfTheAttributeAnswersWhereverItStands) {
-    setup(kCmdRowFirst, 3, 2, {3, 0x2468ACE0}, 1);   // key attributes 1 and 2
-    EXPECT_EQ(cp.process(block), kOk);
-    EXPECT_EQ(value_at_end(4), 0x2468ACE0u);
+    Setup(kCmdRowFirst, 3, 2, {3, 0x2468ACE0}, 1);   // key attributes 1 and 2
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(4), 0x2468ACE0u);
     EXPECT_EQ(m.fetches, 0) << "no attribute routine asked";
 }
 
 TEST_F(FormA, ACountedStringKeyAnswersWithItsLengthWordAndText) {
-    setup(kCmdRowFirst, 3, 1, {0}, 1);
-    a.put32(area + kAreaListAt + 4, kTypeString);
-    a.put32(area + kAreaValuesAt, 3);
+    Setup(kCmdRowFirst, 3, 1, {0}, 1);
+    a.Put32(area + kAreaListAt + 4, kTypeString);
+    a.Put32(area + kAreaValuesAt, 3);
     std::memcpy(a.at(area + kAreaValuesAt + 4), "XYZ", 3);
-    EXPECT_EQ(cp.process(block), kOk);
-    EXPECT_EQ(value_at_end(7), 3u);
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(7), 3u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(a.at(buffer + buffer_length - 3)), 3), "XYZ");
-    EXPECT_EQ(a.get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 7 - area);
+    EXPECT_EQ(a.Get32(buffer + rowbuf::kValueOffset), buffer + buffer_length - 7 - area);
+}
+
+// A value longer than the library's copy chunk (256 bytes) goes over whole.
+TEST_F(FormA, ALongCountedStringKeyIsCopiedWhole) {
+    SetBuffer(400);
+    Setup(kCmdRowFirst, 3, 1, {0}, 1);
+    const uint32_t value = a.Alloc(0x200);
+    a.Put32(area + kAreaListAt + 4, kTypeString);
+    a.Put32(area + kAreaListAt + 8, value - area);
+    std::string text(300, ' ');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + i % 26);
+    a.Put32(value, 300);
+    std::memcpy(a.at(value + 4), text.data(), text.size());
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(304), 300u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(a.at(buffer + 400 - 300)), 300), text);
+    EXPECT_EQ(a.Get32(buffer + 400), 0xEEEEEEEEu) << "nothing past the buffer";
 }
 
 TEST_F(FormA, FewBlockKeysChooseFormA) {
     for (uint32_t cmd : {kCmdRowGet, kCmdRowNext}) {
-        setup(cmd, 3, 2, {2}, 1);
-        EXPECT_EQ(cp.process(block), kOk) << std::hex << cmd;
-        EXPECT_EQ(value_at_end(4), 1024u) << std::hex << cmd;
-        EXPECT_EQ(a.get32(area + area::kDescriptorCount), 1u) << "form A leaves the descriptor count";
+        Setup(cmd, 3, 2, {2}, 1);
+        EXPECT_EQ(cp.Process(block), kOk) << std::hex << cmd;
+        EXPECT_EQ(ValueAtEnd(4), 1024u) << std::hex << cmd;
+        EXPECT_EQ(a.Get32(area + area::kDescriptorCount), 1u) << "form A leaves the descriptor count";
     }
 }
 
@@ -269,50 +285,52 @@ TEST_F(FormA, Statuses) {
         {"missing attribute", 3, 8, {1}, 256, kRowMissing},
         {"value does not fit", 3, 2, {1}, 19, kBufferTooSmall},
         {"buffer shorter than its header", 3, 2, {1}, 8, kBufferTooSmall},
+        {"missing row, a buffer of its header only", 3, 2, {9}, 16, kRowMissing},
+        {"a buffer of its header only", 3, 2, {1}, 16, kBufferTooSmall},
     };
     for (const Row& r : rows) {
-        set_buffer(r.length < 16 ? 16 : r.length);
-        setup(kCmdRowFirst, r.group, r.attr, r.keys, 1);
-        a.put32(block + blk::kBufferLength, r.length);
+        SetBuffer(r.length < 16 ? 16 : r.length);
+        Setup(kCmdRowFirst, r.group, r.attr, r.keys, 1);
+        a.Put32(block + blk::kBufferLength, r.length);
         buffer_length = r.length;
-        EXPECT_EQ(cp.process(block), r.status) << r.name;
-        EXPECT_EQ(a.get32(area + area::kRowCount), 5u) << r.name;
+        EXPECT_EQ(cp.Process(block), r.status) << r.name;
+        EXPECT_EQ(a.Get32(area + area::kRowCount), 5u) << r.name;
     }
 }
 
 // Form B: more block keys than request area descriptors.
 struct FormB : Provider {
-    void setup(uint32_t command, uint32_t group, const std::vector<uint32_t>& slot_attrs, uint32_t filled,
+    void Setup(uint32_t command, uint32_t group, const std::vector<uint32_t>& slot_attrs, uint32_t filled,
                const std::vector<uint32_t>& block_keys) {
-        a.put32(block + blk::kCommand, command);
-        a.put32(block + blk::kGroup, group);
-        a.put32(block + blk::kKeyCount, static_cast<uint32_t>(slot_attrs.size()));
-        a.put32(block + blk::kKeyList, kKeysAt);
-        put_keys(kKeysAt, block, kKeyValuesAt, block_keys);
-        a.put32(block + blk::kKeyCount, static_cast<uint32_t>(slot_attrs.size()));
-        a.put32(area + area::kDescriptorCount, filled);
-        a.put32(area + area::kDescriptorList, kAreaListAt);
+        a.Put32(block + blk::kCommand, command);
+        a.Put32(block + blk::kGroup, group);
+        a.Put32(block + blk::kKeyCount, static_cast<uint32_t>(slot_attrs.size()));
+        a.Put32(block + blk::kKeyList, kKeysAt);
+        PutKeys(kKeysAt, block, kKeyValuesAt, block_keys);
+        a.Put32(block + blk::kKeyCount, static_cast<uint32_t>(slot_attrs.size()));
+        a.Put32(area + area::kDescriptorCount, filled);
+        a.Put32(area + area::kDescriptorList, kAreaListAt);
         for (size_t i = 0; i < slot_attrs.size(); ++i) {
-            a.put32(area + kAreaListAt + 12 * static_cast<uint32_t>(i), slot_attrs[i]);
-            a.put32(area + kAreaListAt + 12 * static_cast<uint32_t>(i) + 8, kSentinel);
+            a.Put32(area + kAreaListAt + 12 * static_cast<uint32_t>(i), slot_attrs[i]);
+            a.Put32(area + kAreaListAt + 12 * static_cast<uint32_t>(i) + 8, kSentinel);
         }
     }
 };
 
 TEST_F(FormB, RowGetFillsTheNextSlot) {
-    setup(kCmdRowGet, 3, {1, 2}, 1, {});
-    EXPECT_EQ(cp.process(block), kOk);
-    EXPECT_EQ(value_at_end(4), 640u) << "attribute 2 of row 0, no keys";
-    EXPECT_EQ(a.get32(area + kAreaListAt + 12 + 8), buffer + buffer_length - 4 - area);
-    EXPECT_EQ(a.get32(area + kAreaListAt + 8), kSentinel) << "slot 0 untouched";
-    EXPECT_EQ(a.get32(area + area::kDescriptorCount), 2u);
+    Setup(kCmdRowGet, 3, {1, 2}, 1, {});
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(4), 640u) << "attribute 2 of row 0, no keys";
+    EXPECT_EQ(a.Get32(area + kAreaListAt + 12 + 8), buffer + buffer_length - 4 - area);
+    EXPECT_EQ(a.Get32(area + kAreaListAt + 8), kSentinel) << "slot 0 untouched";
+    EXPECT_EQ(a.Get32(area + area::kDescriptorCount), 2u);
 }
 
 TEST_F(FormB, RowNextGivesTheNextKey) {
-    setup(kCmdRowNext, 3, {1, 2}, 0, {2, 0});
-    EXPECT_EQ(cp.process(block), kOk);
-    EXPECT_EQ(value_at_end(4), 3u);
-    EXPECT_EQ(a.get32(area + area::kDescriptorCount), 1u);
+    Setup(kCmdRowNext, 3, {1, 2}, 0, {2, 0});
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(ValueAtEnd(4), 3u);
+    EXPECT_EQ(a.Get32(area + area::kDescriptorCount), 1u);
 }
 
 TEST_F(FormB, Statuses) {
@@ -329,10 +347,25 @@ TEST_F(FormB, Statuses) {
         {"next of a non-key attribute", kCmdRowNext, {2, 2}, {1, 0}, kRowMissing},
     };
     for (const Row& r : rows) {
-        setup(r.command, 3, r.slots, 0, r.keys);
-        EXPECT_EQ(cp.process(block), r.status) << r.name;
-        EXPECT_EQ(a.get32(area + area::kDescriptorCount), 0u) << r.name;
+        Setup(r.command, 3, r.slots, 0, r.keys);
+        EXPECT_EQ(cp.Process(block), r.status) << r.name;
+        EXPECT_EQ(a.Get32(area + area::kDescriptorCount), 0u) << r.name;
     }
+}
+
+// A row read without a request area: row get has no value, row next no
+// row; both are answered.
+TEST_F(FormB, WithoutARequestArea) {
+    const struct {
+        uint32_t command, status;
+    } rows[] = {{kCmdRowGet, 0x100}, {kCmdRowNext, 0x10A}};
+    for (const auto& r : rows) {
+        Setup(r.command, 3, {1, 2}, 1, {1, 0});
+        a.Put32(block + blk::kRequestArea, 0);
+        EXPECT_EQ(cp.Process(block), r.status) << std::hex << r.command;
+        EXPECT_EQ(a.confirms.back().status, r.status) << std::hex << r.command;
+    }
+    EXPECT_EQ(a.confirms.size(), 2u);
 }
 
 // Blocks whose offsets, lengths and indexes run past the buffers they name,
@@ -343,16 +376,16 @@ TEST_F(FormB, Statuses) {
 struct Hostile : Provider {
     // A request area with one key descriptor, and a block key list for
     // form B, on top of a get of group 3 attribute 2 row 1.
-    void row_request(uint32_t command) {
-        a.put32(block + blk::kCommand, command);
-        a.put32(block + blk::kGroup, 3);
-        a.put32(buffer + rowbuf::kGroup, 3);
-        a.put32(buffer + rowbuf::kAttribute, 2);
-        a.put32(area + area::kDescriptorCount, 1);
-        a.put32(area + area::kDescriptorList, kAreaListAt);
-        put_keys(kAreaListAt, area, kAreaValuesAt, {1});
-        a.put32(block + blk::kKeyList, kKeysAt);
-        put_keys(kKeysAt, block, kKeyValuesAt, {1, 1});
+    void RowRequest(uint32_t command) {
+        a.Put32(block + blk::kCommand, command);
+        a.Put32(block + blk::kGroup, 3);
+        a.Put32(buffer + rowbuf::kGroup, 3);
+        a.Put32(buffer + rowbuf::kAttribute, 2);
+        a.Put32(area + area::kDescriptorCount, 1);
+        a.Put32(area + area::kDescriptorList, kAreaListAt);
+        PutKeys(kAreaListAt, area, kAreaValuesAt, {1});
+        a.Put32(block + blk::kKeyList, kKeysAt);
+        PutKeys(kKeysAt, block, kKeyValuesAt, {1, 1});
     }
 };
 
@@ -369,70 +402,70 @@ TEST_F(Hostile, EveryRangeIsCheckedInSixtyFourBits) {
         bool refused = true;
     };
     const Row rows[] = {
-        {"buffer length 0xFFFFFFFF", kCmdGet, [](Hostile& h) { h.a.put32(h.block + blk::kBufferLength, 0xFFFFFFFF); },
+        {"buffer length 0xFFFFFFFF", kCmdGet, [](Hostile& h) { h.a.Put32(h.block + blk::kBufferLength, 0xFFFFFFFF); },
          kBufferTooSmall},
         {"buffer length past the memory", kCmdGet,
-         [](Hostile& h) { h.a.put32(h.block + blk::kBufferLength, 0x80000000); }, kBufferTooSmall},
-        {"buffer outside the memory", kCmdGet, [&](Hostile& h) { h.a.put32(h.block + blk::kBuffer, kWild); },
+         [](Hostile& h) { h.a.Put32(h.block + blk::kBufferLength, 0x80000000); }, kBufferTooSmall},
+        {"buffer outside the memory", kCmdGet, [&](Hostile& h) { h.a.Put32(h.block + blk::kBuffer, kWild); },
          kBufferTooSmall},
         {"index wraps the entry to before the area", kCmdGet,
-         [](Hostile& h) { h.a.put32(h.block + blk::kIndex, 0x0FFFFFFF); }, kIllFormed},
+         [](Hostile& h) { h.a.Put32(h.block + blk::kIndex, 0x0FFFFFFF); }, kIllFormed},
         {"index wraps the entry onto the area's own count", kCmdGet,
-         [](Hostile& h) { h.a.put32(h.block + blk::kIndex, 0x10000000); }, kIllFormed},
-        {"area outside the memory", kCmdGet, [&](Hostile& h) { h.a.put32(h.block + blk::kRequestArea, kWild); },
+         [](Hostile& h) { h.a.Put32(h.block + blk::kIndex, 0x10000000); }, kIllFormed},
+        {"area outside the memory", kCmdGet, [&](Hostile& h) { h.a.Put32(h.block + blk::kRequestArea, kWild); },
          kIllFormed},
         {"request entry offset wraps", kCmdGet,
-         [](Hostile& h) { h.a.put32(h.block + blk::kRequestEntry, 0xFFFFFFF0); }, kIllFormed},
+         [](Hostile& h) { h.a.Put32(h.block + blk::kRequestEntry, 0xFFFFFFF0); }, kIllFormed},
         {"request entry offset near 2^31", kCmdGet,
-         [](Hostile& h) { h.a.put32(h.block + blk::kRequestEntry, 0x7FFFFFF0); }, kIllFormed},
+         [](Hostile& h) { h.a.Put32(h.block + blk::kRequestEntry, 0x7FFFFFF0); }, kIllFormed},
         {"key list offset wraps", kCmdGet,
-         [](Hostile& h) { h.a.put32(h.block + kEntryAt + req::kKeyList, 0xFFFFFFF8); }, kIllFormed},
+         [](Hostile& h) { h.a.Put32(h.block + kEntryAt + req::kKeyList, 0xFFFFFFF8); }, kIllFormed},
         {"key value offset wraps", kCmdGet,
-         [](Hostile& h) { h.a.put32(h.block + kKeysAt + 8, 0xFFFFFFFE); }, kIllFormed},
+         [](Hostile& h) { h.a.Put32(h.block + kKeysAt + 8, 0xFFFFFFFE); }, kIllFormed},
         {"key value outside the memory", kCmdGet,
-         [](Hostile& h) { h.a.put32(h.block + kKeysAt + 8, 0x80000000); }, kIllFormed},
+         [](Hostile& h) { h.a.Put32(h.block + kKeysAt + 8, 0x80000000); }, kIllFormed},
         {"form A: buffer length 0xFFFFFFF0", kCmdRowFirst,
-         [](Hostile& h) { h.a.put32(h.block + blk::kBufferLength, 0xFFFFFFF0); }, kBufferTooSmall},
+         [](Hostile& h) { h.a.Put32(h.block + blk::kBufferLength, 0xFFFFFFF0); }, kBufferTooSmall},
         {"form A: descriptor list wraps", kCmdRowFirst,
-         [](Hostile& h) { h.a.put32(h.area + area::kDescriptorList, 0xFFFFFFF8); }, kIllFormed},
+         [](Hostile& h) { h.a.Put32(h.area + area::kDescriptorList, 0xFFFFFFF8); }, kIllFormed},
         {"form A: area outside the memory", kCmdRowFirst,
-         [&](Hostile& h) { h.a.put32(h.block + blk::kRequestArea, kWild); }, kIllFormed},
+         [&](Hostile& h) { h.a.Put32(h.block + blk::kRequestArea, kWild); }, kIllFormed},
         {"form A: key string of 0xFFFFFFFC characters (size wraps to 0)", kCmdRowFirst,
          [](Hostile& h) {
-             h.a.put32(h.buffer + rowbuf::kAttribute, 1);  // the key's attribute
-             h.a.put32(h.area + kAreaListAt + 4, kTypeString);
-             h.a.put32(h.area + kAreaValuesAt, 0xFFFFFFFC);
+             h.a.Put32(h.buffer + rowbuf::kAttribute, 1);  // the key's attribute
+             h.a.Put32(h.area + kAreaListAt + 4, kTypeString);
+             h.a.Put32(h.area + kAreaValuesAt, 0xFFFFFFFC);
          },
          kBufferTooSmall, false},
         {"form A: key string outside the memory", kCmdRowFirst,
          [](Hostile& h) {
-             h.a.put32(h.buffer + rowbuf::kAttribute, 1);
-             h.a.put32(h.area + kAreaListAt + 4, kTypeInteger);
-             h.a.put32(h.area + kAreaListAt + 8, 0x7FFFFFF0);
+             h.a.Put32(h.buffer + rowbuf::kAttribute, 1);
+             h.a.Put32(h.area + kAreaListAt + 4, kTypeInteger);
+             h.a.Put32(h.area + kAreaListAt + 8, 0x7FFFFFF0);
          },
          kIllFormed},
         {"form B: slot number wraps", kCmdRowGet,
          [](Hostile& h) {
-             h.a.put32(h.block + blk::kKeyCount, 0xFFFFFFFF);
-             h.a.put32(h.area + area::kDescriptorCount, 0x15555556);  // 12 * n wraps to 8
+             h.a.Put32(h.block + blk::kKeyCount, 0xFFFFFFFF);
+             h.a.Put32(h.area + area::kDescriptorCount, 0x15555556);  // 12 * n wraps to 8
          },
          kIllFormed},
         {"form B: descriptor list near 2^31", kCmdRowGet,
          [](Hostile& h) {
-             h.a.put32(h.block + blk::kKeyCount, 2);
-             h.a.put32(h.area + area::kDescriptorList, 0x80000000);
+             h.a.Put32(h.block + blk::kKeyCount, 2);
+             h.a.Put32(h.area + area::kDescriptorList, 0x80000000);
          },
          kIllFormed},
         {"form B: block key list wraps", kCmdRowNext,
          [](Hostile& h) {
-             h.a.put32(h.block + blk::kKeyCount, 2);
-             h.a.put32(h.block + blk::kKeyList, 0xFFFFFFF0);
+             h.a.Put32(h.block + blk::kKeyCount, 2);
+             h.a.Put32(h.block + blk::kKeyList, 0xFFFFFFF0);
          },
          kIllFormed},
         {"form B: buffer length 0xFFFFFFFF", kCmdRowGet,
          [](Hostile& h) {
-             h.a.put32(h.block + blk::kKeyCount, 2);
-             h.a.put32(h.block + blk::kBufferLength, 0xFFFFFFFF);
+             h.a.Put32(h.block + blk::kKeyCount, 2);
+             h.a.Put32(h.block + blk::kBufferLength, 0xFFFFFFFF);
          },
          kBufferTooSmall},
     };
@@ -441,21 +474,21 @@ TEST_F(Hostile, EveryRangeIsCheckedInSixtyFourBits) {
         a.confirms.clear();
         std::memset(a.at(block), 0, 0x200);
         std::memset(a.at(area), 0, 0x100);
-        set_buffer(64);
-        a.put32(block + blk::kRequestArea, area);
-        a.put32(block + blk::kRequestEntry, kEntryAt);
-        a.put32(block + blk::kCallback, kCallbackFn);
-        request(kCmdGet, 3, 2, {1});
-        if (r.command != kCmdGet) row_request(r.command);
-        a.put32(block + blk::kIndex, 0);
+        SetBuffer(64);
+        a.Put32(block + blk::kRequestArea, area);
+        a.Put32(block + blk::kRequestEntry, kEntryAt);
+        a.Put32(block + blk::kCallback, kCallbackFn);
+        Request(kCmdGet, 3, 2, {1});
+        if (r.command != kCmdGet) RowRequest(r.command);
+        a.Put32(block + blk::kIndex, 0);
 
         // The block as it stands is good.
-        ASSERT_EQ(admit(a, block), kOk);
+        ASSERT_EQ(Admit(a, block), kOk);
         r.spoil(*this);
-        EXPECT_EQ(admit(a, block), r.refused ? r.status : kOk) << "refused before the queue";
+        EXPECT_EQ(Admit(a, block), r.refused ? r.status : kOk) << "refused before the queue";
         const std::vector<uint8_t> before = a.mem;
         a.writes.clear();
-        EXPECT_EQ(cp.process(block), r.status);
+        EXPECT_EQ(cp.Process(block), r.status);
         EXPECT_TRUE(a.writes.empty()) << "wrote " << a.writes.size() << " times, first at 0x" << std::hex
                                       << a.writes[0].addr;
         EXPECT_TRUE(a.mem == before) << "the provider's memory changed";
@@ -465,7 +498,7 @@ TEST_F(Hostile, EveryRangeIsCheckedInSixtyFourBits) {
 }
 
 TEST_F(Hostile, BlocksWithoutMemoryOrCallbackAreNotRun) {
-    request(kCmdGet, 3, 2, {1});
+    Request(kCmdGet, 3, 2, {1});
     // what, block, status
     const struct {
         const char* what;
@@ -478,12 +511,12 @@ TEST_F(Hostile, BlocksWithoutMemoryOrCallbackAreNotRun) {
         {"block at the end of the address space", 0xFFFFFFE0u, kIllFormed},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(admit(a, r.block), r.status) << r.what;
-        EXPECT_EQ(cp.process(r.block), r.status) << r.what;
+        EXPECT_EQ(Admit(a, r.block), r.status) << r.what;
+        EXPECT_EQ(cp.Process(r.block), r.status) << r.what;
     }
     a.uncallable.push_back(kCallbackFn);
-    EXPECT_EQ(admit(a, block), kIllFormed) << "callback that is no code";
-    EXPECT_EQ(cp.process(block), kIllFormed);
+    EXPECT_EQ(Admit(a, block), kIllFormed) << "callback that is no code";
+    EXPECT_EQ(cp.Process(block), kIllFormed);
     EXPECT_TRUE(a.confirms.empty());
     EXPECT_TRUE(a.traced.empty()) << "a block that is not run prints nothing";
 }
@@ -491,13 +524,13 @@ TEST_F(Hostile, BlocksWithoutMemoryOrCallbackAreNotRun) {
 TEST_F(Hostile, ValuesUpToTheLastByteOfTheMemory) {
     // A data buffer that ends where the memory ends takes its value there.
     const uint32_t end = Arena::kBase + static_cast<uint32_t>(a.mem.size());
-    a.put32(block + blk::kBuffer, end - 64);
-    a.put32(block + blk::kBufferLength, 64);
-    request(kCmdGet, 3, 2, {2});
-    EXPECT_EQ(admit(a, block), kOk);
-    EXPECT_EQ(cp.process(block), kOk);
-    EXPECT_EQ(a.get32(end - 4), 1024u);
-    EXPECT_EQ(a.get32(area + 12), end - 4 - area);
+    a.Put32(block + blk::kBuffer, end - 64);
+    a.Put32(block + blk::kBufferLength, 64);
+    Request(kCmdGet, 3, 2, {2});
+    EXPECT_EQ(Admit(a, block), kOk);
+    EXPECT_EQ(cp.Process(block), kOk);
+    EXPECT_EQ(a.Get32(end - 4), 1024u);
+    EXPECT_EQ(a.Get32(area + 12), end - 4 - area);
 }
 
 }  // namespace

@@ -19,39 +19,39 @@ struct Case {
     bool driver_asked;
 };
 
-Record bad_checksum() {
-    Edid e = good_edid();
+Record BadChecksum() {
+    Edid e = GoodEdid();
     e.b[127] ^= 0x01;
-    return make_record(e);
+    return MakeRecord(e);
 }
-Record bad_header() {
-    Edid e = good_edid();
+Record BadHeader() {
+    Edid e = GoodEdid();
     e.b[0] = 0x01;
-    e.checksum();
-    return make_record(e);
+    e.Checksum();
+    return MakeRecord(e);
 }
-Record not_present() { return make_record(good_edid(), RecordFields{.present = 0}); }
+Record NotPresent() { return MakeRecord(GoodEdid(), RecordFields{.present = 0}); }
 
-std::vector<Case> cases() {
+std::vector<Case> Cases() {
     std::vector<Case> c = {
-        {"bad checksum uses driver", bad_checksum(), 0, kDriver,
+        {"bad checksum uses driver", BadChecksum(), 0, kDriver,
          {{640, 480, 60, 1, 60, 60},
           {800, 600, 60, 1, 60, 60},
           {1024, 768, 60, 1, 60, 60},
           {1280, 1024, 85, 0, 85, 85}},
          true},
-        {"bad header uses driver", bad_header(), 0, kDriver,
+        {"bad header uses driver", BadHeader(), 0, kDriver,
          {{640, 480, 60, 1, 60, 60},
           {800, 600, 60, 1, 60, 60},
           {1024, 768, 60, 1, 60, 60},
           {1280, 1024, 85, 0, 85, 85}},
          true},
-        {"absent monitor uses driver", not_present(), 0, {{1024, 768, 75}}, {{1024, 768, 75, 1, 75, 75}}, true},
-        {"failed request uses driver", make_record(good_edid()), 6, {{800, 600, 72}}, {{800, 600, 72, 1, 72, 72}},
+        {"absent monitor uses driver", NotPresent(), 0, {{1024, 768, 75}}, {{1024, 768, 75, 1, 75, 75}}, true},
+        {"failed request uses driver", MakeRecord(GoodEdid()), 6, {{800, 600, 72}}, {{800, 600, 72, 1, 72, 72}},
          true},
-        {"no source at all", bad_checksum(), 0, {}, {}, true},
+        {"no source at all", BadChecksum(), 0, {}, {}, true},
     };
-    for (const EdidCase& e : edid_cases()) c.push_back({e.name, make_record(e.edid), 0, kDriver, e.want, false});
+    for (const EdidCase& e : EdidCases()) c.push_back({e.name, MakeRecord(e.edid), 0, kDriver, e.want, false});
     // Each established timing bit alone names its one mode.
     const struct {
         const char* name;
@@ -77,21 +77,21 @@ std::vector<Case> cases() {
         {"byte 37 bit 7", 0x00, 0x00, 0x80, {1152, 870, 75, 1, 75, 75}},
     };
     for (const auto& b : bits)
-        c.push_back({b.name, make_record(Edid().established(b.b35, b.b36, b.b37).checksum()), 0, kDriver,
+        c.push_back({b.name, MakeRecord(Edid().Established(b.b35, b.b36, b.b37).Checksum()), 0, kDriver,
                      {b.want}, false});
     return c;
 }
 
 TEST(ModeTable, FixturesGiveTheSortedTable) {
-    for (const Case& c : cases()) {
+    for (const Case& c : Cases()) {
         FakeMachine m;
         m.record = c.record;
         m.result = c.result;
         m.display = c.driver;
-        const ModeTable t = build_mode_table(c.result == 0 ? hvx::ByteView(c.record.data(), c.record.size())
+        const ModeTable t = BuildModeTable(c.result == 0 ? hvx::ByteView(c.record.data(), c.record.size())
                                                            : hvx::ByteView(),
                                              m);
-        ASSERT_EQ(supported_count(t), c.want.size()) << c.name;
+        ASSERT_EQ(SupportedCount(t), c.want.size()) << c.name;
         for (size_t i = 0; i < c.want.size(); ++i) {
             const Want& w = c.want[i];
             const ModeEntry& e = t[i];
@@ -111,9 +111,9 @@ TEST(ModeTable, DriverModesFillAtMostTwentyFourEntries) {
     FakeMachine m;
     for (uint32_t i = 0; i < 20; ++i) m.display.push_back({2000 + i, 1000, 60});
     m.display.push_back({640, 480, 60});  // still found among the filled ones
-    ModeTable t = fixed_mode_table();
-    ASSERT_TRUE(add_driver_modes(t, m));
-    EXPECT_EQ(supported_count(t), 8u);  // seven appended, one fixed entry marked
+    ModeTable t = FixedModeTable();
+    ASSERT_TRUE(AddDriverModes(t, m));
+    EXPECT_EQ(SupportedCount(t), 8u);  // seven appended, one fixed entry marked
     EXPECT_EQ(t[24], ModeEntry{});
     EXPECT_EQ(t[23].h, 2006u);
     EXPECT_EQ(t[13].supported, 1u);  // 640x480@60
@@ -122,30 +122,30 @@ TEST(ModeTable, DriverModesFillAtMostTwentyFourEntries) {
 TEST(ModeTable, DriverEnumerationStopsAtTwoHundredFifty) {
     FakeMachine m;
     m.display.assign(400, DisplayMode{640, 480, 60});
-    ModeTable t = fixed_mode_table();
-    add_driver_modes(t, m);
+    ModeTable t = FixedModeTable();
+    AddDriverModes(t, m);
     EXPECT_EQ(m.mode_calls, 250);
 }
 
 TEST(ModeTable, ShortOrMissingRecordIsNeverReadPast) {
     // Records cut short before and inside the EDID block: no EDID source.
     for (size_t len : {size_t{0}, size_t{4}, size_t{131}, size_t{200}, size_t{259}}) {
-        const Record full = make_record(good_edid());
+        const Record full = MakeRecord(GoodEdid());
         std::vector<uint8_t> heap(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(len));
         FakeMachine m;
         m.display = {{1024, 768, 60}};
-        const ModeTable t = build_mode_table(hvx::ByteView(heap.data(), heap.size()), m);
-        EXPECT_EQ(supported_count(t), 1u) << "length " << len;
+        const ModeTable t = BuildModeTable(hvx::ByteView(heap.data(), heap.size()), m);
+        EXPECT_EQ(SupportedCount(t), 1u) << "length " << len;
     }
 }
 
 TEST(ModeTable, EdidUsableNeedsHeaderAndChecksum) {
-    Edid e = good_edid();
-    EXPECT_TRUE(edid_usable(hvx::ByteView(e.b.data(), 128)));
-    EXPECT_FALSE(edid_usable(hvx::ByteView(e.b.data(), 127)));
+    Edid e = GoodEdid();
+    EXPECT_TRUE(EdidUsable(hvx::ByteView(e.b.data(), 128)));
+    EXPECT_FALSE(EdidUsable(hvx::ByteView(e.b.data(), 127)));
     e.b[7] = 0xFF;
-    e.checksum();
-    EXPECT_FALSE(edid_usable(hvx::ByteView(e.b.data(), 128)));
+    e.Checksum();
+    EXPECT_FALSE(EdidUsable(hvx::ByteView(e.b.data(), 128)));
 }
 
 }  // namespace

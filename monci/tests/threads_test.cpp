@@ -16,8 +16,8 @@ namespace {
 
 class StdLock : public Lock {
 public:
-    void lock() override { m_.lock(); }
-    void unlock() override { m_.unlock(); }
+    void Enter() override { m_.lock(); }
+    void Leave() override { m_.unlock(); }
 
 private:
     std::mutex m_;
@@ -31,7 +31,7 @@ constexpr uint32_t kRefresh[] = {60, 60, 87};
 const char* const kTexts[] = {"Halvex Computer Corporation", "HVX 1705 Color Monitor", "EDID Version 1.3",
                               "SN-0042"};
 
-std::string text_at(const uint8_t* value) {
+std::string TextAt(const uint8_t* value) {
     const uint32_t n = hvx::ByteView(value, 4).le32(0);
     if (n > 255) return "<length " + std::to_string(n) + ">";
     return std::string(reinterpret_cast<const char*>(value + 4), n);
@@ -43,70 +43,75 @@ struct Shared : ::testing::Test {
     StdLock lookups;
     SharedSource shared{source, lookups};
     std::atomic<int> wrong{0};
-    Shared() { m.record = make_record(Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum()); }
+    Shared() { m.record = MakeRecord(Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum()); }
 
-    void expect(bool ok) {
+    void Expect(bool ok) {
         if (!ok) ++wrong;
     }
 
     // A command thread: get commands over its own provider memory, through
-    // the processor that it shares with its twin (serialised) or alone.
-    void commands(CommandProcessor& cp, Arena& a, uint32_t block, uint32_t area, uint32_t buffer, int n, int seed) {
+    // the processor that it shares with its twin (serialised under the
+    // lock, as the Win32 side runs every command) or alone.
+    void Commands(CommandProcessor& cp, Lock* serial, Arena& a, uint32_t block, uint32_t area, uint32_t buffer,
+                  int n, int seed) {
         for (int i = 0; i < n; ++i) {
             const uint32_t k = static_cast<uint32_t>((i + seed) % 7);
             const bool text = k >= 3;
             const uint32_t e = block + 0x80;
-            a.put32(block + blk::kCommand, kCmdGet);
-            a.put32(e + req::kGroup, text ? 1 : 3);
-            a.put32(e + req::kKeyCount, text ? 0 : 1);
-            a.put32(e + req::kKeyList, 0xA0);
-            a.put32(e + req::kAttribute, text ? k - 2 : 4);
-            a.put32(block + 0xA0, 1);
-            a.put32(block + 0xA4, kTypeInteger);
-            a.put32(block + 0xA8, 0x100);
-            a.put32(block + 0x100, k + 1);
-            a.put32(area + 12, 0xdeadbeef);
-            if (cp.process(block) != kOk) {
+            a.Put32(block + blk::kCommand, kCmdGet);
+            a.Put32(e + req::kGroup, text ? 1 : 3);
+            a.Put32(e + req::kKeyCount, text ? 0 : 1);
+            a.Put32(e + req::kKeyList, 0xA0);
+            a.Put32(e + req::kAttribute, text ? k - 2 : 4);
+            a.Put32(block + 0xA0, 1);
+            a.Put32(block + 0xA4, kTypeInteger);
+            a.Put32(block + 0xA8, 0x100);
+            a.Put32(block + 0x100, k + 1);
+            a.Put32(area + 12, 0xdeadbeef);
+            if (serial) serial->Enter();
+            const uint32_t status = cp.Process(block);
+            if (serial) serial->Leave();
+            if (status != kOk) {
                 ++wrong;
                 continue;
             }
-            const uint32_t at = area + a.get32(area + 12);
+            const uint32_t at = area + a.Get32(area + 12);
             if (text)
-                expect(text_at(a.at(at)) == kTexts[k - 3]);
+                Expect(TextAt(a.at(at)) == kTexts[k - 3]);
             else
-                expect(a.get32(at) == kRefresh[k]);
+                Expect(a.Get32(at) == kRefresh[k]);
             (void)buffer;
         }
     }
 
-    void queries(int n, int seed) {
+    void Queries(int n, int seed) {
         Answer mine;
         for (int i = 0; i < n; ++i) {
             const uint32_t k = static_cast<uint32_t>((i + seed) % 7);
             if (k < 3) {
                 // Direct lookup into the caller's storage, then a fetch.
-                const Descriptor* d = shared.lookup(3, 2, k + 1, mine);
-                expect(d && d->value && hvx::ByteView(d->value, 4).le32(0) == kWidth[k]);
+                const Descriptor* d = shared.Lookup(3, 2, k + 1, mine);
+                Expect(d && d->value && hvx::ByteView(d->value, 4).le32(0) == kWidth[k]);
                 uint8_t req[20] = {}, out[8];
                 hvx::put_le32(req + 4, 0x01030200u | (k + 1));
                 uint32_t len = sizeof out;
-                expect(query_scalar(shared, "", req, 0, out, &len) == kQueryOk && len == 4 &&
+                Expect(QueryScalar(shared, "", req, 0, out, &len) == kQueryOk && len == 4 &&
                        hvx::ByteView(out, 4).le32(0) == kWidth[k]);
             } else {
-                const Descriptor* d = shared.lookup(1, k - 2, std::nullopt, mine);
-                expect(d && d->value && text_at(d->value) == kTexts[k - 3]);
+                const Descriptor* d = shared.Lookup(1, k - 2, std::nullopt, mine);
+                Expect(d && d->value && TextAt(d->value) == kTexts[k - 3]);
                 uint8_t table[4 + 32] = {}, out[128];
                 hvx::put_le32(table, 2);
                 hvx::put_le32(table + 4, 0x01010001u | ((k - 2) << 8));
                 hvx::put_le32(table + 20, 0x01030401u);
                 uint32_t len = sizeof out;
                 const std::string want = kTexts[k - 3];
-                expect(query_table(shared, nullptr, table, 0, out, &len) == kQueryOk &&
+                Expect(QueryTable(shared, nullptr, table, 0, out, &len) == kQueryOk &&
                        len == want.size() + 1 + 4 && std::string(reinterpret_cast<char*>(out)) == want &&
                        hvx::ByteView(out + want.size() + 1, 4).le32(0) == kRefresh[0]);
                 const uint32_t row = (k - 3) % 3;  // the key after row
-                const Descriptor* next = shared.lookup_next(3, 1, row, mine);
-                expect(next && next->value && hvx::ByteView(next->value, 4).le32(0) == row + 1);
+                const Descriptor* next = shared.LookupNext(3, 1, row, mine);
+                Expect(next && next->value && hvx::ByteView(next->value, 4).le32(0) == row + 1);
             }
         }
     }
@@ -119,7 +124,7 @@ TEST_F(Shared, EightThreadsOfCommandsAndQueriesAnswerRight) {
     Arena a;
     StdLock serial;
     SourceRoutines routines{shared, a};
-    CommandProcessor cp{a, routines, &serial};
+    CommandProcessor cp{a, routines};
     Arena own[2];
     std::vector<std::unique_ptr<SourceRoutines>> own_routines;
     std::vector<std::unique_ptr<CommandProcessor>> own_cp;
@@ -136,19 +141,20 @@ TEST_F(Shared, EightThreadsOfCommandsAndQueriesAnswerRight) {
     for (int i = 0; i < 4; ++i) {
         Arena& mem = i < 2 ? a : own[i - 2];
         CommandProcessor& p = i < 2 ? cp : *own_cp[i - 2];
-        const uint32_t block = mem.alloc(0x200), area = mem.alloc(0x100), buffer = mem.alloc(256);
+        const uint32_t block = mem.Alloc(0x200), area = mem.Alloc(0x100), buffer = mem.Alloc(256);
         std::memset(mem.at(block), 0, 0x200);
-        mem.put32(block + blk::kRequestArea, area);
-        mem.put32(block + blk::kRequestEntry, 0x80);
-        mem.put32(block + blk::kBuffer, buffer);
-        mem.put32(block + blk::kBufferLength, 256);
+        mem.Put32(block + blk::kRequestArea, area);
+        mem.Put32(block + blk::kRequestEntry, 0x80);
+        mem.Put32(block + blk::kBuffer, buffer);
+        mem.Put32(block + blk::kBufferLength, 256);
         places.push_back({&mem, &p, block, area, buffer});
     }
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
         const Place& p = places[i];
-        threads.emplace_back([&, p, i] { commands(*p.cp, *p.arena, p.block, p.area, p.buffer, kCommands, i); });
-        threads.emplace_back([&, i] { queries(kQueries, i * 3); });
+        threads.emplace_back(
+            [&, p, i] { Commands(*p.cp, i < 2 ? &serial : nullptr, *p.arena, p.block, p.area, p.buffer, kCommands, i); });
+        threads.emplace_back([&, i] { Queries(kQueries, i * 3); });
     }
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0) << "of " << 4 * kCommands << " commands and " << 4 * kQueries * 3 << " queries";

@@ -34,7 +34,7 @@
 #include "hvx/edge/era.h"
 #include "hvx/edge/handles.h"
 
-namespace monci::win {
+namespace monci::win32 {
 namespace {
 
 constexpr char kClassName[] = "HvxDmiCmdWin";
@@ -65,16 +65,16 @@ struct Waiting {
 Waiting* g_first_waiting = nullptr;  // touched by the running thread only
 Waiting* g_last_waiting = nullptr;
 
-uint32_t run_command(LPARAM block) noexcept {
+uint32_t RunCommand(LPARAM block) noexcept {
     return hvx::Guarded<uint32_t>(kBadCommand, [&] {
-        return context().processor.process(static_cast<uint32_t>(block));
+        return ProcessContext().processor.Process(static_cast<uint32_t>(block));
     });
 }
 
 // Runs the block, then whatever waits behind it; the block's status. A
 // block handed over by the thread whose command is running waits (0, its
 // answer comes through its callback).
-uint32_t serve(LPARAM block) {
+uint32_t Serve(LPARAM block) {
     const DWORD me = GetCurrentThreadId();
     if (g_running.load() == me) {
         auto* w = new Waiting{block, nullptr};
@@ -82,26 +82,26 @@ uint32_t serve(LPARAM block) {
         g_last_waiting = w;
         return kOk;
     }
-    context().commands.lock();
+    ProcessContext().commands.Enter();
     g_running.store(me);
-    const uint32_t status = run_command(block);
+    const uint32_t status = RunCommand(block);
     while (Waiting* w = g_first_waiting) {
         g_first_waiting = w->later;
         if (!g_first_waiting) g_last_waiting = nullptr;
         const LPARAM next = w->block;
         delete w;
-        run_command(next);
+        RunCommand(next);
     }
     g_running.store(0);
-    context().commands.unlock();
+    ProcessContext().commands.Leave();
     return status;
 }
 
 // --- The window thread ---------------------------------------------------
 
-LRESULT CALLBACK command_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK CommandWindow(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == kCommandMessage) {
-        hvx::Guarded<uint32_t>(kBadCommand, [&] { return serve(lparam); });
+        hvx::Guarded<uint32_t>(kBadCommand, [&] { return Serve(lparam); });
         return 0;
     }
     return DefWindowProcA(window, message, wparam, lparam);
@@ -109,7 +109,7 @@ LRESULT CALLBACK command_window(HWND window, UINT message, WPARAM wparam, LPARAM
 
 // Under g_lock: true when nothing waits in the thread's queue, and then no
 // more commands are posted to its window.
-bool retire() {
+bool Retire() {
     hvx::edge::ScopedLock hold(g_lock);
     MSG msg;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
@@ -117,14 +117,14 @@ bool retire() {
     return true;
 }
 
-bool is_tick(const MSG& msg, HWND window) {
+bool IsTick(const MSG& msg, HWND window) {
     return msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kIdleTimer;
 }
 
 // Without a timer: waits for messages with the wake mask of the era, at
 // most until the idle end. A wait that fails is not the end: the thread
 // looks again a moment later.
-void serve_without_timer(HWND window) {
+void ServeWithoutTimer(HWND window) {
     DWORD idle_since = GetTickCount();
     for (;;) {
         MSG msg;
@@ -134,7 +134,7 @@ void serve_without_timer(HWND window) {
         }
         const DWORD idle = GetTickCount() - idle_since;
         if (idle >= kIdleMs) {
-            if (retire()) return;
+            if (Retire()) return;
             idle_since = GetTickCount();
             continue;
         }
@@ -146,8 +146,8 @@ void serve_without_timer(HWND window) {
 // Dispatches the thread's messages until it has been idle for a whole tick
 // of its timer (every kIdleMs) and retires. A failed GetMessageA, or a quit
 // message someone else posted, is not the end.
-void serve_until_idle(HWND window) {
-    if (!SetTimer(window, kIdleTimer, kIdleMs, nullptr)) return serve_without_timer(window);
+void ServeUntilIdle(HWND window) {
+    if (!SetTimer(window, kIdleTimer, kIdleMs, nullptr)) return ServeWithoutTimer(window);
     bool busy = true;  // a command came since the last tick
     for (;;) {
         MSG msg;
@@ -157,8 +157,8 @@ void serve_until_idle(HWND window) {
             continue;
         }
         if (got == 0) continue;
-        if (is_tick(msg, window)) {
-            if (!busy && retire()) break;
+        if (IsTick(msg, window)) {
+            if (!busy && Retire()) break;
             busy = false;
             continue;
         }
@@ -176,29 +176,29 @@ struct Start {
 };
 
 // The thread has destroyed its window: the class goes with the last one.
-void thread_ends() {
+void ThreadEnds() {
     hvx::edge::ScopedLock hold(g_lock);
     if (--g_threads == 0) UnregisterClassA(kClassName, g_instance);
 }
 
-DWORD WINAPI window_thread(LPVOID param) {
+DWORD WINAPI WindowThread(LPVOID param) {
     auto* start = static_cast<Start*>(param);
     const HWND window = CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr, g_instance, nullptr);
     start->window = window;
     SetEvent(start->ready);  // start is the starter's again
     if (window) {
-        serve_until_idle(window);
+        ServeUntilIdle(window);
         DestroyWindow(window);
     }
-    thread_ends();
+    ThreadEnds();
     // The reference its starter took: the library may go here, its detach
     // running on this thread, which then ends without returning into it.
     FreeLibraryAndExitThread(g_instance, 0);
 }
 
-bool register_class() {
+bool RegisterCommandClass() {
     WNDCLASSA wc = {};
-    wc.lpfnWndProc = command_window;
+    wc.lpfnWndProc = CommandWindow;
     wc.hInstance = g_instance;
     wc.lpszClassName = kClassName;
     return RegisterClassA(&wc) != 0;
@@ -206,16 +206,16 @@ bool register_class() {
 
 // Under g_lock: starts a window thread, with its reference to the library;
 // true when its window exists.
-bool start_locked() {
+bool StartLocked() {
     char path[MAX_PATH];
     const DWORD n = GetModuleFileNameA(g_instance, path, sizeof path);
     if (n == 0 || n >= sizeof path) return false;
-    if (g_threads == 0 && !register_class()) return false;
+    if (g_threads == 0 && !RegisterCommandClass()) return false;
     ++g_threads;
     HMODULE reference = LoadLibraryA(path);
     Start start{reference ? CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr, nullptr};
     DWORD id = 0;
-    HANDLE thread = start.ready ? CreateThread(nullptr, 0, window_thread, &start, 0, &id) : nullptr;
+    HANDLE thread = start.ready ? CreateThread(nullptr, 0, WindowThread, &start, 0, &id) : nullptr;
     if (!thread) {
         if (start.ready) CloseHandle(start.ready);
         if (reference) FreeLibrary(reference);  // the provider's own reference remains
@@ -233,35 +233,35 @@ bool start_locked() {
 
 // Posts the block to the window thread, starting one when none is alive;
 // false when it runs on the caller's thread.
-bool post(void* block) {
+bool Post(void* block) {
     hvx::edge::ScopedLock hold(g_lock);
-    if (!g_window && !g_start_failed && !start_locked()) g_start_failed = true;
+    if (!g_window && !g_start_failed && !StartLocked()) g_start_failed = true;
     return g_window && PostMessageA(g_window, kCommandMessage, 0, reinterpret_cast<LPARAM>(block));
 }
 
-bool attach(HINSTANCE instance) {
+bool Attach(HINSTANCE instance) {
     g_instance = instance;
     InitializeCriticalSection(&g_lock);
-    if (context().init()) return true;
+    if (ProcessContext().Init()) return true;
     DeleteCriticalSection(&g_lock);
     return false;
 }
 
-void detach(bool process_ending) {
+void Detach(bool process_ending) {
     // The process is ending: the other threads are gone, possibly holding
     // locks (the heap's, the loader's own bookkeeping); nothing is released
     // that the system does not release itself.
     if (process_ending) return;
     // No window thread is alive (each holds a reference), or the one that
     // runs this is past its last use of the library.
-    context().term();
+    ProcessContext().Term();
     DeleteCriticalSection(&g_lock);
 }
 
 }  // namespace
-}  // namespace monci::win
+}  // namespace monci::win32
 
-using namespace monci::win;
+using namespace monci::win32;
 
 extern "C" {
 
@@ -271,29 +271,29 @@ DWORD WINAPI DmiCiInvoke(void* block) noexcept {
         // A block naming memory that is not there is refused here, with
         // its status and without a callback, before it can fail later on
         // the window thread.
-        const uint32_t admitted = monci::admit(context().memory, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)));
+        const uint32_t admitted = monci::Admit(ProcessContext().memory, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)));
         if (admitted != monci::kOk) return admitted;
-        context().hci.bind();
-        if (post(block)) return 0;
-        return serve(reinterpret_cast<LPARAM>(block));
+        ProcessContext().hci.Bind();
+        if (Post(block)) return 0;
+        return Serve(reinterpret_cast<LPARAM>(block));
     });
 }
 
 DWORD WINAPI DmiCiCancel() noexcept {
-    context().processor.cancel();
+    ProcessContext().processor.Cancel();
     return 0;
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
-        return attach(instance) ? TRUE : FALSE;
+        return Attach(instance) ? TRUE : FALSE;
     case DLL_PROCESS_DETACH:
-        detach(reserved != nullptr);
+        Detach(reserved != nullptr);
         return TRUE;
     case DLL_THREAD_DETACH:
         // The thread's answers of CiGetAttribute1x and CiGetNextAttribute1x.
-        context().answers.thread_ends();
+        ProcessContext().answers.ThreadEnds();
         return TRUE;
     default:
         return TRUE;

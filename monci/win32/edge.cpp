@@ -6,9 +6,9 @@
 #include "hvx/edge/era.h"
 #include "hvx/edge/registry.h"
 
-namespace monci::win {
+namespace monci::win32 {
 
-void HciBinding::bind() {
+void HciBinding::Bind() {
     if (fn_.load()) return;
     hvx::edge::ScopedLock hold(lock_);
     if (fn_.load()) return;
@@ -22,35 +22,34 @@ void HciBinding::bind() {
     fn_.store(fn);
 }
 
-int HciBinding::request(int request, int offset, int length, void* key, void* buffer) {
+int HciBinding::Request(int request, int length, void* key, void* buffer) {
     hvx::edge::ScopedLock hold(calls_);
-    return hvx::edge::CallHciRequest(fn_.load(), request, offset, length, key, buffer);
+    return hvx::edge::CallHciRequest(fn_.load(), request, 0, length, key, buffer);
 }
 
-void HciBinding::release() {
+void HciBinding::Release() {
     fn_.store(nullptr);
     if (module_) FreeLibrary(module_);
     module_ = nullptr;
 }
 
-int LiveMachine::fetch_monitor_record(uint8_t* buf, size_t len) {
+int LiveMachine::FetchMonitorRecord(uint8_t* buf, size_t len) {
     uint8_t key[4] = {0, 0, 0, 0};  // monitor 0
-    return hci_.request(hvx::hci::monitor::kRequest, 0, static_cast<int>(len), key, buf);
+    return hci_.Request(hvx::hci::monitor::kRequest, static_cast<int>(len), key, buf);
 }
 
-std::optional<EventSettings> LiveMachine::event_settings() {
-    hvx::edge::unique_hkey key =
-        hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", KEY_READ);
-    if (!key) return std::nullopt;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key.get(), "6", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    // Four 32-bit words are expected; the first two are used.
-    BYTE data[1024];
-    if (size < 8 || size > sizeof data) return std::nullopt;
-    if (RegQueryValueExA(key.get(), "6", nullptr, &type, data, &size) != ERROR_SUCCESS || size < 8)
-        return std::nullopt;
-    const hvx::ByteView v(data, size);
+// Value "6" of the DmiEvent service key: four 32-bit words are expected,
+// the first two are used. A value shorter than two words, or longer than
+// kEventSettingsMax bytes, is not taken. Read without allocating: a command
+// asking for the event groups is answered whatever the heap does.
+constexpr DWORD kEventSettingsMax = 1024;
+
+std::optional<EventSettings> LiveMachine::ReadEventSettings() {
+    BYTE data[kEventSettingsMax];
+    const std::optional<DWORD> size = hvx::edge::ReadValueInto(
+        HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent", "6", data, sizeof data);
+    if (!size || *size < 8) return std::nullopt;
+    const hvx::ByteView v(data, *size);
     return EventSettings{v.le32(0), v.le32(4)};
 }
 
@@ -58,7 +57,7 @@ std::optional<EventSettings> LiveMachine::event_settings() {
 // later systems added; those systems take the shorter size too.
 static_assert(offsetof(DEVMODEA, dmPanningWidth) == hvx::era::kDevModeSize);
 
-bool LiveMachine::mode(uint32_t n, DisplayMode& out) {
+bool LiveMachine::Mode(uint32_t n, DisplayMode& out) {
     DEVMODEA dm;
     std::memset(&dm, 0, sizeof dm);
     dm.dmSize = hvx::era::kDevModeSize;
@@ -69,7 +68,7 @@ bool LiveMachine::mode(uint32_t n, DisplayMode& out) {
 
 // Whether a page of this protection grants the access. A guard page or one
 // without access grants none: it is never touched, so its guard stays.
-bool ProviderMemory::grants(DWORD protect, Access access) {
+bool ProviderMemory::Grants(DWORD protect, Access access) {
     if (protect & (PAGE_GUARD | PAGE_NOACCESS)) return false;
     switch (protect & 0xFF) {
     case PAGE_READWRITE:
@@ -77,21 +76,21 @@ bool ProviderMemory::grants(DWORD protect, Access access) {
     case PAGE_EXECUTE_READWRITE:
     case PAGE_EXECUTE_WRITECOPY: return true;
     case PAGE_READONLY:
-    case PAGE_EXECUTE_READ: return access != Access::Write;
-    case PAGE_EXECUTE: return access == Access::Run;
+    case PAGE_EXECUTE_READ: return access != Access::kWrite;
+    case PAGE_EXECUTE: return access == Access::kRun;
     default: return false;
     }
 }
 
-void ProviderMemory::fresh() {
+void ProviderMemory::Fresh() {
     hvx::edge::ScopedLock hold(lock_);
     for (Region& r : known_) r = Region{};
     ++generation_;
 }
 
-// The region holding at: one known since the last fresh(), else as
+// The region holding at: one known since the last Fresh(), else as
 // VirtualQuery tells now (and then known).
-bool ProviderMemory::region(uint64_t at, Region& r) {
+bool ProviderMemory::FindRegion(uint64_t at, Region& r) {
     uint32_t generation = 0;
     {
         hvx::edge::ScopedLock hold(lock_);
@@ -112,65 +111,65 @@ bool ProviderMemory::region(uint64_t at, Region& r) {
     r.protect = mbi.Protect;
     if (r.end <= at) return false;
     hvx::edge::ScopedLock hold(lock_);
-    // What was asked before a fresh() is not kept past it.
+    // What was asked before a Fresh() is not kept past it.
     if (generation == generation_) known_[next_++ % 4] = r;
     return true;
 }
 
 // Every page of [addr, addr + n) committed and granting the access, region
 // by region; nothing in the range is touched.
-bool ProviderMemory::committed(uint32_t addr, uint64_t n, Access access) {
+bool ProviderMemory::Committed(uint32_t addr, uint64_t n, Access access) {
     if (n == 0) return true;
-    if (addr == 0 || !locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
+    if (addr == 0 || !Locate(addr, 0, n) || n > 0xFFFFFFFFu) return false;
     const uint64_t end = uint64_t{addr} + n;
     for (uint64_t at = addr; at < end;) {
         Region r;
-        if (!region(at, r) || r.state != MEM_COMMIT || !grants(r.protect, access)) return false;
+        if (!FindRegion(at, r) || r.state != MEM_COMMIT || !Grants(r.protect, access)) return false;
         at = r.end;
     }
     return true;
 }
 
-bool ProviderMemory::readable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Read); }
+bool ProviderMemory::Readable(uint32_t addr, uint64_t n) { return Committed(addr, n, Access::kRead); }
 
-bool ProviderMemory::writable(uint32_t addr, uint64_t n) { return committed(addr, n, Access::Write); }
+bool ProviderMemory::Writable(uint32_t addr, uint64_t n) { return Committed(addr, n, Access::kWrite); }
 
 // The callback's first byte is committed code or data: as much as the
 // system tells of code.
-bool ProviderMemory::callable(uint32_t fn) { return committed(fn, 1, Access::Run); }
+bool ProviderMemory::Callable(uint32_t fn) { return Committed(fn, 1, Access::kRun); }
 
-bool ProviderMemory::read(uint32_t addr, void* out, size_t n) {
-    if (!readable(addr, n)) return false;
+bool ProviderMemory::Read(uint32_t addr, void* out, size_t n) {
+    if (!Readable(addr, n)) return false;
     std::memcpy(out, reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)), n);
     return true;
 }
 
-bool ProviderMemory::write(uint32_t addr, const void* in, size_t n) {
-    if (!writable(addr, n)) return false;
+bool ProviderMemory::Write(uint32_t addr, const void* in, size_t n) {
+    if (!Writable(addr, n)) return false;
     std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(addr)), in, n);
     return true;
 }
 
-void ProviderMemory::respond(uint32_t fn, ConfirmRecord* confirm) {
+void ProviderMemory::Respond(uint32_t fn, ConfirmRecord* confirm) {
     using Callback = void(WINAPI*)(void*);
     reinterpret_cast<Callback>(static_cast<uintptr_t>(fn))(confirm);
 }
 
-void ProviderMemory::trace(const char* line) {
+void ProviderMemory::Trace(const char* line) {
     // The provider's console, if it has one; a failed write changes nothing.
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD wrote = 0;
     if (out && out != INVALID_HANDLE_VALUE) WriteFile(out, line, static_cast<DWORD>(std::strlen(line)), &wrote, nullptr);
 }
 
-bool PerThread::init() {
+bool PerThread::Init() {
     slot_ = TlsAlloc();
     if (slot_ == TLS_OUT_OF_INDEXES) return false;
     InitializeCriticalSection(&lock_);
     return true;
 }
 
-void PerThread::term() {
+void PerThread::Term() {
     if (slot_ == TLS_OUT_OF_INDEXES) return;
     for (ThreadAnswers* a = first_; a;) {
         ThreadAnswers* later = a->later;
@@ -183,7 +182,7 @@ void PerThread::term() {
     DeleteCriticalSection(&lock_);
 }
 
-ThreadAnswers* PerThread::mine() {
+ThreadAnswers* PerThread::Mine() {
     if (slot_ == TLS_OUT_OF_INDEXES) return nullptr;
     if (auto* a = static_cast<ThreadAnswers*>(TlsGetValue(slot_))) return a;
     // A failed allocation ends the export with its failure value; nothing
@@ -200,7 +199,7 @@ ThreadAnswers* PerThread::mine() {
     return a;
 }
 
-void PerThread::thread_ends() {
+void PerThread::ThreadEnds() {
     if (slot_ == TLS_OUT_OF_INDEXES) return;
     auto* a = static_cast<ThreadAnswers*>(TlsGetValue(slot_));
     if (!a) return;
@@ -213,35 +212,35 @@ void PerThread::thread_ends() {
     delete a;
 }
 
-bool Context::init() {
-    hci.init();
-    lookups.init();
-    commands.init();
-    memory.init();
-    ready_ = answers.init();
+bool Context::Init() {
+    hci.Init();
+    lookups.Init();
+    commands.Init();
+    memory.Init();
+    ready_ = answers.Init();
     if (ready_) return true;
-    memory.term();
-    commands.term();
-    lookups.term();
-    hci.term();
+    memory.Term();
+    commands.Term();
+    lookups.Term();
+    hci.Term();
     return false;
 }
 
-void Context::term() {
+void Context::Term() {
     if (!ready_) return;  // an attach that failed has undone its part
     ready_ = false;
-    answers.term();
-    memory.term();
-    commands.term();
-    lookups.term();
-    hci.release();
-    hci.term();
+    answers.Term();
+    memory.Term();
+    commands.Term();
+    lookups.Term();
+    hci.Release();
+    hci.Term();
 }
 
 namespace {
 Context g_context;
 }
 
-Context& context() { return g_context; }
+Context& ProcessContext() { return g_context; }
 
-}  // namespace monci::win
+}  // namespace monci::win32

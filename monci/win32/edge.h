@@ -13,34 +13,35 @@
 #include "monci/attributes.h"
 #include "monci/command.h"
 
-namespace monci::win {
+namespace monci::win32 {
 
 // HVXHCI, loaded as "hvxhci.dll" when first needed and held until the
 // library is unloaded.
 class HciBinding {
 public:
-    void init() {
+    void Init() {
         InitializeCriticalSection(&lock_);
         InitializeCriticalSection(&calls_);
     }
-    void term() {
+    void Term() {
         DeleteCriticalSection(&calls_);
         DeleteCriticalSection(&lock_);
     }
     // Loads the library and looks up its request entry unless that is done;
     // retried at every call while it fails. Only ever called on the threads
     // of the service provider, never on the command window thread.
-    void bind();
-    // hvx::hci::kUnavailable when the library or its entry point is not
-    // there. One request at a time: the lookups of other groups never
-    // wait for it.
-    int request(int request, int offset, int length, void* key, void* buffer);
-    void release();
+    void Bind();
+    // A request for length bytes from the start of the record (the library
+    // reads every record whole); hvx::hci::kUnavailable when the library or
+    // its entry point is not there. One request at a time: the lookups of
+    // other groups never wait for it.
+    int Request(int request, int length, void* key, void* buffer);
+    void Release();
 
 private:
     CRITICAL_SECTION lock_;   // the binding
     CRITICAL_SECTION calls_;  // the requests
-    // Freed by release(), not by a destructor: when the process ends the
+    // Freed by Release(), not by a destructor: when the process ends the
     // library is left to the system, since no library may be freed from
     // DllMain then.
     HMODULE module_ = nullptr;
@@ -50,9 +51,9 @@ private:
 class LiveMachine : public Machine {
 public:
     explicit LiveMachine(HciBinding& hci) : hci_(hci) {}
-    int fetch_monitor_record(uint8_t* buf, size_t len) override;
-    std::optional<EventSettings> event_settings() override;
-    bool mode(uint32_t n, DisplayMode& out) override;
+    int FetchMonitorRecord(uint8_t* buf, size_t len) override;
+    std::optional<EventSettings> ReadEventSettings() override;
+    bool Mode(uint32_t n, DisplayMode& out) override;
 
 private:
     HciBinding& hci_;
@@ -64,27 +65,27 @@ private:
 // the access instead of the process, and a guard page keeps its guard.
 class ProviderMemory : public AddressSpace {
 public:
-    void init() { InitializeCriticalSection(&lock_); }
-    void term() { DeleteCriticalSection(&lock_); }
-    bool read(uint32_t addr, void* out, size_t n) override;
-    bool write(uint32_t addr, const void* in, size_t n) override;
-    bool readable(uint32_t addr, uint64_t n) override;
-    bool writable(uint32_t addr, uint64_t n) override;
-    bool callable(uint32_t fn) override;
-    void respond(uint32_t fn, ConfirmRecord* confirm) override;
-    void trace(const char* line) override;
-    void fresh() override;
+    void Init() { InitializeCriticalSection(&lock_); }
+    void Term() { DeleteCriticalSection(&lock_); }
+    bool Read(uint32_t addr, void* out, size_t n) override;
+    bool Write(uint32_t addr, const void* in, size_t n) override;
+    bool Readable(uint32_t addr, uint64_t n) override;
+    bool Writable(uint32_t addr, uint64_t n) override;
+    bool Callable(uint32_t fn) override;
+    void Respond(uint32_t fn, ConfirmRecord* confirm) override;
+    void Trace(const char* line) override;
+    void Fresh() override;
 
 private:
-    enum class Access { Read, Write, Run };
-    // A region of pages alike, as VirtualQuery told since the last fresh().
+    enum class Access { kRead, kWrite, kRun };
+    // A region of pages alike, as VirtualQuery told since the last Fresh().
     struct Region {
         uint64_t base = 0, end = 0;
         DWORD state = 0, protect = 0;
     };
-    static bool grants(DWORD protect, Access access);
-    bool committed(uint32_t addr, uint64_t n, Access access);
-    bool region(uint64_t at, Region& r);
+    static bool Grants(DWORD protect, Access access);
+    bool Committed(uint32_t addr, uint64_t n, Access access);
+    bool FindRegion(uint64_t at, Region& r);
 
     CRITICAL_SECTION lock_;  // the regions
     Region known_[4];
@@ -95,10 +96,10 @@ private:
 // A critical section, made at attach and deleted at an unload.
 class CriticalLock : public Lock {
 public:
-    void init() { InitializeCriticalSection(&cs_); }
-    void term() { DeleteCriticalSection(&cs_); }
-    void lock() override { EnterCriticalSection(&cs_); }
-    void unlock() override { LeaveCriticalSection(&cs_); }
+    void Init() { InitializeCriticalSection(&cs_); }
+    void Term() { DeleteCriticalSection(&cs_); }
+    void Enter() override { EnterCriticalSection(&cs_); }
+    void Leave() override { LeaveCriticalSection(&cs_); }
 
 private:
     CRITICAL_SECTION cs_;
@@ -117,14 +118,14 @@ struct ThreadAnswers {
 
 class PerThread {
 public:
-    bool init();
+    bool Init();
     // Frees every thread's answers (an unload, not the end of the process).
-    void term();
+    void Term();
     // The calling thread's answers, made at its first call; null when they
     // cannot be made.
-    ThreadAnswers* mine();
+    ThreadAnswers* Mine();
     // The calling thread ends: its answers go.
-    void thread_ends();
+    void ThreadEnds();
 
 private:
     DWORD slot_ = TLS_OUT_OF_INDEXES;
@@ -143,18 +144,18 @@ struct Context {
     SourceRoutines routines{shared, memory};
     // Commands one at a time, also when one runs on a provider's thread.
     CriticalLock commands;
-    CommandProcessor processor{memory, routines, &commands};
+    CommandProcessor processor{memory, routines};
     PerThread answers;
 
     // At process attach; false when it cannot be made.
-    bool init();
+    bool Init();
     // At an unload (not at the end of the process).
-    void term();
+    void Term();
 
 private:
     bool ready_ = false;
 };
 
-Context& context();
+Context& ProcessContext();
 
-}  // namespace monci::win
+}  // namespace monci::win32

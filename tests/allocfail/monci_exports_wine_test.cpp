@@ -53,8 +53,8 @@ std::string FaultLibrary() {
 
 // The stand-in HVXHCI reads this fixture when it is loaded.
 void Serve() {
-    const monci::test::Record rec = monci::test::make_record(monci::test::good_edid());
-    const std::string text = monci::test::fixture_text(rec);
+    const monci::test::Record rec = monci::test::MakeRecord(monci::test::GoodEdid());
+    const std::string text = monci::test::FixtureText(rec);
     char dir[MAX_PATH];
     GetTempPathA(sizeof dir, dir);
     const std::string path = std::string(dir) + "monci-allocfail.fix";

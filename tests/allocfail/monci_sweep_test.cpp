@@ -14,36 +14,36 @@ using hvx::allocfail::Sweep;
 
 struct Inputs {
     std::unique_ptr<FakeMachine> machine;
-    std::unique_ptr<AttributeSource> source;
+    std::unique_ptr<TestSource> source;
 };
 
 TEST(AllocationFailure, MonciAttributesAndQueries) {
-    const Record records[] = {make_record(good_edid()),
-                              make_record(Edid().established(0x20, 0x10, 0x00).standard(0, 0x61, 0x40).checksum())};
+    const Record records[] = {MakeRecord(GoodEdid()),
+                              MakeRecord(Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum())};
     struct Row {
         const char* name;
-        std::function<std::string(AttributeSource&)> call;
+        std::function<std::string(TestSource&)> call;
     };
     const Row rows[] = {
-        {"attributes of groups 1, 3, 109, 126", [](AttributeSource& s) {
+        {"attributes of groups 1, 3, 109, 126", [](TestSource& s) {
              std::string found;
              for (uint32_t group : {1u, 3u, 109u, 126u}) {
                  for (uint32_t attr = 1; attr <= 12; ++attr) {
-                     found += s.get(group, attr, 1) ? '+' : '-';
-                     found += s.get_next(group, attr, 1) ? '+' : '-';
+                     found += s.Get(group, attr, 1) ? '+' : '-';
+                     found += s.GetNext(group, attr, 1) ? '+' : '-';
                  }
              }
              return found;
          }},
-        {"query_scalar", [](AttributeSource& s) {
+        {"query_scalar", [](TestSource& s) {
              uint8_t out[256] = {};
              uint32_t len = sizeof out;
-             const auto rc = query_scalar(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
+             const auto rc = QueryScalar(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, out, &len);
              return std::to_string(rc) + ":" + std::string(reinterpret_cast<char*>(out), len < sizeof out ? len : 0);
          }},
-        {"query_table", [](AttributeSource& s) {
+        {"query_table", [](TestSource& s) {
              uint32_t len = 0;
-             const auto rc = query_table(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
+             const auto rc = QueryTable(s, "DesktopManagement\\Data\\1\\3\\2", nullptr, 2, nullptr, &len);
              return std::to_string(rc) + ":" + std::to_string(len);
          }},
     };
@@ -57,7 +57,7 @@ TEST(AllocationFailure, MonciAttributesAndQueries) {
                     Inputs in;
                     in.machine = std::make_unique<FakeMachine>();
                     in.machine->record = rec;
-                    in.source = std::make_unique<AttributeSource>(*in.machine);
+                    in.source = std::make_unique<TestSource>(*in.machine);
                     return in;
                 },
                 [&](Inputs& in) { return r.call(*in.source); }, true);

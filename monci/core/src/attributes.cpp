@@ -9,22 +9,22 @@ namespace {
 
 // Where an attribute's value comes from.
 enum class From {
-    MakerName,       // "Halvex Computer Corporation" for HVX, else the ID
-    ProductName,     // product name text
-    EdidVersion,     // "EDID Version <version>.<revision>"
-    SerialNumber,    // serial number text
-    Verification,    // 7 when the present word is exactly 1, else 2
-    RowNumber,       // row + 1
-    ModeH,           // mode table columns of the row
-    ModeV,
-    ModeRefresh,
-    ModeScan,        // scan type as a DMI code: 4, 5 or 2
-    ModeLowest,
-    ModeHighest,
-    EventWord0,      // DmiEvent settings, or the row's default
-    EventWord1,
-    Constant,        // the row's integer
-    Text,            // the row's text
+    kMakerName,      // "Halvex Computer Corporation" for HVX, else the ID
+    kProductName,    // product name text
+    kEdidVersion,    // "EDID Version <version>.<revision>"
+    kSerialNumber,   // serial number text
+    kVerification,   // 7 when the present word is exactly 1, else 2
+    kRowNumber,      // row + 1
+    kModeH,          // mode table columns of the row
+    kModeV,
+    kModeRefresh,
+    kModeScan,       // scan type as a DMI code: 4, 5 or 2
+    kModeLowest,
+    kModeHighest,
+    kEventWord0,     // DmiEvent settings, or the row's default
+    kEventWord1,
+    kConstant,       // the row's integer
+    kText,           // the row's text
 };
 
 // One row per attribute the library serves. Any other group or attribute
@@ -42,36 +42,36 @@ constexpr const char kComponentClass[] = "DMTF|ComponentID|001";
 
 constexpr AttributeRow kAttributes[] = {
     // Component identification, from the monitor record.
-    {group::kComponentId, 1, From::MakerName, 0, kUnknownText},
-    {group::kComponentId, 2, From::ProductName, 0, kUnknownText},
-    {group::kComponentId, 3, From::EdidVersion, 0, kUnknownText},
-    {group::kComponentId, 4, From::SerialNumber, 0, kUnknownText},
-    {group::kComponentId, 6, From::Verification, 0, nullptr},
+    {group::kComponentId, 1, From::kMakerName, 0, kUnknownText},
+    {group::kComponentId, 2, From::kProductName, 0, kUnknownText},
+    {group::kComponentId, 3, From::kEdidVersion, 0, kUnknownText},
+    {group::kComponentId, 4, From::kSerialNumber, 0, kUnknownText},
+    {group::kComponentId, 6, From::kVerification, 0, nullptr},
     // Supported video modes, one row per supported mode table entry.
-    {group::kVideoModes, 1, From::RowNumber, 0, nullptr},
-    {group::kVideoModes, 2, From::ModeH, 0, nullptr},
-    {group::kVideoModes, 3, From::ModeV, 0, nullptr},
-    {group::kVideoModes, 4, From::ModeRefresh, 0, nullptr},
-    {group::kVideoModes, 5, From::ModeScan, 0, nullptr},
-    {group::kVideoModes, 6, From::ModeLowest, 0, nullptr},
-    {group::kVideoModes, 7, From::ModeHighest, 0, nullptr},
+    {group::kVideoModes, 1, From::kRowNumber, 0, nullptr},
+    {group::kVideoModes, 2, From::kModeH, 0, nullptr},
+    {group::kVideoModes, 3, From::kModeV, 0, nullptr},
+    {group::kVideoModes, 4, From::kModeRefresh, 0, nullptr},
+    {group::kVideoModes, 5, From::kModeScan, 0, nullptr},
+    {group::kVideoModes, 6, From::kModeLowest, 0, nullptr},
+    {group::kVideoModes, 7, From::kModeHighest, 0, nullptr},
     // Event generation.
-    {group::kEventGeneration, 1, From::EventWord0, 0, nullptr},
-    {group::kEventGeneration, 2, From::EventWord1, 4, nullptr},
-    {group::kEventGeneration, 3, From::Constant, 1, nullptr},
-    {group::kEventGeneration, 4, From::Constant, 1, nullptr},
-    {group::kEventGeneration, 5, From::Text, 0, kComponentClass},
-    {group::kEventGeneration, 6, From::Constant, 1, nullptr},
-    {group::kEventGeneration, 7, From::Constant, 1, nullptr},
+    {group::kEventGeneration, 1, From::kEventWord0, 0, nullptr},
+    {group::kEventGeneration, 2, From::kEventWord1, 4, nullptr},
+    {group::kEventGeneration, 3, From::kConstant, 1, nullptr},
+    {group::kEventGeneration, 4, From::kConstant, 1, nullptr},
+    {group::kEventGeneration, 5, From::kText, 0, kComponentClass},
+    {group::kEventGeneration, 6, From::kConstant, 1, nullptr},
+    {group::kEventGeneration, 7, From::kConstant, 1, nullptr},
     // Event state.
-    {group::kEventState, 1, From::RowNumber, 0, nullptr},
-    {group::kEventState, 2, From::Text, 0, kComponentClass},
-    {group::kEventState, 3, From::EventWord0, 2, nullptr},
-    {group::kEventState, 4, From::EventWord1, 4, nullptr},
-    {group::kEventState, 5, From::Text, 0, "0"},
+    {group::kEventState, 1, From::kRowNumber, 0, nullptr},
+    {group::kEventState, 2, From::kText, 0, kComponentClass},
+    {group::kEventState, 3, From::kEventWord0, 2, nullptr},
+    {group::kEventState, 4, From::kEventWord1, 4, nullptr},
+    {group::kEventState, 5, From::kText, 0, "0"},
 };
 
-const AttributeRow* find_attribute(uint32_t g, uint32_t attr) {
+const AttributeRow* FindAttribute(uint32_t g, uint32_t attr) {
     for (const AttributeRow& r : kAttributes)
         if (r.group == g && r.attr == attr) return &r;
     return nullptr;
@@ -86,7 +86,7 @@ constexpr uint32_t kVerifyPresent = 7;
 constexpr uint32_t kVerifyUnknown = 2;
 
 // Group 3 attribute 5: scan type as a DMI code.
-uint32_t scan_code(uint32_t scan) {
+uint32_t ScanCode(uint32_t scan) {
     switch (scan) {
     case kScanNonInterlaced: return 4;
     case kScanInterlaced: return 5;
@@ -94,13 +94,13 @@ uint32_t scan_code(uint32_t scan) {
     }
 }
 
-bool is_event_group(uint32_t g) {
+bool IsEventGroup(uint32_t g) {
     return g == group::kEventGeneration || g == group::kEventState;
 }
 
 }  // namespace
 
-uint64_t value_size(uint32_t type, const uint8_t* value) {
+uint64_t ValueSize(uint32_t type, const uint8_t* value) {
     switch (type) {
     case 1: case 3: case 5: return 4;
     case 2: case 6: return 8;
@@ -110,13 +110,13 @@ uint64_t value_size(uint32_t type, const uint8_t* value) {
     }
 }
 
-void AttributeSource::set_integer(Answer& into, uint32_t n) {
+void AttributeSource::SetInteger(Answer& into, uint32_t n) {
     hvx::put_le32(into.value.data(), n);
     into.d.type = kTypeInteger;
     into.d.value = into.value.data();
 }
 
-void AttributeSource::set_string(Answer& into, std::string_view s) {
+void AttributeSource::SetString(Answer& into, std::string_view s) {
     if (s.size() > kTextMax) s = std::string_view(s.data(), kTextMax);
     hvx::put_le32(into.value.data(), static_cast<uint32_t>(s.size()));
     if (!s.empty()) std::memcpy(into.value.data() + 4, s.data(), s.size());
@@ -125,151 +125,143 @@ void AttributeSource::set_string(Answer& into, std::string_view s) {
     into.d.value = into.value.data();
 }
 
-void AttributeSource::build_modes(ModeTable& table, uint32_t& rows) {
+void AttributeSource::BuildModes(ModeTable& table, uint32_t& rows) {
     std::array<uint8_t, kRecordSize> buf{};
-    const bool ok = machine_.fetch_monitor_record(buf.data(), buf.size()) == 0;
-    table = build_mode_table(ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView(), machine_);
-    rows = supported_count(table);
+    const bool ok = machine_.FetchMonitorRecord(buf.data(), buf.size()) == 0;
+    table = BuildModeTable(ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView(), machine_);
+    rows = SupportedCount(table);
 }
 
-const ModeTable& AttributeSource::modes() {
+const ModeTable& AttributeSource::Modes() {
     if (!built_.load(std::memory_order_acquire)) {
-        build_modes(table_, mode_rows_);
+        BuildModes(table_, mode_rows_);
         built_.store(true, std::memory_order_release);
     }
     return table_;
 }
 
-void AttributeSource::share_modes(Lock& lock) {
+void AttributeSource::ShareModes(Lock& lock) {
     if (built_.load(std::memory_order_acquire)) return;
     // Built outside the lock (it asks the machine); the first one done is
     // published, and the table never changes after.
     ModeTable table{};
     uint32_t rows = 0;
-    build_modes(table, rows);
-    lock.lock();
+    BuildModes(table, rows);
+    lock.Enter();
     if (!built_.load(std::memory_order_relaxed)) {
         table_ = table;
         mode_rows_ = rows;
         built_.store(true, std::memory_order_release);
     }
-    lock.unlock();
+    lock.Leave();
 }
 
-uint32_t AttributeSource::row_count(uint32_t g) {
+uint32_t AttributeSource::RowCount(uint32_t g) {
     if (g != group::kVideoModes) return 1;
-    modes();
+    Modes();
     return mode_rows_;
 }
 
-const Descriptor* AttributeSource::get(uint32_t g, uint32_t attr, std::optional<uint32_t> key) {
-    return lookup(g, attr, key, get_);
-}
-
-const Descriptor* AttributeSource::get_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key) {
-    return lookup_next(g, attr, key, next_);
-}
-
-const Descriptor* AttributeSource::lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
+const Descriptor* AttributeSource::Lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
     into.value.fill(0);
     into.d = Descriptor{attr, kTypeNone, nullptr};
     uint32_t row = 0;
-    if (is_event_group(g)) {
+    if (IsEventGroup(g)) {
         row = 0;
     } else if (key) {
         // Keys count rows from 1; 0 names no row.
-        if (*key == 0 || *key > row_count(g)) return nullptr;
+        if (*key == 0 || *key > RowCount(g)) return nullptr;
         row = *key - 1;
     } else {
-        if (row_count(g) == 0) return nullptr;
+        if (RowCount(g) == 0) return nullptr;
         row = 0;
     }
-    fill(into, g, attr, row);
+    Fill(into, g, attr, row);
     return &into.d;
 }
 
-const Descriptor* AttributeSource::lookup_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
+const Descriptor* AttributeSource::LookupNext(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
                                                Answer& into) {
     into.value.fill(0);
     into.d = Descriptor{attr, kTypeNone, nullptr};
     const uint32_t k = key ? *key : 0;
-    if (k == UINT32_MAX || k + 1 > row_count(g)) return nullptr;
-    if (is_event_group(g)) return &into.d;
+    if (k == UINT32_MAX || k + 1 > RowCount(g)) return nullptr;
+    if (IsEventGroup(g)) return &into.d;
     if (attr != 1) return nullptr;
-    set_integer(into, k + 1);
+    SetInteger(into, k + 1);
     return &into.d;
 }
 
-void AttributeSource::fill(Answer& v, uint32_t g, uint32_t attr, uint32_t row) {
-    const AttributeRow* a = find_attribute(g, attr);
+void AttributeSource::Fill(Answer& v, uint32_t g, uint32_t attr, uint32_t row) {
+    const AttributeRow* a = FindAttribute(g, attr);
     if (!a) return;
     switch (a->from) {
-    case From::MakerName:
-    case From::ProductName:
-    case From::EdidVersion:
-    case From::SerialNumber:
-    case From::Verification: {
+    case From::kMakerName:
+    case From::kProductName:
+    case From::kEdidVersion:
+    case From::kSerialNumber:
+    case From::kVerification: {
         // The record is asked for anew at every attribute: the monitor may
         // have been changed since the last one.
         std::array<uint8_t, kRecordSize> buf{};
-        const bool ok = machine_.fetch_monitor_record(buf.data(), buf.size()) == 0;
+        const bool ok = machine_.FetchMonitorRecord(buf.data(), buf.size()) == 0;
         const MonitorRecord r{ok, ok ? hvx::ByteView(buf.data(), buf.size()) : hvx::ByteView()};
-        if (a->from == From::Verification) {
-            set_integer(v, ok && r.bytes.le32(rec::kPresent) == 1 ? kVerifyPresent : kVerifyUnknown);
+        if (a->from == From::kVerification) {
+            SetInteger(v, ok && r.bytes.le32(rec::kPresent) == 1 ? kVerifyPresent : kVerifyUnknown);
         } else if (!r.present()) {
-            set_string(v, a->text);
-        } else if (a->from == From::MakerName) {
-            set_string(v, r.maker() == kHalvexId ? kHalvexName : r.maker());
-        } else if (a->from == From::ProductName) {
-            set_string(v, r.product());
-        } else if (a->from == From::SerialNumber) {
-            set_string(v, r.serial());
+            SetString(v, a->text);
+        } else if (a->from == From::kMakerName) {
+            SetString(v, r.maker() == kHalvexId ? kHalvexName : r.maker());
+        } else if (a->from == From::kProductName) {
+            SetString(v, r.product());
+        } else if (a->from == From::kSerialNumber) {
+            SetString(v, r.serial());
         } else {
             char text[32];
             std::snprintf(text, sizeof text, "EDID Version %d.%d", r.version() >> 8, r.version() & 0xFF);
-            set_string(v, text);
+            SetString(v, text);
         }
         break;
     }
-    case From::RowNumber: set_integer(v, row + 1); break;
-    case From::ModeH:
-    case From::ModeV:
-    case From::ModeRefresh:
-    case From::ModeScan:
-    case From::ModeLowest:
-    case From::ModeHighest: {
-        const ModeTable& t = modes();
+    case From::kRowNumber: SetInteger(v, row + 1); break;
+    case From::kModeH:
+    case From::kModeV:
+    case From::kModeRefresh:
+    case From::kModeScan:
+    case From::kModeLowest:
+    case From::kModeHighest: {
+        const ModeTable& t = Modes();
         if (row >= t.size()) return;
         const ModeEntry& m = t[row];
-        const uint32_t n = a->from == From::ModeH          ? m.h
-                           : a->from == From::ModeV        ? m.v
-                           : a->from == From::ModeRefresh  ? m.refresh
-                           : a->from == From::ModeScan     ? scan_code(m.scan)
-                           : a->from == From::ModeLowest   ? m.lowest
+        const uint32_t n = a->from == From::kModeH          ? m.h
+                           : a->from == From::kModeV        ? m.v
+                           : a->from == From::kModeRefresh  ? m.refresh
+                           : a->from == From::kModeScan     ? ScanCode(m.scan)
+                           : a->from == From::kModeLowest   ? m.lowest
                                                            : m.highest;
-        set_integer(v, n);
+        SetInteger(v, n);
         break;
     }
-    case From::EventWord0:
-    case From::EventWord1: {
-        const auto s = machine_.event_settings();
-        set_integer(v, s ? (a->from == From::EventWord0 ? s->word0 : s->word1) : a->number);
+    case From::kEventWord0:
+    case From::kEventWord1: {
+        const auto s = machine_.ReadEventSettings();
+        SetInteger(v, s ? (a->from == From::kEventWord0 ? s->word0 : s->word1) : a->number);
         break;
     }
-    case From::Constant: set_integer(v, a->number); break;
-    case From::Text: set_string(v, a->text); break;
+    case From::kConstant: SetInteger(v, a->number); break;
+    case From::kText: SetString(v, a->text); break;
     }
 }
 
-const Descriptor* SharedSource::lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
-    if (g == group::kVideoModes) source_.share_modes(lock_);
-    return source_.lookup(g, attr, key, into);
+const Descriptor* SharedSource::Lookup(uint32_t g, uint32_t attr, std::optional<uint32_t> key, Answer& into) {
+    if (g == group::kVideoModes) source_.ShareModes(lock_);
+    return source_.Lookup(g, attr, key, into);
 }
 
-const Descriptor* SharedSource::lookup_next(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
+const Descriptor* SharedSource::LookupNext(uint32_t g, uint32_t attr, std::optional<uint32_t> key,
                                             Answer& into) {
-    if (g == group::kVideoModes) source_.share_modes(lock_);
-    return source_.lookup_next(g, attr, key, into);
+    if (g == group::kVideoModes) source_.ShareModes(lock_);
+    return source_.LookupNext(g, attr, key, into);
 }
 
 }  // namespace monci

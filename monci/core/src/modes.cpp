@@ -47,7 +47,7 @@ constexpr size_t kStandardPairs = 8;
 
 }  // namespace
 
-bool edid_usable(hvx::ByteView edid) {
+bool EdidUsable(hvx::ByteView edid) {
     if (!edid.has(0, kEdidSize)) return false;
     for (size_t i = 0; i < sizeof kEdidHeader; ++i)
         if (edid.u8(i) != kEdidHeader[i]) return false;
@@ -56,7 +56,7 @@ bool edid_usable(hvx::ByteView edid) {
     return (sum & 0xFF) == 0;
 }
 
-ModeTable fixed_mode_table() {
+ModeTable FixedModeTable() {
     ModeTable t{};
     for (size_t i = 0; i < kFixedModes; ++i) {
         t[i].h = kFixed[i].h;
@@ -67,7 +67,7 @@ ModeTable fixed_mode_table() {
     return t;
 }
 
-void add_edid_modes(ModeTable& t, hvx::ByteView e) {
+void AddEdidModes(ModeTable& t, hvx::ByteView e) {
     const uint32_t established =
         (uint32_t{e.u8(edid::kEstablished1)} << 8) | e.u8(edid::kEstablished2);
     for (unsigned bit = 0; bit < 16; ++bit)
@@ -102,12 +102,12 @@ void add_edid_modes(ModeTable& t, hvx::ByteView e) {
     }
 }
 
-bool add_driver_modes(ModeTable& t, DriverModes& driver) {
+bool AddDriverModes(ModeTable& t, DriverModes& driver) {
     size_t filled = kFixedModes;
     bool any = false;
     for (uint32_t n = 0; n < kDriverModeNumbers; ++n) {
         DisplayMode d;
-        if (!driver.mode(n, d)) break;
+        if (!driver.Mode(n, d)) break;
         any = true;
         bool found = false;
         for (size_t i = 0; i < filled; ++i) {
@@ -131,7 +131,7 @@ bool add_driver_modes(ModeTable& t, DriverModes& driver) {
     return any;
 }
 
-void sort_and_range(ModeTable& t) {
+void SortAndRange(ModeTable& t) {
     // Insertion sort: stable, so equal modes keep the order of their
     // sources (established timings before standard timings).
     auto before = [](const ModeEntry& a, const ModeEntry& b) {
@@ -165,22 +165,22 @@ void sort_and_range(ModeTable& t) {
     }
 }
 
-ModeTable build_mode_table(hvx::ByteView record, DriverModes& driver) {
-    ModeTable t = fixed_mode_table();
+ModeTable BuildModeTable(hvx::ByteView record, DriverModes& driver) {
+    ModeTable t = FixedModeTable();
     const MonitorRecord r{!record.empty(), record};
     const hvx::ByteView e = r.edid();
     bool usable = false;
-    if (r.present() && edid_usable(e)) {
-        add_edid_modes(t, e);
+    if (r.present() && EdidUsable(e)) {
+        AddEdidModes(t, e);
         usable = true;
     } else {
-        usable = add_driver_modes(t, driver);
+        usable = AddDriverModes(t, driver);
     }
-    if (usable) sort_and_range(t);
+    if (usable) SortAndRange(t);
     return t;
 }
 
-uint32_t supported_count(const ModeTable& t) {
+uint32_t SupportedCount(const ModeTable& t) {
     uint32_t n = 0;
     for (const ModeEntry& m : t)
         if (m.supported) ++n;

@@ -17,7 +17,7 @@ constexpr uint32_t kRowEntrySize = 12;
 constexpr uint32_t kMaxRows = 255;  // the low byte of a packed ID
 
 // A decimal number that fits the byte it takes in a packed ID.
-std::optional<uint32_t> decimal_byte(std::string_view s) {
+std::optional<uint32_t> DecimalByte(std::string_view s) {
     if (s.empty()) return std::nullopt;
     uint32_t v = 0;
     for (char c : s) {
@@ -28,7 +28,7 @@ std::optional<uint32_t> decimal_byte(std::string_view s) {
     return v;
 }
 
-uint32_t rd32(const uint8_t* p) { return hvx::ByteView(p, 4).le32(0); }
+uint32_t Rd32(const uint8_t* p) { return hvx::ByteView(p, 4).le32(0); }
 
 // The bytes a fetch answers with: for counted strings the characters and
 // their NUL, for the others the value itself, in the fetch's own copy.
@@ -40,28 +40,28 @@ struct Fetched {
 };
 
 // False when the ID names no value.
-bool fetch(Attributes& src, uint32_t id, Fetched& f) {
-    const Descriptor* d = src.lookup((id >> 16) & 0xFF, (id >> 8) & 0xFF, id & 0xFF, f.answer);
+bool Fetch(Attributes& src, uint32_t id, Fetched& f) {
+    const Descriptor* d = src.Lookup((id >> 16) & 0xFF, (id >> 8) & 0xFF, id & 0xFF, f.answer);
     if (!d || d->type == kTypeNone || !d->value) return false;
     if (d->type == 7 || d->type == 8) {
         f.start = 4;
-        f.size = uint64_t{rd32(d->value)} + 1;
+        f.size = uint64_t{Rd32(d->value)} + 1;
     } else {
-        f.size = value_size(d->type, d->value);
+        f.size = ValueSize(d->type, d->value);
     }
     return f.size != 0 && f.start + f.size <= f.answer.value.size();
 }
 
-std::optional<AttributePath> parse_cstr(const char* path) {
+std::optional<AttributePath> ParseCstr(const char* path) {
     if (!path) return std::nullopt;
     const size_t n = strnlen(path, kPathMax);
     if (n == kPathMax) return std::nullopt;
-    return parse_path(std::string_view(path, n));
+    return ParsePath(std::string_view(path, n));
 }
 
 }  // namespace
 
-std::optional<AttributePath> parse_path(std::string_view path) {
+std::optional<AttributePath> ParsePath(std::string_view path) {
     std::string_view part[5];
     size_t count = 0;
     size_t start = 0;
@@ -76,24 +76,24 @@ std::optional<AttributePath> parse_path(std::string_view path) {
     if (count != 5 || !hvx::EqualNoCase(part[0], kRoot) || !hvx::EqualNoCase(part[1], kData)) return std::nullopt;
     std::string_view last = part[4];
     if (!last.empty() && last.front() == ',') last.remove_prefix(1);
-    const auto c = decimal_byte(part[2]), g = decimal_byte(part[3]), a = decimal_byte(last);
+    const auto c = DecimalByte(part[2]), g = DecimalByte(part[3]), a = DecimalByte(last);
     if (!c || !g || !a) return std::nullopt;
     return AttributePath{*c, *g, *a};
 }
 
-uint32_t describe_type(uint32_t group, uint32_t attr) {
+uint32_t DescribeType(uint32_t group, uint32_t attr) {
     if (group == group::kVideoModes || (group == group::kComponentId && attr == 6)) return 4;
     return 1;
 }
 
-uint32_t query_scalar(Attributes& src, const char* path, uint8_t* request, uint32_t mode,
+uint32_t QueryScalar(Attributes& src, const char* path, uint8_t* request, uint32_t mode,
                       uint8_t* out, uint32_t* length) {
     if (!path) return kQueryBadParameter;
     switch (mode) {
     case kQueryMode1:
         return kQueryBadMode;
     case kQueryDescribe: {
-        const auto p = parse_cstr(path);
+        const auto p = ParseCstr(path);
         if (!p || !length) return kQueryBadParameter;
         if (!out) {
             *length = kScalarDescriptionSize;
@@ -102,8 +102,8 @@ uint32_t query_scalar(Attributes& src, const char* path, uint8_t* request, uint3
         if (*length < kScalarDescriptionSize) return kQueryMoreData;
         std::memset(out, 0, kScalarDescriptionSize);
         hvx::put_le32(out + 0, 1);
-        hvx::put_le32(out + 4, packed_id(*p, 1));
-        hvx::put_le32(out + 8, describe_type(p->group, p->attribute));
+        hvx::put_le32(out + 4, PackedId(*p, 1));
+        hvx::put_le32(out + 8, DescribeType(p->group, p->attribute));
         hvx::put_le32(out + 12, kScalarNameOffset);
         std::memcpy(out + kScalarNameOffset, kValueName.data(), kValueName.size());
         *length = kScalarDescriptionSize;
@@ -114,7 +114,7 @@ uint32_t query_scalar(Attributes& src, const char* path, uint8_t* request, uint3
         const uint32_t capacity = *length;
         *length = 0;
         Fetched f;
-        if (!fetch(src, rd32(request + 4), f)) return kQueryBadParameter;  // the ID names no value
+        if (!Fetch(src, Rd32(request + 4), f)) return kQueryBadParameter;  // the ID names no value
         if (out) {
             if (capacity < f.size) return kQueryMoreData;
             std::memcpy(out, f.bytes(), f.size);
@@ -129,12 +129,12 @@ uint32_t query_scalar(Attributes& src, const char* path, uint8_t* request, uint3
     }
 }
 
-uint32_t query_table(Attributes& src, const char* path, uint8_t* table, uint32_t mode,
+uint32_t QueryTable(Attributes& src, const char* path, uint8_t* table, uint32_t mode,
                      uint8_t* out, uint32_t* length) {
     switch (mode) {
     case kQueryFetch: {
         if (!table) return kQueryBadParameter;
-        const uint32_t count = rd32(table);
+        const uint32_t count = Rd32(table);
         if (count == 0) return kQueryOk;
         if (!length) return kQueryBadParameter;
         const uint32_t capacity = *length;
@@ -142,7 +142,7 @@ uint32_t query_table(Attributes& src, const char* path, uint8_t* table, uint32_t
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t* e = table + 4 + static_cast<size_t>(i) * kTableEntrySize;
             Fetched f;
-            if (!fetch(src, rd32(e), f)) return kQueryBadParameter;  // the ID names no value
+            if (!Fetch(src, Rd32(e), f)) return kQueryBadParameter;  // the ID names no value
             if (out) {
                 if (capacity - *length < f.size) return kQueryMoreData;
                 std::memcpy(out + *length, f.bytes(), f.size);
@@ -155,14 +155,14 @@ uint32_t query_table(Attributes& src, const char* path, uint8_t* table, uint32_t
         return kQueryOk;
     }
     case kQueryDescribe: {
-        const auto p = parse_cstr(path);
+        const auto p = ParseCstr(path);
         if (!p || !length) return kQueryBadParameter;
         uint32_t rows = 0;
         if (p->group == group::kEventGeneration || p->group == group::kEventState) {
             rows = 1;  // one row, whatever key is asked for
         } else {
             Answer a;
-            while (rows < kMaxRows && src.lookup(p->group, p->attribute, rows + 1, a)) ++rows;
+            while (rows < kMaxRows && src.Lookup(p->group, p->attribute, rows + 1, a)) ++rows;
         }
         if (!out) {
             *length = rows * 16 + 15;
@@ -171,7 +171,7 @@ uint32_t query_table(Attributes& src, const char* path, uint8_t* table, uint32_t
         const uint32_t capacity = *length;
         if (capacity < 4) return kQueryMoreData;
         uint32_t names = capacity;  // names fill the output from its end
-        const uint32_t type = describe_type(p->group, p->attribute);
+        const uint32_t type = DescribeType(p->group, p->attribute);
         for (uint32_t d = 0; d < rows; ++d) {
             char name[12];
             const int n = std::snprintf(name, sizeof name, "%u", d + 1);
@@ -184,7 +184,7 @@ uint32_t query_table(Attributes& src, const char* path, uint8_t* table, uint32_t
             names -= need;
             std::memcpy(out + names, name, need);
             uint8_t* e = out + 4 + kRowEntrySize * d;
-            hvx::put_le32(e + 0, packed_id(*p, d + 1));
+            hvx::put_le32(e + 0, PackedId(*p, d + 1));
             hvx::put_le32(e + 4, type);
             hvx::put_le32(e + 8, names);
         }

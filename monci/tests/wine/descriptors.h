@@ -17,7 +17,7 @@ struct KeyWire {
 };
 
 // The integer of a type 5 descriptor; 0xdeadbeef for anything else.
-inline DWORD int_value(const void* d) {
+inline DWORD IntValue(const void* d) {
     if (!d) return 0xdeadbeef;
     const auto* p = static_cast<const monci::Descriptor*>(d);
     if (p->type != 5 || !p->value) return 0xdeadbeef;
@@ -27,7 +27,7 @@ inline DWORD int_value(const void* d) {
 }
 
 // The text of a type 8 descriptor (a counted string).
-inline std::string text_value(const void* d) {
+inline std::string TextValue(const void* d) {
     if (!d) return "<null>";
     const auto* p = static_cast<const monci::Descriptor*>(d);
     if (p->type != 8 || !p->value) return "<not a string>";

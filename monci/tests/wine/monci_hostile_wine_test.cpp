@@ -24,11 +24,11 @@ constexpr DWORD kBufferTooSmall = 0x200;
 constexpr DWORD kIllFormed = 0x201;
 constexpr char kCaseVariable[] = "HVX_MONCI_WILD_CASE";
 
-void serve_good_monitor() {
+void ServeGoodMonitor() {
     char dir[MAX_PATH];
     GetTempPathA(sizeof dir, dir);
     const std::string path = std::string(dir) + "monci-hostile.fix";
-    const std::string text = monci::test::fixture_text(monci::test::make_record(monci::test::good_edid()));
+    const std::string text = monci::test::FixtureText(monci::test::MakeRecord(monci::test::GoodEdid()));
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(text.data(), 1, text.size(), f);
@@ -36,11 +36,11 @@ void serve_good_monitor() {
     SetEnvironmentVariableA("HVXHCI_FIXTURE", path.c_str());
 }
 
-void put(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
+void Put(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 
-using monci::test::int_value;
+using monci::test::IntValue;
 using monci::test::KeyWire;
-using monci::test::text_value;
+using monci::test::TextValue;
 
 // The provider's memory around a command: the block region, the request
 // area and the data buffer with its guards, as they were before.
@@ -61,15 +61,15 @@ struct WildCase {
     DWORD status;
 };
 
-BYTE* no_memory(DWORD addr) { return reinterpret_cast<BYTE*>(static_cast<uintptr_t>(addr)); }
+BYTE* NoMemory(DWORD addr) { return reinterpret_cast<BYTE*>(static_cast<uintptr_t>(addr)); }
 
 // A page that was there and is gone, and one that can only be read.
-BYTE* freed_page() {
+BYTE* FreedPage() {
     void* p = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     VirtualFree(p, 0, MEM_RELEASE);
     return static_cast<BYTE*>(p);
 }
-BYTE* read_only_page() {
+BYTE* ReadOnlyPage() {
     void* p = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READONLY);
     return static_cast<BYTE*>(p);
 }
@@ -77,7 +77,7 @@ BYTE* read_only_page() {
 // A page in front of a guard page (as a thread's stack or a guarded heap
 // region has one): back bytes before the guard.
 BYTE* g_guard = nullptr;
-BYTE* before_a_guard_page(size_t back) {
+BYTE* BeforeAGuardPage(size_t back) {
     auto* p = static_cast<BYTE*>(VirtualAlloc(nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     DWORD was = 0;
     VirtualProtect(p + 4096, 4096, PAGE_READWRITE | PAGE_GUARD, &was);
@@ -86,15 +86,15 @@ BYTE* before_a_guard_page(size_t back) {
 }
 
 const WildCase kWild[] = {
-    {"area at 0x1000", 0x300, [](Command& c) { c.block()->request_area = no_memory(0x1000); }, kIllFormed},
-    {"buffer at 0x2000", 0x300, [](Command& c) { c.block()->buffer = no_memory(0x2000); }, kBufferTooSmall},
-    {"buffer freed", 0x300, [](Command& c) { c.block()->buffer = freed_page(); }, kBufferTooSmall},
-    {"buffer read-only", 0x300, [](Command& c) { c.block()->buffer = read_only_page(); }, kBufferTooSmall},
-    {"buffer reaching a guard page", 0x300, [](Command& c) { c.block()->buffer = before_a_guard_page(32); },
+    {"area at 0x1000", 0x300, [](Command& c) { c.block()->request_area = NoMemory(0x1000); }, kIllFormed},
+    {"buffer at 0x2000", 0x300, [](Command& c) { c.block()->buffer = NoMemory(0x2000); }, kBufferTooSmall},
+    {"buffer freed", 0x300, [](Command& c) { c.block()->buffer = FreedPage(); }, kBufferTooSmall},
+    {"buffer read-only", 0x300, [](Command& c) { c.block()->buffer = ReadOnlyPage(); }, kBufferTooSmall},
+    {"buffer reaching a guard page", 0x300, [](Command& c) { c.block()->buffer = BeforeAGuardPage(32); },
      kBufferTooSmall},
     {"request area reaching a guard page", 0x300,
      [](Command& c) {
-         BYTE* area = before_a_guard_page(8);
+         BYTE* area = BeforeAGuardPage(8);
          std::memcpy(area, c.area(), 8);
          c.block()->request_area = area;
      },
@@ -104,15 +104,15 @@ const WildCase kWild[] = {
     {"request entry offset near 2^31", 0x300, [](Command& c) { c.block()->entry_offset = 0x7FFFFFF0; },
      kIllFormed},
     {"key list offset 2^31", 0x300,
-     [](Command& c) { put(reinterpret_cast<BYTE*>(c.block()) + 0x80 + 8, 0x80000000); }, kIllFormed},
+     [](Command& c) { Put(reinterpret_cast<BYTE*>(c.block()) + 0x80 + 8, 0x80000000); }, kIllFormed},
     {"key value offset near 2^31", 0x300,
-     [](Command& c) { put(reinterpret_cast<BYTE*>(c.block()) + 0xA0 + 8, 0x7FFFFF00); }, kIllFormed},
+     [](Command& c) { Put(reinterpret_cast<BYTE*>(c.block()) + 0xA0 + 8, 0x7FFFFF00); }, kIllFormed},
     {"index wraps the area entry", 0x300, [](Command& c) { c.block()->index = 0x0FFFFFFF; }, kIllFormed},
-    {"form A: descriptor list 2^31", 0x304, [](Command& c) { put(c.area() + 8, 0x80000000); }, kIllFormed},
+    {"form A: descriptor list 2^31", 0x304, [](Command& c) { Put(c.area() + 8, 0x80000000); }, kIllFormed},
     {"form B: slot number wraps", 0x305,
      [](Command& c) {
          c.block()->key_count = 0xFFFFFFFF;
-         put(c.area() + 4, 0x15555556);
+         Put(c.area() + 4, 0x15555556);
      },
      kIllFormed},
     {"form B: block key list near 2^31", 0x306, [](Command& c) { c.block()->key_list = 0x7FFFFFF0; }, kIllFormed},
@@ -123,7 +123,7 @@ constexpr int kCallbackAt0x3000 = 101;
 std::atomic<int> g_wild_answers{0};
 void WINAPI count_answer(void*) { ++g_wild_answers; }
 
-std::string case_name(int n) {
+std::string CaseName(int n) {
     if (n == kBlockAt0x10) return "block at 0x10";
     if (n == kCallbackAt0x3000) return "callback at 0x3000";
     return kWild[n].what;
@@ -131,7 +131,7 @@ std::string case_name(int n) {
 
 // The child's side: one wild block, refused with its status and never
 // answered; then the provider and the library go on working.
-LONG WINAPI end_with_the_exception(EXCEPTION_POINTERS* e) {
+LONG WINAPI EndWithTheException(EXCEPTION_POINTERS* e) {
     // A crash anywhere in the child (the window thread included) ends it
     // at once with the exception's code, without a debugger.
     TerminateProcess(GetCurrentProcess(), e->ExceptionRecord->ExceptionCode);
@@ -139,7 +139,7 @@ LONG WINAPI end_with_the_exception(EXCEPTION_POINTERS* e) {
 }
 
 TEST(MonciWildChild, DISABLED_OneCase) {
-    SetUnhandledExceptionFilter(end_with_the_exception);
+    SetUnhandledExceptionFilter(EndWithTheException);
     char value[16] = {};
     ASSERT_GT(GetEnvironmentVariableA(kCaseVariable, value, sizeof value), 0u);
     const int n = std::atoi(value);
@@ -147,7 +147,7 @@ TEST(MonciWildChild, DISABLED_OneCase) {
     ASSERT_TRUE(lib.load());
     Provider sp(lib);
     if (n == kBlockAt0x10) {
-        EXPECT_EQ(lib.invoke(no_memory(0x10)), kIllFormed);
+        EXPECT_EQ(lib.invoke(NoMemory(0x10)), kIllFormed);
     } else if (n == kCallbackAt0x3000) {
         Command c(0x300, 7, 64);
         c.attribute(3, 2, {1});
@@ -186,7 +186,7 @@ TEST(MonciWildChild, DISABLED_OneCase) {
 }
 
 TEST(MonciWild, EachBlockRefusedInAProcessOfItsOwn) {
-    serve_good_monitor();
+    ServeGoodMonitor();
     char exe[MAX_PATH];
     const DWORD len = GetModuleFileNameA(nullptr, exe, sizeof exe);
     ASSERT_GT(len, 0u);
@@ -200,15 +200,15 @@ TEST(MonciWild, EachBlockRefusedInAProcessOfItsOwn) {
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
         ASSERT_TRUE(CreateProcessA(exe, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-            << case_name(n);
+            << CaseName(n);
         const DWORD waited = WaitForSingleObject(pi.hProcess, 60000);
         DWORD code = 0xdeadbeef;
         if (waited != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 0xdead);
         GetExitCodeProcess(pi.hProcess, &code);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
-        EXPECT_EQ(waited, WAIT_OBJECT_0) << case_name(n) << ": hangs";
-        EXPECT_EQ(code, 0u) << case_name(n) << ": exit code 0x" << std::hex << code;
+        EXPECT_EQ(waited, WAIT_OBJECT_0) << CaseName(n) << ": hangs";
+        EXPECT_EQ(code, 0u) << CaseName(n) << ": exit code 0x" << std::hex << code;
     }
     SetEnvironmentVariableA(kCaseVariable, nullptr);
 }
@@ -223,7 +223,7 @@ struct Waiter {
 };
 Waiter g_waiters[4];
 
-void WINAPI on_confirm(void* confirm) {
+void WINAPI OnConfirm(void* confirm) {
     Confirm c;
     std::memcpy(&c, confirm, sizeof c);
     for (Waiter& w : g_waiters)
@@ -245,14 +245,14 @@ struct Mixed {
     int done = 0;
 };
 
-DWORD WINAPI command_thread(LPVOID arg) {
+DWORD WINAPI CommandThread(LPVOID arg) {
     auto* m = static_cast<Mixed*>(arg);
     Waiter& w = g_waiters[m->index];
     for (int i = 0; i < 150; ++i, ++m->done) {
         const int k = (i + m->index) % 10;
         Command c(0x300, static_cast<DWORD>(i));
         if (k < 6) c.attribute(3, 2, {static_cast<DWORD>(k + 1)}); else c.attribute(1, static_cast<DWORD>(k - 5));
-        c.block()->callback = on_confirm;
+        c.block()->callback = OnConfirm;
         w.block.store(c.block());
         const DWORD r = m->lib->invoke(c.block());
         const bool came = r == 0 && WaitForSingleObject(w.answered, 10000) == WAIT_OBJECT_0;
@@ -268,7 +268,7 @@ DWORD WINAPI command_thread(LPVOID arg) {
     return 0;
 }
 
-DWORD WINAPI query_thread(LPVOID arg) {
+DWORD WINAPI QueryThread(LPVOID arg) {
     auto* m = static_cast<Mixed*>(arg);
     Library& lib = *m->lib;
     for (int i = 0; i < 1000; ++i) {
@@ -294,12 +294,12 @@ DWORD WINAPI query_thread(LPVOID arg) {
         // The routines themselves; each thread's answer is its own.
         DWORD key = k + 1;
         KeyWire kw{1, 5, &key};
-        right &= int_value(lib.get(1, 3, 2, 1, &kw)) == kWidth[k];
+        right &= IntValue(lib.get(1, 3, 2, 1, &kw)) == kWidth[k];
         const void* text = lib.get(1, 1, k % 4 + 1, 0, nullptr);
         key = k % 5;
         const void* next = lib.get_next(1, 3, 1, 1, &kw);
         // Both still hold: get and get-next answer in storage of their own.
-        right &= int_value(next) == k % 5 + 1 && text_value(text) == want;
+        right &= IntValue(next) == k % 5 + 1 && TextValue(text) == want;
         if (!right) ++m->wrong;
         ++m->done;
     }
@@ -307,7 +307,7 @@ DWORD WINAPI query_thread(LPVOID arg) {
 }
 
 TEST(MonciThreads, CommandsAndQueriesAtOnceAnswerRight) {
-    serve_good_monitor();
+    ServeGoodMonitor();
     Library lib;
     ASSERT_TRUE(lib.load());
     for (Waiter& w : g_waiters) w.answered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -316,8 +316,8 @@ TEST(MonciThreads, CommandsAndQueriesAtOnceAnswerRight) {
     for (int i = 0; i < 4; ++i) {
         commands[i] = Mixed{&lib, i};
         queries[i] = Mixed{&lib, i};
-        threads[2 * i] = CreateThread(nullptr, 0, command_thread, &commands[i], 0, nullptr);
-        threads[2 * i + 1] = CreateThread(nullptr, 0, query_thread, &queries[i], 0, nullptr);
+        threads[2 * i] = CreateThread(nullptr, 0, CommandThread, &commands[i], 0, nullptr);
+        threads[2 * i + 1] = CreateThread(nullptr, 0, QueryThread, &queries[i], 0, nullptr);
         ASSERT_TRUE(threads[2 * i] && threads[2 * i + 1]);
     }
     ASSERT_EQ(WaitForMultipleObjects(8, threads, TRUE, 300000), WAIT_OBJECT_0);

@@ -21,16 +21,16 @@ namespace {
 
 using namespace dmisp;
 using monci::test::Edid;
-using monci::test::make_record;
+using monci::test::MakeRecord;
 using monci::test::Record;
 using monci::test::RecordFields;
 using monci::test::KeyWire;
-using monci::test::int_value;
-using monci::test::text_value;
+using monci::test::IntValue;
+using monci::test::TextValue;
 
 constexpr char kClass[] = "HvxDmiCmdWin";
 
-std::string temp_file(const char* name) {
+std::string TempFile(const char* name) {
     char dir[MAX_PATH];
     GetTempPathA(sizeof dir, dir);
     return std::string(dir) + name;
@@ -38,18 +38,18 @@ std::string temp_file(const char* name) {
 
 // Writes an HVXHCI fixture serving rec as request 20 and points the
 // stand-in library at it (it reads the fixture when it is loaded).
-void serve(const Record& rec, const char* extra = "") {
-    std::string text = monci::test::fixture_text(rec);
+void Serve(const Record& rec, const char* extra = "") {
+    std::string text = monci::test::FixtureText(rec);
     text += extra;
-    const std::string path = temp_file("monci-test.fix");
+    const std::string path = TempFile("monci-test.fix");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     SetEnvironmentVariableA("HVXHCI_FIXTURE", path.c_str());
 }
-void serve_failure(int result) {
-    const std::string path = temp_file("monci-test.fix");
+void ServeFailure(int result) {
+    const std::string path = TempFile("monci-test.fix");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fprintf(f, "fail 20 %d\n", result);
@@ -57,12 +57,12 @@ void serve_failure(int result) {
     SetEnvironmentVariableA("HVXHCI_FIXTURE", path.c_str());
 }
 
-using monci::test::good_edid;
+using monci::test::GoodEdid;
 
 // A thread that has left the library may still be on its way out of the
 // system when the unload returns: give it time to end. (Threads of Wine's
 // own may end meanwhile too, so callers check for no more than before.)
-int settled_thread_count(int want) {
+int SettledThreadCount(int want) {
     int n = thread_count();
     for (int i = 0; i < 1000 && n > want; ++i) {
         Sleep(10);
@@ -72,7 +72,7 @@ int settled_thread_count(int want) {
 }
 
 // Command windows owned by this process.
-int our_windows() {
+int OurWindows() {
     int n = 0;
     for (HWND w = FindWindowExA(nullptr, nullptr, kClass, nullptr); w; w = FindWindowExA(nullptr, w, kClass, nullptr)) {
         DWORD pid = 0;
@@ -83,18 +83,18 @@ int our_windows() {
 }
 // The unload does not wait for the command window thread: its window goes
 // a moment later.
-int settled_windows() {
-    int n = our_windows();
+int SettledWindows() {
+    int n = OurWindows();
     for (int i = 0; i < 1000 && n > 0; ++i) {
         Sleep(10);
-        n = our_windows();
+        n = OurWindows();
     }
     return n;
 }
 
 // The library goes when its command window thread ends, a moment after
 // the window: true once no module of the name is loaded.
-bool settled_unload(const char* name = "monci.dll") {
+bool SettledUnload(const char* name = "monci.dll") {
     for (int i = 0; i < 1000 && GetModuleHandleA(name); ++i) Sleep(10);
     return GetModuleHandleA(name) == nullptr;
 }
@@ -103,7 +103,7 @@ bool settled_unload(const char* name = "monci.dll") {
 // on until its command window thread ends, and a load made meanwhile is
 // that same load.
 struct AwaitUnload : ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo&) override { settled_unload(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { SettledUnload(); }
 };
 // When the tests run the shipped library, every load runs under the era
 // check: each call monci makes that NT 4.0 or 95 would refuse fails the
@@ -119,11 +119,11 @@ const bool g_await_unload = [] {
 struct Monci : ::testing::Test {
     Library lib;
     void SetUp() override {
-        serve(make_record(good_edid()));
+        Serve(MakeRecord(GoodEdid()));
         ASSERT_TRUE(lib.load()) << "monci.dll from " << default_library_path();
     }
     void TearDown() override { lib.unload(); }
-    const void* get(DWORD group, DWORD attr, DWORD key) {
+    const void* Get(DWORD group, DWORD attr, DWORD key) {
         KeyWire k{1, 5, &key};
         return lib.get(1, group, attr, 1, &k);
     }
@@ -143,7 +143,7 @@ TEST_F(Monci, CommandsRunOnTheWindowThreadAndAnswer) {
     EXPECT_EQ(c.area_word(12), c.end_offset(4));
     EXPECT_EQ(c.value_word(c.area_word(12)), 800u);
     EXPECT_TRUE(c.guards_intact());
-    EXPECT_EQ(our_windows(), 1);
+    EXPECT_EQ(OurWindows(), 1);
 }
 
 TEST_F(Monci, EveryCommandCode) {
@@ -253,19 +253,19 @@ TEST_F(Monci, CommandsFromSeveralThreadsAreSerialised) {
 TEST_F(Monci, OddArgumentsAtTheExports) {
     EXPECT_EQ(lib.invoke(nullptr), 0x202u) << "no block";
     // A key count without a key list, and a key without a value: no keys.
-    EXPECT_EQ(int_value(lib.get(1, 3, 2, 3, nullptr)), 640u);
+    EXPECT_EQ(IntValue(lib.get(1, 3, 2, 3, nullptr)), 640u);
     KeyWire k{1, 5, nullptr};
-    EXPECT_EQ(int_value(lib.get(1, 3, 2, 1, &k)), 640u);
-    EXPECT_EQ(int_value(lib.get_next(1, 3, 1, 1, &k)), 1u);
+    EXPECT_EQ(IntValue(lib.get(1, 3, 2, 1, &k)), 640u);
+    EXPECT_EQ(IntValue(lib.get_next(1, 3, 1, 1, &k)), 1u);
     EXPECT_EQ(lib.cancel(), 0u) << "no command in progress";
 }
 
 TEST_F(Monci, ComponentGroupThroughTheExports) {
-    EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Halvex Computer Corporation");
-    EXPECT_EQ(text_value(lib.get(1, 1, 2, 0, nullptr)), "HVX 1705 Color Monitor");
-    EXPECT_EQ(text_value(lib.get(1, 1, 3, 0, nullptr)), "EDID Version 1.3");
-    EXPECT_EQ(text_value(lib.get(1, 1, 4, 0, nullptr)), "SN-0042");
-    EXPECT_EQ(int_value(lib.get(1, 1, 6, 0, nullptr)), 7u);
+    EXPECT_EQ(TextValue(lib.get(1, 1, 1, 0, nullptr)), "Halvex Computer Corporation");
+    EXPECT_EQ(TextValue(lib.get(1, 1, 2, 0, nullptr)), "HVX 1705 Color Monitor");
+    EXPECT_EQ(TextValue(lib.get(1, 1, 3, 0, nullptr)), "EDID Version 1.3");
+    EXPECT_EQ(TextValue(lib.get(1, 1, 4, 0, nullptr)), "SN-0042");
+    EXPECT_EQ(IntValue(lib.get(1, 1, 6, 0, nullptr)), 7u);
     EXPECT_EQ(lib.reserve(0, 0, 0, 0, nullptr, nullptr), 1u);
     EXPECT_EQ(lib.release(0, 0, 0, 0, nullptr, nullptr), 1u);
     EXPECT_EQ(lib.set(0, 0, 0, 0, nullptr, nullptr), 0u);
@@ -292,17 +292,17 @@ TEST_F(Monci, QueryInterfaceThroughTheExports) {
 
 // Mode tables through CiGetAttribute1x, one library load per fixture.
 TEST(MonciModes, TablesFromEdidFixtures) {
-    for (const monci::test::EdidCase& c : monci::test::edid_cases()) {
-        serve(make_record(c.edid));
+    for (const monci::test::EdidCase& c : monci::test::EdidCases()) {
+        Serve(MakeRecord(c.edid));
         Library lib;
         ASSERT_TRUE(lib.load());
         for (DWORD r = 0; r < c.want.size(); ++r) {
             const monci::test::Want& w = c.want[r];
-            const DWORD want[7] = {r + 1, w.h, w.v, w.refresh, monci::test::scan_code_of(w.scan), w.lo, w.hi};
+            const DWORD want[7] = {r + 1, w.h, w.v, w.refresh, monci::test::ScanCodeOf(w.scan), w.lo, w.hi};
             for (DWORD a = 1; a <= 7; ++a) {
                 DWORD key = r + 1;
                 KeyWire k{1, 5, &key};
-                EXPECT_EQ(int_value(lib.get(1, 3, a, 1, &k)), want[a - 1])
+                EXPECT_EQ(IntValue(lib.get(1, 3, a, 1, &k)), want[a - 1])
                     << c.name << " row " << r << " attribute " << a;
             }
         }
@@ -315,7 +315,7 @@ TEST(MonciModes, TablesFromEdidFixtures) {
 
 // The display driver's modes, as the library should see them.
 struct DriverList : monci::DriverModes {
-    bool mode(uint32_t n, monci::DisplayMode& out) override {
+    bool Mode(uint32_t n, monci::DisplayMode& out) override {
         DEVMODEA dm;
         std::memset(&dm, 0, sizeof dm);
         dm.dmSize = sizeof dm;
@@ -326,30 +326,30 @@ struct DriverList : monci::DriverModes {
 };
 
 TEST(MonciModes, FallbackUsesTheDisplayModes) {
-    Record bad = make_record(good_edid());
+    Record bad = MakeRecord(GoodEdid());
     bad[132 + 127] ^= 0x55;  // checksum
     DriverList driver;
-    const monci::ModeTable want = monci::build_mode_table(hvx::ByteView(), driver);
-    ASSERT_GT(monci::supported_count(want), 0u) << "the display driver lists modes";
+    const monci::ModeTable want = monci::BuildModeTable(hvx::ByteView(), driver);
+    ASSERT_GT(monci::SupportedCount(want), 0u) << "the display driver lists modes";
     for (int variant = 0; variant < 2; ++variant) {
-        if (variant == 0) serve(bad); else serve_failure(5);
+        if (variant == 0) Serve(bad); else ServeFailure(5);
         Library lib;
         ASSERT_TRUE(lib.load());
-        const uint32_t rows = monci::supported_count(want);
+        const uint32_t rows = monci::SupportedCount(want);
         for (DWORD r = 0; r < rows; ++r) {
             DWORD key = r + 1;
             KeyWire k{1, 5, &key};
-            EXPECT_EQ(int_value(lib.get(1, 3, 2, 1, &k)), want[r].h) << "variant " << variant << " row " << r;
-            EXPECT_EQ(int_value(lib.get(1, 3, 3, 1, &k)), want[r].v) << "row " << r;
-            EXPECT_EQ(int_value(lib.get(1, 3, 4, 1, &k)), want[r].refresh) << "row " << r;
-            EXPECT_EQ(int_value(lib.get(1, 3, 6, 1, &k)), want[r].lowest) << "row " << r;
+            EXPECT_EQ(IntValue(lib.get(1, 3, 2, 1, &k)), want[r].h) << "variant " << variant << " row " << r;
+            EXPECT_EQ(IntValue(lib.get(1, 3, 3, 1, &k)), want[r].v) << "row " << r;
+            EXPECT_EQ(IntValue(lib.get(1, 3, 4, 1, &k)), want[r].refresh) << "row " << r;
+            EXPECT_EQ(IntValue(lib.get(1, 3, 6, 1, &k)), want[r].lowest) << "row " << r;
         }
         DWORD beyond = rows + 1;
         KeyWire k{1, 5, &beyond};
         EXPECT_EQ(lib.get(1, 3, 1, 1, &k), nullptr);
         if (variant == 1) {
-            EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Unknown");
-            EXPECT_EQ(int_value(lib.get(1, 1, 6, 0, nullptr)), 2u);
+            EXPECT_EQ(TextValue(lib.get(1, 1, 1, 0, nullptr)), "Unknown");
+            EXPECT_EQ(IntValue(lib.get(1, 1, 6, 0, nullptr)), 2u);
         }
         lib.unload();
     }
@@ -394,21 +394,21 @@ struct ImportPatch {
 };
 
 std::vector<DWORD> g_devmode_sizes;
-BOOL WINAPI spy_enum_display_settings(LPCSTR device, DWORD n, DEVMODEA* dm) {
+BOOL WINAPI SpyEnumDisplaySettings(LPCSTR device, DWORD n, DEVMODEA* dm) {
     g_devmode_sizes.push_back(dm->dmSize);
     return EnumDisplaySettingsA(device, n, dm);
 }
 
 // Windows 95 and NT 4.0 know the 148-byte DEVMODEA only.
 TEST(MonciModes, DisplayModesAskedWithTheDevModeOfWindows95) {
-    Record bad = make_record(good_edid());
+    Record bad = MakeRecord(GoodEdid());
     bad[132 + 127] ^= 0x55;  // checksum: the display driver's modes are used
-    serve(bad);
+    Serve(bad);
     Library lib;
     ASSERT_TRUE(lib.load());
     g_devmode_sizes.clear();
     ImportPatch patch(lib.module, "user32.dll", "EnumDisplaySettingsA",
-                      reinterpret_cast<void*>(&spy_enum_display_settings));
+                      reinterpret_cast<void*>(&SpyEnumDisplaySettings));
     ASSERT_NE(patch.slot, nullptr) << "monci.dll imports EnumDisplaySettingsA";
     DWORD key = 1;
     KeyWire k{1, 5, &key};
@@ -427,7 +427,7 @@ struct EventKey {
                         KEY_ALL_ACCESS, nullptr, &key, &disp);
         created = disp == REG_CREATED_NEW_KEY;
     }
-    void put(const void* data, DWORD size, DWORD type = REG_BINARY) {
+    void Put(const void* data, DWORD size, DWORD type = REG_BINARY) {
         RegSetValueExA(key, "6", 0, type, static_cast<const BYTE*>(data), size);
     }
     ~EventKey() {
@@ -436,6 +436,12 @@ struct EventKey {
         if (created) RegDeleteKeyA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\DmiEvent");
     }
 };
+
+// The words, then zeros up to size bytes.
+std::vector<BYTE> Padded(std::vector<BYTE> words, size_t size) {
+    words.resize(size, 0);
+    return words;
+}
 
 TEST_F(Monci, EventSettingsFromTheRegistry) {
     struct Row {
@@ -448,35 +454,37 @@ TEST_F(Monci, EventSettingsFromTheRegistry) {
         {"two words", {5, 0, 0, 0, 6, 0, 0, 0}, 5, 6, 5, 6},
         {"one word: defaults", {9, 0, 0, 0}, 0, 4, 2, 4},
         {"empty: defaults", {}, 0, 4, 2, 4},
+        {"1024 bytes", Padded({7, 0, 0, 0, 8, 0, 0, 0}, 1024), 7, 8, 7, 8},
+        {"1025 bytes: defaults", Padded({7, 0, 0, 0, 8, 0, 0, 0}, 1025), 0, 4, 2, 4},
     };
     EventKey ev;
     ASSERT_NE(ev.key, nullptr);
     for (const Row& r : rows) {
-        ev.put(r.data.data(), static_cast<DWORD>(r.data.size()));
-        EXPECT_EQ(int_value(get(109, 1, 1)), r.g109_1) << r.what;
-        EXPECT_EQ(int_value(get(109, 2, 1)), r.g109_2) << r.what;
-        EXPECT_EQ(int_value(get(126, 3, 1)), r.g126_3) << r.what;
-        EXPECT_EQ(int_value(get(126, 4, 1)), r.g126_4) << r.what;
-        EXPECT_EQ(text_value(get(126, 2, 0)), "DMTF|ComponentID|001") << r.what;
+        ev.Put(r.data.data(), static_cast<DWORD>(r.data.size()));
+        EXPECT_EQ(IntValue(Get(109, 1, 1)), r.g109_1) << r.what;
+        EXPECT_EQ(IntValue(Get(109, 2, 1)), r.g109_2) << r.what;
+        EXPECT_EQ(IntValue(Get(126, 3, 1)), r.g126_3) << r.what;
+        EXPECT_EQ(IntValue(Get(126, 4, 1)), r.g126_4) << r.what;
+        EXPECT_EQ(TextValue(Get(126, 2, 0)), "DMTF|ComponentID|001") << r.what;
     }
     RegDeleteValueA(ev.key, "6");
-    EXPECT_EQ(int_value(get(109, 2, 1)), 4u) << "missing value";
+    EXPECT_EQ(IntValue(Get(109, 2, 1)), 4u) << "missing value";
 }
 
 // HVXHCI is loaded at the first request and released with the library.
 TEST(MonciLife, HvxhciBoundOnFirstUseAndReleased) {
-    serve(make_record(good_edid()));
+    Serve(MakeRecord(GoodEdid()));
     ASSERT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr);
     Library lib;
     ASSERT_TRUE(lib.load());
     EXPECT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr) << "not at load";
-    EXPECT_EQ(text_value(lib.get(1, 1, 4, 0, nullptr)), "SN-0042");
+    EXPECT_EQ(TextValue(lib.get(1, 1, 4, 0, nullptr)), "SN-0042");
     EXPECT_NE(GetModuleHandleA("hvxhci.dll"), nullptr);
     lib.unload();
     EXPECT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr) << "released at unload";
 }
 
-std::string beside_exe(const char* rel) {
+std::string BesideExe(const char* rel) {
     char exe[MAX_PATH];
     const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
     std::string p(exe, n);
@@ -484,16 +492,16 @@ std::string beside_exe(const char* rel) {
 }
 
 TEST(MonciLife, HvxhciBindingRetriedWhileItFails) {
-    serve(make_record(good_edid()));
-    HMODULE noreq = LoadLibraryA(beside_exe("noreq\\hvxhci.dll").c_str());
+    Serve(MakeRecord(GoodEdid()));
+    HMODULE noreq = LoadLibraryA(BesideExe("noreq\\hvxhci.dll").c_str());
     ASSERT_NE(noreq, nullptr);
     Library lib;
     ASSERT_TRUE(lib.load());
-    EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Unknown") << "no request entry point";
-    EXPECT_EQ(int_value(lib.get(1, 1, 6, 0, nullptr)), 2u);
+    EXPECT_EQ(TextValue(lib.get(1, 1, 1, 0, nullptr)), "Unknown") << "no request entry point";
+    EXPECT_EQ(IntValue(lib.get(1, 1, 6, 0, nullptr)), 2u);
     FreeLibrary(noreq);
     EXPECT_EQ(GetModuleHandleA("hvxhci.dll"), nullptr) << "the failed binding holds nothing";
-    EXPECT_EQ(text_value(lib.get(1, 1, 1, 0, nullptr)), "Halvex Computer Corporation") << "bound at the retry";
+    EXPECT_EQ(TextValue(lib.get(1, 1, 1, 0, nullptr)), "Halvex Computer Corporation") << "bound at the retry";
     lib.unload();
 }
 
@@ -502,7 +510,7 @@ TEST(MonciLife, CancelDuringACommand) {
     HANDLE open = CreateEventA(nullptr, TRUE, FALSE, "HvxDmispGateOpen");
     ASSERT_TRUE(inside && open);
     // The blocking HVXHCI, loaded first, is the one the library then finds.
-    const std::string gate = beside_exe("gate\\hvxhci.dll");
+    const std::string gate = BesideExe("gate\\hvxhci.dll");
     HMODULE gate_module = LoadLibraryA(gate.c_str());
     ASSERT_NE(gate_module, nullptr) << gate;
     {
@@ -533,7 +541,7 @@ TEST(MonciLife, CancelDuringACommand) {
 }
 
 TEST(MonciLife, LoadCommandsUnloadManyTimes) {
-    serve(make_record(good_edid()));
+    Serve(MakeRecord(GoodEdid()));
     int threads = -1;
     for (int i = 0; i < 40; ++i) {
         if (i == 1) threads = thread_count();  // after one cycle has warmed up the process
@@ -550,10 +558,10 @@ TEST(MonciLife, LoadCommandsUnloadManyTimes) {
             }
         }
         lib.unload();
-        ASSERT_EQ(settled_windows(), 0) << "window gone after unload, cycle " << i;
-        ASSERT_TRUE(settled_unload()) << "cycle " << i;
+        ASSERT_EQ(SettledWindows(), 0) << "window gone after unload, cycle " << i;
+        ASSERT_TRUE(SettledUnload()) << "cycle " << i;
     }
-    EXPECT_LE(settled_thread_count(threads), threads) << "every command window thread ended";
+    EXPECT_LE(SettledThreadCount(threads), threads) << "every command window thread ended";
 }
 
 TEST(MonciLife, QuickUnloadAfterLoad) {
@@ -564,12 +572,12 @@ TEST(MonciLife, QuickUnloadAfterLoad) {
         ASSERT_TRUE(lib.load()) << "cycle " << i;
         lib.unload();
     }
-    EXPECT_LE(settled_thread_count(threads), threads);
-    EXPECT_EQ(settled_windows(), 0);
+    EXPECT_LE(SettledThreadCount(threads), threads);
+    EXPECT_EQ(SettledWindows(), 0);
 }
 
 TEST(MonciLife, UnloadWithCommandsStillQueued) {
-    serve(make_record(good_edid()));
+    Serve(MakeRecord(GoodEdid()));
     int threads = -1;
     for (int i = 0; i < 20; ++i) {
         if (i == 1) threads = thread_count();
@@ -586,10 +594,10 @@ TEST(MonciLife, UnloadWithCommandsStillQueued) {
         // A command running at the unload is still answered, before its
         // window goes: count once the window is gone, so that no answer of
         // this round reaches the next round's provider.
-        EXPECT_EQ(settled_windows(), 0) << "cycle " << i;
+        EXPECT_EQ(SettledWindows(), 0) << "cycle " << i;
         EXPECT_LE(sp.answers(), cmds.size()) << "cycle " << i;
     }
-    EXPECT_LE(settled_thread_count(threads), threads);
+    EXPECT_LE(SettledThreadCount(threads), threads);
     // And the library still works in this process afterwards.
     Library lib;
     ASSERT_TRUE(lib.load());
@@ -618,10 +626,10 @@ struct ChildRun {
     std::string output;
 };
 
-ChildRun run_child(const std::string& command, DWORD timeout_ms) {
+ChildRun RunChild(const std::string& command, DWORD timeout_ms) {
     ChildRun r;
     static int runs = 0;
-    const std::string out_path = temp_file(("monci-child-" + std::to_string(++runs) + ".txt").c_str());
+    const std::string out_path = TempFile(("monci-child-" + std::to_string(++runs) + ".txt").c_str());
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                              CREATE_ALWAYS, 0, nullptr);
@@ -671,7 +679,7 @@ struct HookHolder {
         const std::string held_name = "HvxHookHeld-" + tag, release_name = "HvxHookRelease-" + tag;
         held = CreateEventA(nullptr, TRUE, FALSE, held_name.c_str());
         release = CreateEventA(nullptr, TRUE, FALSE, release_name.c_str());
-        std::string line = "\"" + beside_exe("hookhold.exe") + "\" " + held_name + " " + release_name + " " + kind;
+        std::string line = "\"" + BesideExe("hookhold.exe") + "\" " + held_name + " " + release_name + " " + kind;
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
@@ -698,7 +706,7 @@ struct HookHolder {
 };
 
 TEST(MonciLife, UnloadReturnsPromptlyWhateverHooksAreHeld) {
-    serve(make_record(good_edid()));
+    Serve(MakeRecord(GoodEdid()));
     // what, hook kind held by another program (none: ""), dmisp's mode
     struct Row {
         const char* what;
@@ -719,7 +727,7 @@ TEST(MonciLife, UnloadReturnsPromptlyWhateverHooksAreHeld) {
             hook = std::make_unique<HookHolder>(r.hook);
             ASSERT_TRUE(hook->holding()) << r.what << ": the other program could not set its hook";
         }
-        const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + kDmispEra + r.mode, 20000);
+        const ChildRun run = RunChild("\"" + BesideExe("dmisp.exe") + "\" " + kDmispEra + r.mode, 20000);
         EXPECT_TRUE(run.ended) << r.what << ": the provider hung\n" << run.output;
         EXPECT_EQ(run.exit_code, 0u) << r.what << "\n" << run.output;
         EXPECT_NE(run.output.find("returned after"), std::string::npos) << r.what << "\n" << run.output;
@@ -730,10 +738,10 @@ TEST(MonciLife, UnloadReturnsPromptlyWhateverHooksAreHeld) {
 // window thread started and another thread running: the detach at process
 // end does nothing that waits or locks.
 TEST(MonciLife, ProcessEndsWithTheLibraryLoaded) {
-    serve(make_record(good_edid()));
+    Serve(MakeRecord(GoodEdid()));
     HookHolder hook("callwndproc");
     ASSERT_TRUE(hook.holding());
-    const ChildRun run = run_child("\"" + beside_exe("dmisp.exe") + "\" " + kDmispEra + "exit", 20000);
+    const ChildRun run = RunChild("\"" + BesideExe("dmisp.exe") + "\" " + kDmispEra + "exit", 20000);
     EXPECT_TRUE(run.ended) << "the process did not end\n" << run.output;
     EXPECT_EQ(run.exit_code, 0u) << run.output;
 }
@@ -743,7 +751,7 @@ TEST(MonciLife, ProcessEndsWithTheLibraryLoaded) {
 struct GatedHci {
     HANDLE inside = CreateEventA(nullptr, FALSE, FALSE, "HvxDmispGateInside");
     HANDLE open = CreateEventA(nullptr, TRUE, FALSE, "HvxDmispGateOpen");
-    HMODULE module = LoadLibraryA(beside_exe("gate\\hvxhci.dll").c_str());
+    HMODULE module = LoadLibraryA(BesideExe("gate\\hvxhci.dll").c_str());
     bool ready() const { return inside && open && module; }
     bool entered() { return WaitForSingleObject(inside, 10000) == WAIT_OBJECT_0; }
     ~GatedHci() {
@@ -759,13 +767,13 @@ struct MonciGate : ::testing::Test {
     GatedHci gate;
     Library lib;
     void SetUp() override {
-        serve(make_record(good_edid()));
+        Serve(MakeRecord(GoodEdid()));
         ASSERT_TRUE(gate.ready());
         ASSERT_TRUE(lib.load());
     }
 };
 
-std::string library_file(HMODULE m) {
+std::string LibraryFile(HMODULE m) {
     char file[MAX_PATH];
     const DWORD n = GetModuleFileNameA(m, file, sizeof file);
     return std::string(file, n);
@@ -775,7 +783,7 @@ std::string library_file(HMODULE m) {
 // returns while the first still waits in HVXHCI, every queued command is
 // answered in order, and the library goes once the window thread ends.
 TEST_F(MonciGate, FreedWithCommandsQueuedAnswersThemThenGoes) {
-    const std::string file = library_file(lib.module);
+    const std::string file = LibraryFile(lib.module);
     Provider sp(lib);
     std::vector<Command> cmds;
     for (DWORD h = 0; h < 5; ++h) {
@@ -797,8 +805,8 @@ TEST_F(MonciGate, FreedWithCommandsQueuedAnswersThemThenGoes) {
         EXPECT_EQ(o.confirm.status, 0u) << "answer " << i;
     }
     EXPECT_EQ(cmds[0].value_string(cmds[0].area_word(12)), "Unknown");
-    EXPECT_EQ(settled_windows(), 0);
-    EXPECT_TRUE(settled_unload()) << "the library goes with the window thread";
+    EXPECT_EQ(SettledWindows(), 0);
+    EXPECT_TRUE(SettledUnload()) << "the library goes with the window thread";
 }
 
 // FreeLibrary and at once LoadLibrary while the window thread lives give
@@ -826,14 +834,14 @@ TEST_F(MonciGate, FreedAndLoadedAgainAtOnceIsTheSameLoad) {
     EXPECT_EQ(sp.answer(1).confirm.block, second.block());
     EXPECT_EQ(sp.answer(1).confirm.status, 0u);
     EXPECT_EQ(sp.answer(0).callback_thread, sp.answer(1).callback_thread) << "one window thread";
-    EXPECT_EQ(our_windows(), 1);
+    EXPECT_EQ(OurWindows(), 1);
 }
 
 // A lookup of a group that needs no HVXHCI answers while a command waits
 // in HVXHCI: no lock is held across the request.
-DWORD WINAPI look_up_event_word(LPVOID lib) {
+DWORD WINAPI LookUpEventWord(LPVOID lib) {
     const void* d = static_cast<Library*>(lib)->get(1, 109, 2, 0, nullptr);
-    return d ? int_value(d) : 0xdeadbeef;
+    return d ? IntValue(d) : 0xdeadbeef;
 }
 
 TEST_F(MonciGate, LookupsOfOtherGroupsDoNotWaitForAMonitorRequest) {
@@ -844,7 +852,7 @@ TEST_F(MonciGate, LookupsOfOtherGroupsDoNotWaitForAMonitorRequest) {
     c.attribute(1, 1);
     ASSERT_EQ(sp.post(c), 0u);
     ASSERT_TRUE(gate.entered());
-    HANDLE t = CreateThread(nullptr, 0, look_up_event_word, &lib, 0, nullptr);
+    HANDLE t = CreateThread(nullptr, 0, LookUpEventWord, &lib, 0, nullptr);
     ASSERT_NE(t, nullptr);
     const DWORD waited = WaitForSingleObject(t, 5000);
     EXPECT_EQ(waited, WAIT_OBJECT_0) << "the group 109 lookup waited for the monitor request";
@@ -860,7 +868,7 @@ TEST_F(MonciGate, LookupsOfOtherGroupsDoNotWaitForAMonitorRequest) {
 // What a validating user32 does with the wake masks and waits of the
 // window thread, by replacing monci's imports.
 int g_waits = 0, g_refused = 0, g_get_failures = 0;
-DWORD WINAPI refuse_unknown_bits(DWORD n, const HANDLE* handles, BOOL all, DWORD ms, DWORD mask) {
+DWORD WINAPI RefuseUnknownBits(DWORD n, const HANDLE* handles, BOOL all, DWORD ms, DWORD mask) {
     ++g_waits;
     if (mask & ~0xFFu) {
         ++g_refused;
@@ -869,16 +877,16 @@ DWORD WINAPI refuse_unknown_bits(DWORD n, const HANDLE* handles, BOOL all, DWORD
     }
     return MsgWaitForMultipleObjects(n, handles, all, ms, mask);
 }
-DWORD WINAPI every_wait_fails(DWORD, const HANDLE*, BOOL, DWORD, DWORD) {
+DWORD WINAPI EveryWaitFails(DWORD, const HANDLE*, BOOL, DWORD, DWORD) {
     ++g_waits;
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
 }
-UINT_PTR WINAPI no_timer(HWND, UINT_PTR, UINT, TIMERPROC) {
+UINT_PTR WINAPI NoTimer(HWND, UINT_PTR, UINT, TIMERPROC) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
 }
-BOOL WINAPI get_fails_at_first(LPMSG msg, HWND w, UINT lo, UINT hi) {
+BOOL WINAPI GetFailsAtFirst(LPMSG msg, HWND w, UINT lo, UINT hi) {
     if (g_get_failures < 5) {
         ++g_get_failures;
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -888,7 +896,7 @@ BOOL WINAPI get_fails_at_first(LPMSG msg, HWND w, UINT lo, UINT hi) {
 }
 
 TEST(MonciWake, CommandsQueuedAndAnsweredOnTheWindowThreadWhateverTheWaitsDo) {
-    serve(make_record(good_edid()));
+    Serve(MakeRecord(GoodEdid()));
     struct Row {
         const char* what;
         void* wait;       // for MsgWaitForMultipleObjects, or null
@@ -897,11 +905,11 @@ TEST(MonciWake, CommandsQueuedAndAnsweredOnTheWindowThreadWhateverTheWaitsDo) {
     };
     const Row rows[] = {
         {"no timer, waits by a user32 that refuses unknown wake-mask bits",
-         reinterpret_cast<void*>(&refuse_unknown_bits), false, false},
-        {"no timer, every wait fails", reinterpret_cast<void*>(&every_wait_fails), false, false},
+         reinterpret_cast<void*>(&RefuseUnknownBits), false, false},
+        {"no timer, every wait fails", reinterpret_cast<void*>(&EveryWaitFails), false, false},
         {"GetMessageA fails at first", nullptr, true, true},
         {"the timer, waits by a user32 that refuses unknown wake-mask bits",
-         reinterpret_cast<void*>(&refuse_unknown_bits), true, false},
+         reinterpret_cast<void*>(&RefuseUnknownBits), true, false},
     };
     for (const Row& r : rows) {
         g_waits = g_refused = g_get_failures = 0;
@@ -913,10 +921,10 @@ TEST(MonciWake, CommandsQueuedAndAnsweredOnTheWindowThreadWhateverTheWaitsDo) {
                 wait = std::make_unique<ImportPatch>(lib.module, "user32.dll", "MsgWaitForMultipleObjects", r.wait);
             if (!r.timer)
                 timer = std::make_unique<ImportPatch>(lib.module, "user32.dll", "SetTimer",
-                                                      reinterpret_cast<void*>(&no_timer));
+                                                      reinterpret_cast<void*>(&NoTimer));
             if (r.get_fails)
                 get = std::make_unique<ImportPatch>(lib.module, "user32.dll", "GetMessageA",
-                                                    reinterpret_cast<void*>(&get_fails_at_first));
+                                                    reinterpret_cast<void*>(&GetFailsAtFirst));
             ASSERT_TRUE((!wait || wait->slot) && (!timer || timer->slot) && (!get || get->slot)) << r.what;
             Provider sp(lib);
             DWORD window_thread = 0;
@@ -932,7 +940,7 @@ TEST(MonciWake, CommandsQueuedAndAnsweredOnTheWindowThreadWhateverTheWaitsDo) {
                 Sleep(20);  // the thread waits between commands
             }
             // The thread still ends when it has nothing to do.
-            EXPECT_EQ(settled_windows(), 0) << r.what;
+            EXPECT_EQ(SettledWindows(), 0) << r.what;
             if (!r.timer) {
                 EXPECT_GT(g_waits, 0) << r.what << ": the thread waited through the replacement";
             }
@@ -961,25 +969,25 @@ struct Nesting {
     HANDLE done = nullptr;
 };
 Nesting g_nest;
-void WINAPI first_answer(void* confirm) {
+void WINAPI FirstAnswer(void* confirm) {
     g_nest.inner_result = g_nest.lib->invoke(g_nest.second->block());
     std::memcpy(&g_nest.first_after, confirm, sizeof g_nest.first_after);
     g_nest.first_thread = GetCurrentThreadId();
     g_nest.first_done = true;
 }
-void WINAPI second_answer(void* confirm) {
+void WINAPI SecondAnswer(void* confirm) {
     g_nest.second_after_first = g_nest.first_done;
     std::memcpy(&g_nest.second_seen, confirm, sizeof g_nest.second_seen);
     g_nest.second_thread = GetCurrentThreadId();
     SetEvent(g_nest.done);
 }
-HWND WINAPI no_window(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID) {
+HWND WINAPI NoWindow(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
 }
 
 TEST(MonciLife, ACommandFromInsideACallbackWaitsForTheOneInProgress) {
-    serve(make_record(good_edid()));
+    Serve(MakeRecord(GoodEdid()));
     for (const bool window : {true, false}) {
         const char* what = window ? "window thread" : "provider's thread (no window)";
         Library lib;
@@ -988,12 +996,12 @@ TEST(MonciLife, ACommandFromInsideACallbackWaitsForTheOneInProgress) {
             std::unique_ptr<ImportPatch> refuse;
             if (!window)
                 refuse = std::make_unique<ImportPatch>(lib.module, "user32.dll", "CreateWindowExA",
-                                                       reinterpret_cast<void*>(&no_window));
+                                                       reinterpret_cast<void*>(&NoWindow));
             Command first(0x300, 1), second(0x300, 2);
             first.attribute(3, 2, {1});
             second.attribute(1, 6);
-            first.block()->callback = first_answer;
-            second.block()->callback = second_answer;
+            first.block()->callback = FirstAnswer;
+            second.block()->callback = SecondAnswer;
             g_nest = Nesting{};
             g_nest.lib = &lib;
             g_nest.second = &second;
@@ -1013,7 +1021,7 @@ TEST(MonciLife, ACommandFromInsideACallbackWaitsForTheOneInProgress) {
             } else {
                 EXPECT_EQ(g_nest.first_thread, GetCurrentThreadId()) << what;
             }
-            EXPECT_EQ(settled_windows(), 0) << what;
+            EXPECT_EQ(SettledWindows(), 0) << what;
         }
         lib.unload();
     }

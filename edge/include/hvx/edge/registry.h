@@ -36,8 +36,15 @@ struct RawValue {
 };
 // None when the key or the value is missing.
 std::optional<RawValue> ReadValue(HKEY root, const char* path, const char* name);
+// A value of at most `capacity` bytes read into `buf`, without allocating:
+// its length; none when the key or the value is missing or the value is
+// longer (src/readinto.cpp).
+// `type` receives the stored type.
+std::optional<DWORD> ReadValueInto(HKEY root, const char* path, const char* name, void* buf, DWORD capacity,
+                                   DWORD* type = nullptr);
+
 // The same for a value of at most `limit` bytes: none for a longer one
-// (src/valuedata.cpp).
+// (src/valuedata.cpp, through ReadValueInto).
 std::optional<RawValue> ReadValueAtMost(HKEY root, const char* path, const char* name, DWORD limit);
 
 // Whether a key's values may be read: their count, the longest name and

@@ -32,7 +32,7 @@ struct Descriptor {
 // Size of a value of a given type as laid out in memory (types 7 and 8 are
 // counted strings: the length word plus the characters). 0 for types
 // without a value. The string length is read from the value itself.
-uint64_t value_size(uint32_t type, const uint8_t* value);
+uint64_t ValueSize(uint32_t type, const uint8_t* value);
 
 namespace group {
 inline constexpr uint32_t kComponentId = 1;
@@ -52,9 +52,9 @@ class Machine : public DriverModes {
 public:
     // HVXHCI request 20, key 0, offset 0, length 480 into buf; the
     // library's result (0 on success).
-    virtual int fetch_monitor_record(uint8_t* buf, size_t len) = 0;
+    virtual int FetchMonitorRecord(uint8_t* buf, size_t len) = 0;
     // Value "6" of the DmiEvent service key; nullopt when it cannot be read.
-    virtual std::optional<EventSettings> event_settings() = 0;
+    virtual std::optional<EventSettings> ReadEventSettings() = 0;
 };
 
 // A copy of an answer of the attribute routines in the caller's own
@@ -71,9 +71,9 @@ struct Answer {
 class Attributes {
 public:
     virtual ~Attributes() = default;
-    virtual const Descriptor* lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
+    virtual const Descriptor* Lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
                                      Answer& into) = 0;
-    virtual const Descriptor* lookup_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
+    virtual const Descriptor* LookupNext(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
                                           Answer& into) = 0;
 };
 
@@ -81,8 +81,8 @@ public:
 class Lock {
 public:
     virtual ~Lock() = default;
-    virtual void lock() = 0;
-    virtual void unlock() = 0;
+    virtual void Enter() = 0;
+    virtual void Leave() = 0;
 };
 
 class AttributeSource : public Attributes {
@@ -91,41 +91,36 @@ public:
     AttributeSource(const AttributeSource&) = delete;
     AttributeSource& operator=(const AttributeSource&) = delete;
 
-    // key: the first key value, when the request carries keys. The result
-    // stays valid until the next call of the same routine.
-    const Descriptor* get(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
-    const Descriptor* get_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key);
-    // The same answers in the caller's storage. Several threads may look up
-    // at once once the mode table is there (see share_modes): nothing else
-    // of this object changes.
-    const Descriptor* lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key, Answer& into) override;
-    const Descriptor* lookup_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
+    // key: the first key value, when the request carries keys. The answer
+    // is made in the caller's storage. Several threads may look up at once
+    // once the mode table is there (see ShareModes): nothing else of this
+    // object changes.
+    const Descriptor* Lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key, Answer& into) override;
+    const Descriptor* LookupNext(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
                                   Answer& into) override;
 
     // Rows of a group: the supported modes for the video mode group, 1 for
     // every other group.
-    uint32_t row_count(uint32_t group);
-    const ModeTable& modes();
+    uint32_t RowCount(uint32_t group);
+    const ModeTable& Modes();
     // Builds the mode table unless it is there, asking the machine without
     // the lock and publishing the table under it.
-    void share_modes(Lock& lock);
+    void ShareModes(Lock& lock);
 
 private:
     // The longest text: length word, up to kTextMax characters, NUL.
     static constexpr size_t kTextMax = 255;
     static_assert(4 + kTextMax + 1 == Answer::kValueMax);
 
-    static void set_integer(Answer& into, uint32_t n);
-    static void set_string(Answer& into, std::string_view s);
-    void fill(Answer& into, uint32_t group, uint32_t attr, uint32_t row);
-    void build_modes(ModeTable& table, uint32_t& rows);
+    static void SetInteger(Answer& into, uint32_t n);
+    static void SetString(Answer& into, std::string_view s);
+    void Fill(Answer& into, uint32_t group, uint32_t attr, uint32_t row);
+    void BuildModes(ModeTable& table, uint32_t& rows);
 
     Machine& machine_;
     std::atomic<bool> built_{false};
     ModeTable table_{};
     uint32_t mode_rows_ = 0;
-    Answer get_;
-    Answer next_;
 };
 
 // One attribute source for every thread of the process (the command window
@@ -137,8 +132,8 @@ private:
 class SharedSource : public Attributes {
 public:
     SharedSource(AttributeSource& source, Lock& lock) : source_(source), lock_(lock) {}
-    const Descriptor* lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key, Answer& into) override;
-    const Descriptor* lookup_next(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
+    const Descriptor* Lookup(uint32_t group, uint32_t attr, std::optional<uint32_t> key, Answer& into) override;
+    const Descriptor* LookupNext(uint32_t group, uint32_t attr, std::optional<uint32_t> key,
                                   Answer& into) override;
 
 private:

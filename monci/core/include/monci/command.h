@@ -109,46 +109,46 @@ struct KeyDescriptor {
 
 // base + offset when [base + offset, + size) lies inside the 32-bit address
 // space, computed in 64 bits so that nothing wraps; nullopt otherwise.
-std::optional<uint32_t> locate(uint32_t base, uint64_t offset, uint64_t size);
+std::optional<uint32_t> Locate(uint32_t base, uint64_t offset, uint64_t size);
 
 class AddressSpace {
 public:
     virtual ~AddressSpace() = default;
     // False when [addr, addr + n) is not accessible.
-    virtual bool read(uint32_t addr, void* out, size_t n) = 0;
-    virtual bool write(uint32_t addr, const void* in, size_t n) = 0;
+    virtual bool Read(uint32_t addr, void* out, size_t n) = 0;
+    virtual bool Write(uint32_t addr, const void* in, size_t n) = 0;
     // Whether [addr, addr + n) can be read, or read and written, as far as
     // the platform can tell; a range past the end of the address space
     // cannot.
-    virtual bool readable(uint32_t addr, uint64_t n) = 0;
-    virtual bool writable(uint32_t addr, uint64_t n) = 0;
+    virtual bool Readable(uint32_t addr, uint64_t n) = 0;
+    virtual bool Writable(uint32_t addr, uint64_t n) = 0;
     // Whether fn can be called as the response callback, as far as the
     // platform can tell.
-    virtual bool callable(uint32_t fn) = 0;
+    virtual bool Callable(uint32_t fn) = 0;
     // The provider's memory may have changed since it was last checked
     // (a new command, a new call): what is known of it is forgotten.
-    virtual void fresh() {}
+    virtual void Fresh() {}
     // Calls the response callback at fn with the confirm record.
-    virtual void respond(uint32_t fn, ConfirmRecord* confirm) = 0;
+    virtual void Respond(uint32_t fn, ConfirmRecord* confirm) = 0;
     // One trace line (with its line feed).
-    virtual void trace(const char* line) = 0;
+    virtual void Trace(const char* line) = 0;
 
-    bool read32(uint32_t addr, uint32_t& v);
-    bool write32(uint32_t addr, uint32_t v);
+    bool Read32(uint32_t addr, uint32_t& v);
+    bool Write32(uint32_t addr, uint32_t v);
 };
 
 // The CI context's table of attribute routines.
 class Routines {
 public:
     virtual ~Routines() = default;
-    virtual const Descriptor* get(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
+    virtual const Descriptor* Get(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
                                   const KeyDescriptor* list) = 0;
-    virtual const Descriptor* get_next(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
+    virtual const Descriptor* GetNext(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
                                        const KeyDescriptor* list) = 0;
-    virtual uint32_t set(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
+    virtual uint32_t Set(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
                          const KeyDescriptor* list, uint32_t value) = 0;
     // One routine serves reserve and release.
-    virtual uint32_t reserve(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
+    virtual uint32_t Reserve(uint32_t comp, uint32_t group, uint32_t attr, uint32_t keys,
                              const KeyDescriptor* list, uint32_t value) = 0;
 };
 
@@ -158,15 +158,15 @@ public:
 class SourceRoutines : public Routines {
 public:
     SourceRoutines(Attributes& source, AddressSpace& space) : source_(source), space_(space) {}
-    const Descriptor* get(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
+    const Descriptor* Get(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
                           const KeyDescriptor* list) override;
-    const Descriptor* get_next(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
+    const Descriptor* GetNext(uint32_t, uint32_t group, uint32_t attr, uint32_t keys,
                                const KeyDescriptor* list) override;
-    uint32_t set(uint32_t, uint32_t, uint32_t, uint32_t, const KeyDescriptor*, uint32_t) override { return 0; }
-    uint32_t reserve(uint32_t, uint32_t, uint32_t, uint32_t, const KeyDescriptor*, uint32_t) override { return 1; }
+    uint32_t Set(uint32_t, uint32_t, uint32_t, uint32_t, const KeyDescriptor*, uint32_t) override { return 0; }
+    uint32_t Reserve(uint32_t, uint32_t, uint32_t, uint32_t, const KeyDescriptor*, uint32_t) override { return 1; }
 
 private:
-    std::optional<uint32_t> first_key(uint32_t keys, const KeyDescriptor* list);
+    std::optional<uint32_t> FirstKey(uint32_t keys, const KeyDescriptor* list);
     Attributes& source_;
     AddressSpace& space_;
     Answer get_answer_;
@@ -179,41 +179,37 @@ struct CommandLayout;
 
 class CommandProcessor {
 public:
-    CommandProcessor(AddressSpace& space, Routines& routines, Lock* serial = nullptr)
-        : space_(space), routines_(routines), serial_(serial) {}
+    CommandProcessor(AddressSpace& space, Routines& routines) : space_(space), routines_(routines) {}
 
-    // Processes the block at addr and returns its status. With a serial
-    // lock, one command at a time (the response callback included).
-    uint32_t process(uint32_t block);
+    // Processes the block at addr and returns its status. One command at a
+    // time, the response callback included: the caller serialises (the
+    // Win32 side runs every command under its command lock).
+    uint32_t Process(uint32_t block);
     // Marks the command in progress as cancelled.
-    void cancel() { cancel_.store(true); }
+    void Cancel() { cancel_.store(true); }
 
     const ConfirmRecord& confirm() const { return confirm_; }
-    uint32_t processed() const { return processed_; }
 
 private:
     struct Value;
-    uint32_t run(uint32_t block);
-    uint32_t attribute_command(const CommandLayout& l);
-    uint32_t row_form_a(const CommandLayout& l);
-    uint32_t row_form_b(const CommandLayout& l);
-    bool descriptor_value(const Descriptor* d, uint32_t attr, Value& v);
-    bool key_value(const CommandLayout& l, Value& v);
-    bool fits(const CommandLayout& l, const Value& v);
-    bool place(const CommandLayout& l, const Value& v, uint32_t& offset);
+    uint32_t AttributeCommand(const CommandLayout& l);
+    uint32_t RowFormA(const CommandLayout& l);
+    uint32_t RowFormB(const CommandLayout& l);
+    bool DescriptorValue(const Descriptor* d, uint32_t attr, Value& v);
+    bool KeyValue(const CommandLayout& l, Value& v);
+    bool Fits(const CommandLayout& l, const Value& v);
+    bool Place(const CommandLayout& l, const Value& v, uint32_t& offset);
 
     AddressSpace& space_;
     Routines& routines_;
-    Lock* serial_;
     std::atomic<bool> cancel_{false};
     ConfirmRecord confirm_{};
-    uint32_t processed_ = 0;
 };
 
 // The check of a block before it is queued: kOk when every pointer,
 // offset, length and index of the block names memory that is there (as
 // far as space can tell), otherwise the status the command would end
 // with. 0x202 for no block. Reads the provider's memory, writes nothing.
-uint32_t admit(AddressSpace& space, uint32_t block);
+uint32_t Admit(AddressSpace& space, uint32_t block);
 
 }  // namespace monci

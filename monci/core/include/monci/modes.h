@@ -38,36 +38,36 @@ struct DisplayMode {
     uint32_t frequency = 0;
 };
 
-// The display driver's mode list: mode(n) for n = 0, 1, ... until it
+// The display driver's mode list: Mode(n) for n = 0, 1, ... until it
 // answers false.
 class DriverModes {
 public:
     virtual ~DriverModes() = default;
-    virtual bool mode(uint32_t n, DisplayMode& out) = 0;
+    virtual bool Mode(uint32_t n, DisplayMode& out) = 0;
 };
 
 // EDID 1.x base block (VESA E-EDID): 128 bytes, fixed header, checksum.
 inline constexpr size_t kEdidSize = 128;
-bool edid_usable(hvx::ByteView edid);
+bool EdidUsable(hvx::ByteView edid);
 
 // Entries 0..16 as they start, before any source marks them supported.
-ModeTable fixed_mode_table();
+ModeTable FixedModeTable();
 
 // Marks the established timings and the manufacturer's timing and fills
 // entries 17..24 from the standard timings of a usable EDID block.
-void add_edid_modes(ModeTable& table, hvx::ByteView edid);
+void AddEdidModes(ModeTable& table, hvx::ByteView edid);
 
 // Marks or appends the driver's modes; true when at least one was listed.
-bool add_driver_modes(ModeTable& table, DriverModes& driver);
+bool AddDriverModes(ModeTable& table, DriverModes& driver);
 
 // Supported first, then horizontal, vertical, refresh ascending; then the
 // lowest and highest refresh of each resolution.
-void sort_and_range(ModeTable& table);
+void SortAndRange(ModeTable& table);
 
 // The whole build. record: the monitor record of HVXHCI request 20 when the
 // request succeeded, empty otherwise.
-ModeTable build_mode_table(hvx::ByteView record, DriverModes& driver);
+ModeTable BuildModeTable(hvx::ByteView record, DriverModes& driver);
 
-uint32_t supported_count(const ModeTable& table);
+uint32_t SupportedCount(const ModeTable& table);
 
 }  // namespace monci

@@ -26,15 +26,15 @@ struct AttributePath {
     uint32_t group;
     uint32_t attribute;
 };
-std::optional<AttributePath> parse_path(std::string_view path);
+std::optional<AttributePath> ParsePath(std::string_view path);
 
 // c << 24 | g << 16 | a << 8 | key.
-inline uint32_t packed_id(const AttributePath& p, uint32_t key) {
+inline uint32_t PackedId(const AttributePath& p, uint32_t key) {
     return (p.component << 24) | (p.group << 16) | (p.attribute << 8) | (key & 0xFF);
 }
 
 // Type code of the describe modes: 4 for integer attributes, 1 otherwise.
-uint32_t describe_type(uint32_t group, uint32_t attr);
+uint32_t DescribeType(uint32_t group, uint32_t attr);
 
 inline constexpr uint32_t kScalarDescriptionSize = 34;
 inline constexpr uint32_t kScalarNameOffset = 28;
@@ -43,9 +43,9 @@ inline constexpr uint32_t kScalarNameOffset = 28;
 // (packed ID at +4; +12 output offset and +16 size written back). table: a
 // 32-bit count followed by 16-byte entries. Every value is looked up and
 // copied in one step of src (see SharedSource).
-uint32_t query_scalar(Attributes& src, const char* path, uint8_t* request, uint32_t mode,
+uint32_t QueryScalar(Attributes& src, const char* path, uint8_t* request, uint32_t mode,
                       uint8_t* out, uint32_t* length);
-uint32_t query_table(Attributes& src, const char* path, uint8_t* table, uint32_t mode,
+uint32_t QueryTable(Attributes& src, const char* path, uint8_t* table, uint32_t mode,
                      uint8_t* out, uint32_t* length);
 
 }  // namespace monci

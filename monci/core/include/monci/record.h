@@ -11,7 +11,6 @@
 
 namespace monci {
 
-inline constexpr int kMonitorRequest = hvx::hci::monitor::kRequest;
 inline constexpr size_t kRecordSize = hvx::hci::monitor::kRecordSize;
 
 namespace rec = hvx::hci::monitor;
