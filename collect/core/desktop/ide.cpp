@@ -35,10 +35,10 @@ enum Row : int {
 constexpr uint8_t kTypeProcessor = 3, kLastListedType = 9;
 
 constexpr GroupDef kIdeGroup{{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX IDE DEVICES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|IDE|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_IDE_DEVICES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|IDE|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_IDE_DEVICES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|IDE|1.1\"\n"),
-}};
+    Named("HALVEX IDE DEVICES", 1),
+    Named("HALVEX_IDE_DEVICES"),
+    Named("HVX_IDE_DEVICES"),
+}, "HALVEX|IDE|1.1"};
 // ID 0: an attribute that is not written takes no ID.
 constexpr Attr kPosition{0, {"Controller/Drive", "Controller_Drive", "Controller_Drive"}, {10, 10, 10}};
 constexpr Attr kName{0, {"Name", "Name", "Name"}, {41, 41, 41}};

@@ -17,10 +17,10 @@ namespace mon = hvx::hci::monitor;
 constexpr uint16_t kDetailsMajor = 3, kDetailsMinor = 30;
 
 constexpr GroupDef kMonitorGroup{{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX VIDEO MONITOR\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MONITOR|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_VIDEO_MONITOR\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MONITOR|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_VIDEO_MONITOR\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MONITOR|1.1\"\n"),
-}};
+    Named("HALVEX VIDEO MONITOR", 1),
+    Named("HALVEX_VIDEO_MONITOR"),
+    Named("HVX_VIDEO_MONITOR"),
+}, "HALVEX|MONITOR|1.1"};
 // ID 0: an attribute that is not written takes no ID.
 constexpr Attr kDescription{0, {"Description", "Description", "Description"}, {128, 128, 128}};
 constexpr Attr kName{0, {"Name", "Name", "Name"}, {128, 128, 128}};

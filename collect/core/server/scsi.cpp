@@ -5,8 +5,7 @@
 
 #include "collect/access.h"
 #include "collect/collectors.h"
-#include "collect/mif.h"
-#include "server/codetext.h"
+#include "collect/rows.h"
 
 namespace collect {
 
@@ -41,33 +40,32 @@ std::string_view TypeText(uint32_t type, std::string_view model, bool desktop) {
     return desktop ? kScsiTypes[type].desktop : kScsiTypes[type].server;
 }
 
-const GroupDef kServerGroup = {{
-    Literal("\tStart Group\t\n\t\tNAME =\"HALVEX SCSI DEVICES\"\n\t\tID = %d"
-            "\n\t\tCLASS = \"HALVEX|SCSI|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_SCSI_DEVICES\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_SCSI_DEVICES4\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n"),
-}};
-const GroupDef kDesktopGroup = {{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX SCSI DEVICES\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_SCSI_DEVICES\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_SCSI_DEVICES\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n"),
-}};
+const GroupDef kServerGroup{{
+    Named("HALVEX SCSI DEVICES", 1, kTabAfterStart | kNameOpen),
+    Named("HALVEX_SCSI_DEVICES"),
+    Named("HVX_SCSI_DEVICES4"),
+}, "HALVEX|SCSI|1.1"};
+const GroupDef kDesktopGroup{{
+    Named("HALVEX SCSI DEVICES", 1),
+    Named("HALVEX_SCSI_DEVICES"),
+    Named("HVX_SCSI_DEVICES"),
+}, "HALVEX|SCSI|1.1"};
 
-// Attributes in order; an attribute left out takes no ID.
-const Attr kLocationAttr = {0, {"Cntlr Slot/SCSI ID", "Cntlr_Slot_SCSI_ID", "CntlrSlot_SCSIID"}, {10, 10, 10}};
-const Attr kNameAttr = Same(0, "Name", 26);
-const Attr kTypeAttr = Same(0, "Type", 21);
-const Attr kFirmwareAttr = {0, {"Firmware Revision", "Firmware_Revision", "Firmware_Revision"}, {5, 5, 5}};
-const Attr kBusWidthAttr = {0, {"Bus Width", "Bus_Width", "Bus_Width"}, {7, 7, 7}};
-const Attr kDiskSizeAttr = {0, {"Disk Size", "Disk_Size", "Disk_Size"}, {10, 10, 10}};
-const Attr kHotPlugAttr = {0, {"Hot Pluggable", "Hot_Pluggable", "Hot_Pluggable"}, {8, 8, 8}};
-const Attr kServerSerialAttr = {0, {"Serial Number", "Serial_Number", "Serial_Number"}, {40, 40, 40}};
-const Attr kDesktopSerialAttr = {0, {"Serial Number", "Serial_Number", "Serial_Number"}, {21, 21, 21}};
+// Every value is the collector's; an attribute left out takes no ID. The
+// desktop serial number is 21 wide.
+// {ID, names (plain, TPEM, TPEM2), STRING widths}, source
+enum ScsiValue { kLocationText, kNameText, kTypeText, kFirmwareText, kBusWidthText, kDiskSizeText, kHotPlugText, kSerialText };
+constexpr Row kScsiRows[] = {
+    {{0, {"Cntlr Slot/SCSI ID", "Cntlr_Slot_SCSI_ID", "CntlrSlot_SCSIID"}, {10, 10, 10}}, from::Value(kLocationText)},
+    {Same(0, "Name", 26), from::Value(kNameText)},
+    {Same(0, "Type", 21), from::Value(kTypeText)},
+    {{0, {"Firmware Revision", "Firmware_Revision", "Firmware_Revision"}, {5, 5, 5}}, from::Value(kFirmwareText)},
+    {{0, {"Bus Width", "Bus_Width", "Bus_Width"}, {7, 7, 7}}, from::Value(kBusWidthText)},
+    {{0, {"Disk Size", "Disk_Size", "Disk_Size"}, {10, 10, 10}}, from::Value(kDiskSizeText)},
+    {{0, {"Hot Pluggable", "Hot_Pluggable", "Hot_Pluggable"}, {8, 8, 8}}, from::Value(kHotPlugText)},
+    {{0, {"Serial Number", "Serial_Number", "Serial_Number"}, {40, 40, 40}}, from::Value(kSerialText)},
+};
+constexpr int kDesktopSerialWidth = 21;
 
 // Agent tables.
 constexpr int kDeviceTable = 42;
@@ -131,22 +129,25 @@ std::optional<std::string_view> ScsiBusWidthText(uint32_t code) {
 }
 
 std::string_view ScsiHotPlugText(uint8_t code, ScsiSource source) {
-    return HotPlugText(code, source == ScsiSource::kServer ? "Unknown" : "N/A");
+    return CodeText(kHotPlugCodes, code, source == ScsiSource::kServer ? kUnknown : "N/A");
 }
 
 void WriteScsiGroup(Run& run, ScsiSource source, const ScsiDeviceValues& v) {
     bool desktop = source == ScsiSource::kDesktop;
-    Group g(run, desktop ? kDesktopGroup : kServerGroup);
-    g.String(kLocationAttr, v.location);
-    g.String(kNameAttr, v.name);
-    g.String(kTypeAttr, v.type);
-    g.String(kFirmwareAttr, v.firmware);
-    if (v.busWidth) g.String(kBusWidthAttr, *v.busWidth);
+    Value values[8];
+    values[kLocationText] = std::string_view(v.location);
+    values[kNameText] = std::string_view(v.name);
+    values[kTypeText] = v.type;
+    values[kFirmwareText] = v.firmware;
+    if (v.busWidth) values[kBusWidthText] = *v.busWidth;
     if (v.diskSize) {
-        g.String(kDiskSizeAttr, *v.diskSize);
-        g.String(kHotPlugAttr, v.hotPlug);
+        values[kDiskSizeText] = std::string_view(*v.diskSize);
+        values[kHotPlugText] = v.hotPlug;
     }
-    if (v.serial) g.String(desktop ? kDesktopSerialAttr : kServerSerialAttr, *v.serial);
+    if (v.serial) values[kSerialText] = Value(*v.serial, desktop ? kDesktopSerialWidth : 0);
+    RowInput in;
+    in.values = values;
+    WriteGroup(run, desktop ? kDesktopGroup : kServerGroup, kScsiRows, in);
 }
 
 int CollectServerScsi(Run& run) {

@@ -49,23 +49,30 @@ void MifWriteByteList(Run& run, std::string_view name, int id, hvx::ByteView lis
             values.c_str());
 }
 
-void WriteGroupHeader(Run& run, const Header& h, int id) {
-    if (h.literal) {
-        run.Mif(h.literal, id);
-        return;
-    }
+void WriteGroupHeader(Run& run, const GroupDef& def, int id) {
+    const Header& h = def.header[run.dialect];
     std::string text;
-    text += run.Msg(kRowGroupStart);
-    text += run.Msg(h.nameRow);
-    text += run.Msg(kRowGroupId);
-    text += Format("%d", id);
-    text += run.Msg(h.classRow);
-    if (h.keyRow) text += run.Msg(h.keyRow);
+    if (h.name) {
+        const uint8_t q = h.quirks;
+        text = Format("\tStart Group%s\n\t\tNAME%s\"%s\"%s\n\t\tID = %d\n\t\tCLASS = \"%s\"%s\n",
+                      q & kTabAfterStart ? "\t" : "",
+                      q & kNameTight ? "= " : q & kNameOpen ? " =" : " = ", h.name,
+                      q & kBlankAfterName ? " " : "", id, def.class_name,
+                      q & kBlankAfterClass ? " " : "");
+        if (h.key) text += Format("\t\tKEY = %d\n", h.key);
+    } else {
+        text += run.Msg(kRowGroupStart);
+        text += run.Msg(h.name_row);
+        text += run.Msg(kRowGroupId);
+        text += Format("%d", id);
+        text += run.Msg(h.class_row);
+        if (h.key_row) text += run.Msg(h.key_row);
+    }
     run.MifText(text);
 }
 
 Group::Group(Run& run, const GroupDef& def) : run_(run), id_(run.groupId++) {
-    WriteGroupHeader(run, def.header[run.dialect], id_);
+    WriteGroupHeader(run, def, id_);
 }
 
 int Group::TakeId(const Attr& a) {

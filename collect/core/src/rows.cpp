@@ -1,0 +1,65 @@
+#include "collect/rows.h"
+
+namespace collect {
+
+void Group::Rows(const Row* rows, size_t count, const RowInput& in) {
+    for (size_t i = 0; i < count; ++i) {
+        const Row& row = rows[i];
+        const Source& s = row.source;
+        if (in.absent & (1u << s.record)) continue;
+        const hvx::ByteView r = in.records[s.record];
+        std::string_view name = row.plain_row && run_.dialect == kPlain
+                                    ? run_.Msg(row.plain_row)
+                                    : std::string_view(row.attr.name[run_.dialect] ? row.attr.name[run_.dialect] : "");
+        const bool named = row.plain_row ? true : row.attr.name[run_.dialect] != nullptr;
+        int width = Width(row.attr);
+        std::string text;
+        std::string_view value;
+        switch (s.kind) {
+        case Source::kU8:
+        case Source::kLe16:
+        case Source::kI32:
+        case Source::kIndex: {
+            int32_t v = s.kind == Source::kU8     ? r.u8(s.at)
+                        : s.kind == Source::kLe16 ? r.le16(s.at)
+                        : s.kind == Source::kI32  ? r.i32(s.at)
+                                                  : in.index;
+            int id = TakeId(row.attr);
+            if (named) MifWriteInteger(run_, name, id, v);
+            continue;
+        }
+        case Source::kByteList: {
+            int id = TakeId(row.attr);
+            hvx::ByteView list = r.sub(s.at);
+            if (named) MifWriteByteList(run_, name, id, list, list.u8(0));
+            continue;
+        }
+        case Source::kText:
+            value = s.max ? r.text_view(s.at, s.max) : r.text_view(s.at);
+            break;
+        case Source::kCode8:
+        case Source::kCode32: {
+            uint32_t code = s.kind == Source::kCode8 ? r.u8(s.at) : r.le32(s.at);
+            if (!(code >= s.codes.first && code - s.codes.first < s.codes.count) && !s.other)
+                continue;
+            value = CodeText(s.codes, code, s.other ? std::string_view(s.other) : std::string_view());
+            break;
+        }
+        case Source::kSize32:
+            text = SizeText(r.le32(s.at));
+            value = text;
+            break;
+        case Source::kValue: {
+            const Value& v = in.values[s.at];
+            if (!v.text) continue;
+            value = *v.text;
+            if (v.width) width = v.width;
+            break;
+        }
+        }
+        int id = TakeId(row.attr);
+        if (named) MifWriteString(run_, name, id, value, width);
+    }
+}
+
+}  // namespace collect
