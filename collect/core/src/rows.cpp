@@ -7,6 +7,7 @@ void Group::Rows(const Row* rows, size_t count, const RowInput& in) {
         const Row& row = rows[i];
         const Source& s = row.source;
         if (in.absent & (1u << s.record)) continue;
+        if (i < 32 && (in.left_out & (1u << i))) continue;
         const hvx::ByteView r = in.records[s.record];
         std::string_view name = row.plain_row && run_.dialect == kPlain
                                     ? run_.Msg(row.plain_row)

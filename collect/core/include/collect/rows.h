@@ -7,7 +7,7 @@
 // (a text, an integer, a code with its texts, a size, a counted byte list),
 // the record's index, or a value the collector computes (a text built from
 // several fields or from another table). A row is left out when its record
-// is absent, when its code has no text and no other text is given, or when
+// is absent, when the collector says so (its field could not be read), when its code has no text and no other text is given, or when
 // its computed value is absent; a row left out takes no ID.
 #pragma once
 
@@ -92,6 +92,7 @@ struct RowInput {
     static constexpr int kMaxRecords = 4;
     hvx::ByteView records[kMaxRecords] = {};
     uint8_t absent = 0;           // bit r: record r is absent
+    uint32_t left_out = 0;        // bit i: row i is left out (a field that did not read)
     int32_t index = 0;
     const Value* values = nullptr;
 
