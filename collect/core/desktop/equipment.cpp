@@ -2,6 +2,7 @@
 // their caches, EISA and PCI boards, the system identification and the
 // memory modules, read field by field from HVXHCI; then the portable parts.
 #include "desktop/equipment.h"
+#include "desktop/hci.h"
 
 #include "collect/collectors.h"
 #include "collect/rows.h"
@@ -184,13 +185,6 @@ constexpr std::string_view kTechnologies[8] = {
 };
 
 constexpr char kNotApplicable[] = "N/A";
-
-// A library that answers nothing.
-class NoLibrary final : public Hci {
-public:
-    int Request(int, int, int, const void*, void*) override { return 1; }
-    int GetVersion(uint32_t*) override { return 1; }
-};
 
 std::string_view Text(hvx::ByteView image, size_t at, size_t len) {
     return image.text_view(at, len);
@@ -389,11 +383,6 @@ void WriteModules(Run& run, Hci& hci) {
 }
 
 }  // namespace
-
-Hci& DesktopHci(Run& run) {
-    static NoLibrary none;
-    return run.hci ? *run.hci : none;
-}
 
 std::string RomRevisionText(std::string_view romDate) {
     long year = 0;

@@ -6,7 +6,7 @@
 
 #include "collect/collectors.h"
 #include "collect/rows.h"
-#include "desktop/equipment.h"
+#include "desktop/hci.h"
 
 namespace collect {
 

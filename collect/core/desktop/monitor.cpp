@@ -4,7 +4,7 @@
 
 #include "collect/collectors.h"
 #include "collect/rows.h"
-#include "desktop/equipment.h"
+#include "desktop/hci.h"
 #include "hvx/hcirecord.h"
 
 namespace collect {

@@ -4,7 +4,7 @@
 
 #include "collect/access.h"
 #include "collect/rows.h"
-#include "desktop/equipment.h"
+#include "desktop/hci.h"
 
 namespace collect {
 

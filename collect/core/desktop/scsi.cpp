@@ -5,7 +5,7 @@
 #include "collect/collectors.h"
 #include "collect/mif.h"
 #include "hvx/hcirecord.h"
-#include "server/scsi.h"
+#include "collect/scsigroup.h"
 
 namespace collect {
 
