@@ -230,8 +230,7 @@ void WriteProcessors(Run& run, Hci& hci) {
         values[kCpuSerialText] = std::string_view(serial);
         // The serial number reads above leave the type and speed fields as
         // they were.
-        RowInput in(cpu.view(), count);
-        in.values = values;
+        RowInput in(cpu.view(), values, count);
         WriteGroup(run, kCpuGroup, kCpuRows, in);
     }
 }
@@ -260,8 +259,7 @@ void WriteSlots(Run& run, Hci& hci) {
         std::string name = number != 0 ? Format("%d", number) : Format("sysbrd%d", systemBoard++);
         Value values[1];
         values[kSlotNumberText] = std::string_view(name);
-        RowInput in(v);
-        in.values = values;
+        RowInput in(v, values);
         WriteGroup(run, kSlotGroup, kEisaSlotRows, in);
 
         for (size_t i = 0; i < kKeyIdentityLen; ++i) key[kKeyIdentityAt + i] = v.u8(kSlotIdentityAt + i);
@@ -284,8 +282,7 @@ void WriteSlots(Run& run, Hci& hci) {
             Value values[2];
             values[kSlotNumberText] = std::string_view(name);
             values[kNoBoardId] = "";
-            RowInput in(board.view());
-            in.values = values;
+            RowInput in(board.view(), values);
             WriteGroup(run, kSlotGroup, kPciBoardRows, in);
         }
     }
@@ -316,9 +313,8 @@ void WriteSystem(Run& run, Hci& hci) {
     values[kRomRevText] = std::string_view(rom_revision);
     values[kMemoryText] = std::string_view(memory);
     values[kHoodText] = std::string_view(hood_text);
-    RowInput in(sys.view());
+    RowInput in(sys.view(), values);
     in.records[kIdentRecord] = ident.view();
-    in.values = values;
     const std::string_view ownership =
         ident.Field(hci, kReqIdentification, kOwnershipAt, kOwnershipLen, nullptr) == 0
             ? Text(ident.view(), kOwnershipAt, kOwnershipLen)
@@ -376,8 +372,7 @@ void WriteModules(Run& run, Hci& hci) {
             }
             values[kModDateText] = std::string_view(date);
         }
-        RowInput in(v);
-        in.values = values;
+        RowInput in(v, values);
         WriteGroup(run, kModuleGroup, kModuleRows, in);
     }
 }

@@ -68,14 +68,14 @@ constexpr std::string_view kExtendedTexts[] = {
 
 void WriteDevice(Run& run, Hci& hci, const IndexKey& key, int controller, int drive) {
     HciImage<kImage> dev;
-    RowInput in(dev.view());
+    Value values[7];
+    RowInput in(dev.view(), values);
     auto read = [&](IdeRow row, size_t at, size_t len) {
         bool ok = dev.Field(hci, kReqIde, at, len, key.bytes) == 0;
         if (!ok) in.left_out |= 1u << row;
         return ok;
     };
     const std::string position = Format("%d/%d", controller, drive);
-    Value values[7];
     values[kPositionText] = std::string_view(position);
 
     read(kNameRow, kNameAt, kNameLen);
@@ -96,7 +96,6 @@ void WriteDevice(Run& run, Hci& hci, const IndexKey& key, int controller, int dr
     if (read(kRemovableRow, kRemovableAt, 4))
         values[kRemovableText] = dev.view().le32(kRemovableAt) != 0 ? "YES" : "NO";
     if (read(kExtendedRow, kExtendedAt, 1)) values[kExtendedText] = IdeExtendedTypeText(dev.view().u8(kExtendedAt));
-    in.values = values;
     WriteGroup(run, kIdeGroup, kIdeRows, in);
 }
 

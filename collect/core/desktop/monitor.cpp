@@ -48,7 +48,8 @@ constexpr char kNotApplicable[] = "N/A";
 
 void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool newLibrary) {
     HciImage<mon::kRecordSize> image;
-    RowInput in(image.view());
+    Value values[3];
+    RowInput in(image.view(), values);
     auto read = [&](size_t at, size_t len) {
         return image.Field(hci, mon::kRequest, at, len, key.bytes) == 0;
     };
@@ -65,7 +66,6 @@ void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool newLibrary) {
     bool haveEdid = read(mon::kEdidVersionWord, 2);
     uint8_t version = v.u8(mon::kEdidVersion), revision = v.u8(mon::kEdidRevision);
     const std::string edid = Format("%d.%d", version, revision);
-    Value values[3];
     if (haveEdid) values[kEdidText] = std::string_view(edid);
 
     // Without an EDID version there is nothing to test the details by.
@@ -86,7 +86,6 @@ void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool newLibrary) {
         values[kFaultText] = !allRead ? kNotApplicable : any ? "YES" : "NO";
         read_row(kMakerRow, mon::kMaker, mon::kMakerMax);
     }
-    in.values = values;
     WriteGroup(run, kMonitorGroup, kMonitorRows, in);
 }
 

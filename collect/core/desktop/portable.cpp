@@ -118,8 +118,7 @@ void CollectPortableBatteries(Run& run) {
         const std::string date = DateText(r, kBatFirstAt, kBatSecondAt, kBatYearAt);
         Value values[1];
         values[kBatDate] = std::string_view(date);
-        RowInput in(r, static_cast<int32_t>(index));
-        in.values = values;
+        RowInput in(r, values, static_cast<int32_t>(index));
         WriteGroup(run, kBatteryGroup, kBatteryRows, in);
     }
 }
@@ -136,8 +135,7 @@ void CollectPcCardSlots(Run& run) {
         if (!present) card.Clear();
         Value values[1];
         values[kCardPresence] = present ? "YES" : "NO";
-        RowInput in(card.view(), static_cast<int32_t>(index));
-        in.values = values;
+        RowInput in(card.view(), values, static_cast<int32_t>(index));
         WriteGroup(run, kPcCardGroup, kPcCardRows, in);
     }
 }
@@ -154,8 +152,7 @@ void CollectDockingStation(Run& run) {
     values[kDockSerial] = std::string_view(serial);
     values[kDockAsset] = std::string_view(asset);
     values[kDockRom] = std::string_view(rom);
-    RowInput in(r);
-    in.values = values;
+    RowInput in(r, values);
     WriteGroup(run, kDockGroup, kDockRows, in);
 }
 

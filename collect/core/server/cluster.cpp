@@ -159,8 +159,7 @@ void WriteHostController(Run& run, hvx::ByteView r) {
     std::string_view model = CodeText(kHostAdapterModels, r.u8(kHbaModelAt), {});
     Value values[1];
     values[kHbaModel] = model.empty() ? Value(kUnknown, kHbaUnknownWidth) : Value(model);
-    RowInput in(r);
-    in.values = values;
+    RowInput in(r, values);
     WriteGroup(run, kHostGroup, kHostRows, in);
 }
 
@@ -168,8 +167,7 @@ void WriteLogicalDrive(Run& run, hvx::ByteView r) {
     const FaultTolerance& ft = FaultToleranceOf(r.u8(kLogFaultAt));
     Value values[1];
     values[kLogFault] = Value(ft.text, ft.width);
-    RowInput in(r);
-    in.values = values;
+    RowInput in(r, values);
     WriteGroup(run, kLogicalGroup, kLogicalRows, in);
 }
 

@@ -102,12 +102,10 @@ constexpr Row kPhysicalRows[] = {
 };
 
 void WriteLogicalDrive(Run& run, hvx::ByteView rec, uint32_t index) {
-    RowInput in(rec, static_cast<int32_t>(index));
     Value values[1];
     if (const char* text = FaultToleranceText(rec.u8(kLogFaultTolerance), run.dialect))
         values[kLogFault] = text;
-    in.values = values;
-    WriteGroup(run, kLogicalGroup, kLogicalRows, in);
+    WriteGroup(run, kLogicalGroup, kLogicalRows, RowInput(rec, values, static_cast<int32_t>(index)));
 }
 
 void WritePhysicalDrive(Run& run, hvx::ByteView rec) {
@@ -118,8 +116,7 @@ void WritePhysicalDrive(Run& run, hvx::ByteView rec) {
     Value values[2];
     values[kPhyLocation] = std::string_view(location);
     if (size != kSizeNotKnown) values[kPhySizeText] = std::string_view(size_text);
-    RowInput in(rec);
-    in.values = values;
+    RowInput in(rec, values);
     WriteGroup(run, kPhysicalGroup, kPhysicalRows, in);
 }
 

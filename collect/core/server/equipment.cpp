@@ -277,8 +277,7 @@ void WriteCpus(Run& run, Component& component, const RecordTable& cpus, const Re
         Value values[2];
         values[kL2Size] = std::string_view(l2);
         values[kL3Size] = std::string_view(l3);
-        RowInput in(cpu);
-        in.values = values;
+        RowInput in(cpu, values);
         WriteGroup(run, kCpuGroup, kCpuRows, in);
     }
 }
@@ -307,8 +306,7 @@ void WriteEisaSlots(Run& run, const RecordTable& slots, int revStatus, const Rec
             revision = BoardRevisionText(revs.Record(revisionOf[number]).u8(kRevCodeAt));
             values[kBoardRevText] = std::string_view(revision);
         }
-        RowInput in(slot);
-        in.values = values;
+        RowInput in(slot, values);
         WriteGroup(run, kSlotGroup, kEisaSlotRows, in);
     }
 }
@@ -322,8 +320,7 @@ void WritePciSlots(Run& run, const RecordTable& slots, int& systemBoards) {
         Value values[2];
         values[kSlotNumberText] = std::string_view(slot_text);
         values[kBoardIdText] = std::string_view(board_id);
-        RowInput in(slot);
-        in.values = values;
+        RowInput in(slot, values);
         WriteGroup(run, kSlotGroup, kPciSlotRows, in);
     }
 }
@@ -345,7 +342,7 @@ void WriteSystem(Run& run, const RecordTable& board, int memStatus, const Record
     RecordTable rom, security;
     int romStatus = QueryAgentTable(run, kRom, rom);
     int securityStatus = QueryAgentTable(run, kSecurity, security);
-    RowInput in(b);
+    RowInput in(b, values);
     in.records[kRomRecord] = rom.Record(0);
     in.records[kSecurityRecord] = security.Record(0);
     if (!HasRecord(romStatus, rom)) in.absent |= 1u << kRomRecord;
@@ -357,7 +354,6 @@ void WriteSystem(Run& run, const RecordTable& board, int memStatus, const Record
     }
     if (HasRecord(hotStatus, hotPlug))
         values[kHotPlugText] = run.Msg(hotPlug.Record(0).u8(kHotPlugAt) == 3 ? kRowYes : kRowNo);
-    in.values = values;
     WriteGroup(run, kSystemGroup, kSystemRows, in);
 }
 
@@ -386,8 +382,7 @@ void WriteModules(Run& run, const RecordTable& modules) {
         values[kModSizeText] = std::string_view(size_text);
         values[kModTypeText] = size == 0 ? empty : ModuleTypeText(run, m.i32(kModTypeAt));
         values[kModSpeedText] = std::string_view(speed_text);
-        RowInput in(m);
-        in.values = values;
+        RowInput in(m, values);
         WriteGroup(run, kMemGroup, kModuleRows, in);
     }
 }

@@ -6,13 +6,14 @@ void Group::Rows(const Row* rows, size_t count, const RowInput& in) {
     for (size_t i = 0; i < count; ++i) {
         const Row& row = rows[i];
         const Source& s = row.source;
-        if (in.absent & (1u << s.record)) continue;
+        if (s.record >= RowInput::kMaxRecords || (in.absent & (1u << s.record))) continue;
         if (i < 32 && (in.left_out & (1u << i))) continue;
         const hvx::ByteView r = in.records[s.record];
-        std::string_view name = row.plain_row && run_.dialect == kPlain
-                                    ? run_.Msg(row.plain_row)
-                                    : std::string_view(row.attr.name[run_.dialect] ? row.attr.name[run_.dialect] : "");
-        const bool named = row.plain_row ? true : row.attr.name[run_.dialect] != nullptr;
+        // A row without a name in this dialect still takes its ID.
+        const bool from_table = row.plain_row && run_.dialect == kPlain;
+        const char* own = Name(row.attr);
+        const bool named = from_table || own;
+        const std::string_view name = from_table ? run_.Msg(row.plain_row) : own ? own : "";
         int width = Width(row.attr);
         std::string text;
         std::string_view value;
@@ -51,6 +52,7 @@ void Group::Rows(const Row* rows, size_t count, const RowInput& in) {
             value = text;
             break;
         case Source::kValue: {
+            if (!in.values) continue;
             const Value& v = in.values[s.at];
             if (!v.text) continue;
             value = *v.text;

@@ -98,6 +98,9 @@ struct RowInput {
 
     RowInput() = default;
     explicit RowInput(hvx::ByteView record, int32_t i = 0) : index(i) { records[0] = record; }
+    RowInput(hvx::ByteView record, const Value* v, int32_t i = 0) : index(i), values(v) {
+        records[0] = record;
+    }
 };
 
 template <size_t N>
