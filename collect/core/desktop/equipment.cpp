@@ -240,30 +240,30 @@ void WriteProcessors(Run& run, Hci& hci) {
 void WriteSlots(Run& run, Hci& hci) {
     uint8_t key[kKeyLen] = {};
     HciImage<kSlotImage> slot;
-    auto setKey = [&](uint32_t first) {
+    auto set_key = [&](uint32_t first) {
         hvx::put_le32(key + kKeyFirstAt, first);
         hvx::put_le32(key + kKeyOneAt, 1);
         key[kKeyZeroAt] = 0;
     };
-    setKey(1);
+    set_key(1);
     if (slot.Field(hci, kReqSlotWalk, kSlotIdentityAt, kSlotIdentityLen, key) != 0 ||
         slot.Field(hci, kReqSlotWalk, kSlotBoardIdAt, kSlotBoardIdLen, key) != 0 ||
         slot.Field(hci, kReqSlotWalk, kSlotBoardNameAt, kSlotBoardNameLen, key) != 0 ||
         slot.Field(hci, kReqSlotWalk, kSlotNumberAt, kSlotNumberLen, key) != 0)
         return;
 
-    int systemBoard = 0;
+    int system_board = 0;
     for (int n = 0; n < kMaxEisaSlots; ++n) {
         hvx::ByteView v = slot.view();
         uint8_t number = v.u8(kSlotNumberAt);
-        std::string name = number != 0 ? Format("%d", number) : Format("sysbrd%d", systemBoard++);
+        std::string name = number != 0 ? Format("%d", number) : Format("sysbrd%d", system_board++);
         Value values[1];
         values[kSlotNumberText] = std::string_view(name);
         RowInput in(v, values);
         WriteGroup(run, kSlotGroup, kEisaSlotRows, in);
 
         for (size_t i = 0; i < kKeyIdentityLen; ++i) key[kKeyIdentityAt + i] = v.u8(kSlotIdentityAt + i);
-        setKey(0);
+        set_key(0);
         slot.Clear();
         if (slot.Field(hci, kReqSlotWalk, kSlotIdentityAt, kSlotIdentityLen, key) != 0 ||
             slot.Field(hci, kReqSlotField, kSlotBoardIdAt, kSlotBoardIdLen, key) != 0 ||
@@ -278,7 +278,7 @@ void WriteSlots(Run& run, Hci& hci) {
             PairKey pk(first, second);
             board.Clear();
             if (board.Field(hci, kReqPciBoard, kPciNameAt, kPciNameLen, pk.bytes) != 0) continue;
-            const std::string name = Format("sysbrd%d", systemBoard++);
+            const std::string name = Format("sysbrd%d", system_board++);
             Value values[2];
             values[kSlotNumberText] = std::string_view(name);
             values[kNoBoardId] = "";
@@ -379,17 +379,17 @@ void WriteModules(Run& run, Hci& hci) {
 
 }  // namespace
 
-std::string RomRevisionText(std::string_view romDate) {
+std::string RomRevisionText(std::string_view rom_date) {
     long year = 0;
-    for (size_t i = 6; i < romDate.size() && romDate[i] >= '0' && romDate[i] <= '9'; ++i) {
+    for (size_t i = 6; i < rom_date.size() && rom_date[i] >= '0' && rom_date[i] <= '9'; ++i) {
         if (year > 99999999) break;   // more digits than any year has
-        year = year * 10 + (romDate[i] - '0');
+        year = year * 10 + (rom_date[i] - '0');
     }
     if (year >= 81 && year <= 99)
         year += 1900;
     else if (year < 81)
         year += 2000;
-    return std::string(romDate.substr(0, 6)) + Format("%04ld", year);
+    return std::string(rom_date.substr(0, 6)) + Format("%04ld", year);
 }
 
 std::string HoodRemovalText(hvx::ByteView r) {

@@ -46,7 +46,7 @@ constexpr Row kMonitorRows[] = {
 
 constexpr char kNotApplicable[] = "N/A";
 
-void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool newLibrary) {
+void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool new_library) {
     HciImage<mon::kRecordSize> image;
     Value values[3];
     RowInput in(image.view(), values);
@@ -63,14 +63,14 @@ void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool newLibrary) {
     read_row(kMaxHorzRow, mon::kMaxHorizontal, 2);
     read_row(kMaxVertRow, mon::kMaxVertical, 2);
     // Revision and version are one 2-byte field.
-    bool haveEdid = read(mon::kEdidVersionWord, 2);
+    bool have_edid = read(mon::kEdidVersionWord, 2);
     uint8_t version = v.u8(mon::kEdidVersion), revision = v.u8(mon::kEdidRevision);
     const std::string edid = Format("%d.%d", version, revision);
-    if (haveEdid) values[kEdidText] = std::string_view(edid);
+    if (have_edid) values[kEdidText] = std::string_view(edid);
 
     // Without an EDID version there is nothing to test the details by.
     std::string frequency;
-    if (!newLibrary || !haveEdid || version < 1 || revision < 1) {
+    if (!new_library || !have_edid || version < 1 || revision < 1) {
         in.left_out |= 1u << kMakerRow;
     } else {
         frequency = read(mon::kFrequency, mon::kFrequencyLen)
@@ -78,12 +78,12 @@ void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool newLibrary) {
                                  v.u8(mon::kFrequency + 2), v.u8(mon::kFrequency + 3))
                         : std::string(kNotApplicable);
         values[kFrequencyText] = std::string_view(frequency);
-        bool allRead = true, any = false;
+        bool all_read = true, any = false;
         for (size_t i = 0; i < mon::kFaultCount; ++i) {
-            allRead = read(mon::kFault + i, 1) && allRead;
+            all_read = read(mon::kFault + i, 1) && all_read;
             any = any || v.u8(mon::kFault + i) != 0;
         }
-        values[kFaultText] = !allRead ? kNotApplicable : any ? "YES" : "NO";
+        values[kFaultText] = !all_read ? kNotApplicable : any ? "YES" : "NO";
         read_row(kMakerRow, mon::kMaker, mon::kMakerMax);
     }
     WriteGroup(run, kMonitorGroup, kMonitorRows, in);
@@ -99,7 +99,7 @@ int CollectMonitor(Run& run) {
     Hci& hci = DesktopHci(run);
     uint32_t version = 0;
     if (hci.GetVersion(&version) != 0) return 1;
-    bool newLibrary = MonitorLibraryHasEdidDetails(version);
+    bool new_library = MonitorLibraryHasEdidDetails(version);
 
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText("\n// Video Monitor Information //\n");
@@ -109,7 +109,7 @@ int CollectMonitor(Run& run) {
         if (probe.Field(hci, mon::kRequest, mon::kPresent, mon::kPresentLen, key.bytes) != 0 ||
             probe.view().le32(mon::kPresent) == 0)
             continue;
-        WriteMonitor(run, hci, key, newLibrary);
+        WriteMonitor(run, hci, key, new_library);
     }
     if (run.dialect == kPlain) ComponentEnd(run, true);
     return 0;

@@ -146,9 +146,9 @@ constexpr Row kPhysicalRows[] = {
 
 // ---- writers ---------------------------------------------------------------
 
-void WriteCluster(Run& run, const RecordTable& info, int nodeStatus, const RecordTable& nodes) {
+void WriteCluster(Run& run, const RecordTable& info, int node_status, const RecordTable& nodes) {
     RowInput in(info.Record(0));
-    if (HasRecord(nodeStatus, nodes))
+    if (HasRecord(node_status, nodes))
         in.records[kNodeRecord] = nodes.Record(0);
     else
         in.absent = 1u << kNodeRecord;
@@ -175,20 +175,20 @@ void WriteLogicalDrive(Run& run, hvx::ByteView r) {
 
 int CollectCluster(Run& run) {
     RecordTable info, nodes, interconnects;
-    int infoStatus = QueryAgentTable(run, kInfoTable, info);
-    int nodeStatus = QueryAgentTable(run, kNodeTable, nodes);
-    int interStatus = QueryAgentTable(run, kInterconnectTable, interconnects);
+    int info_status = QueryAgentTable(run, kInfoTable, info);
+    int node_status = QueryAgentTable(run, kNodeTable, nodes);
+    int inter_status = QueryAgentTable(run, kInterconnectTable, interconnects);
     // No cluster information record: the server is no cluster node.
-    infoStatus = RecordStatus(infoStatus, info);
-    if (infoStatus != kStatusOk) {
+    info_status = RecordStatus(info_status, info);
+    if (info_status != kStatusOk) {
         static constexpr char kNotAvailable[] = "// Cluster Information Not Available //\n";
-        return NotAvailable(run, infoStatus, kNotAvailable, kNotAvailable);
+        return NotAvailable(run, info_status, kNotAvailable, kNotAvailable);
     }
 
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText("\n//Halvex Cluster Subsystem//\n");
-    WriteCluster(run, info, nodeStatus, nodes);
-    if (HasRecord(interStatus, interconnects))
+    WriteCluster(run, info, node_status, nodes);
+    if (HasRecord(inter_status, interconnects))
         WriteGroup(run, kInterconnectGroup, kInterconnectRows, RowInput(interconnects.Record(0)));
     else
         NotAvailable(run, 0, "// Cluster Interconnect Information Not Available //\n");
@@ -209,13 +209,13 @@ int CollectCluster(Run& run) {
     RecordTable logical, physical;
     if (QueryAgentTable(run, kFcaLogicalTable, logical) == kStatusOk)
         for (uint32_t i = 0; i < logical.count; ++i) WriteLogicalDrive(run, logical.Record(i));
-    int physicalStatus = QueryAgentTable(run, kFcaPhysicalTable, physical);
-    if (physicalStatus == kStatusOk)
+    int physical_status = QueryAgentTable(run, kFcaPhysicalTable, physical);
+    if (physical_status == kStatusOk)
         for (uint32_t i = 0; i < physical.count; ++i)
             WriteGroup(run, kPhysicalGroup, kPhysicalRows, RowInput(physical.Record(i)));
 
     if (run.dialect == kPlain) ComponentEnd(run);
-    return physicalStatus;
+    return physical_status;
 }
 
 }  // namespace collect

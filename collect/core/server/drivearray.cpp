@@ -133,10 +133,10 @@ const char* FaultToleranceText(int code, Dialect dialect) {
     return i >= 0 && i < n ? kFaultTolerance[i][dialect] : nullptr;
 }
 
-int CorrectedBay(int bay, bool earlyAgent) {
+int CorrectedBay(int bay, bool early_agent) {
     // Agents of version 3.40 and before number the bays of the second drive
     // cage on from 7.
-    return earlyAgent && bay > 6 ? bay - 6 : bay;
+    return early_agent && bay > 6 ? bay - 6 : bay;
 }
 
 int CollectDriveArray(Run& run) {

@@ -198,8 +198,8 @@ struct Component {
 };
 
 // Slot number text: "%d", or "sysbrd%d" of the shared system-board counter.
-std::string SlotText(int32_t slot, int& systemBoards) {
-    if (slot == 0) return Format("sysbrd%d", systemBoards++);
+std::string SlotText(int32_t slot, int& system_boards) {
+    if (slot == 0) return Format("sysbrd%d", system_boards++);
     return Format("%d", static_cast<int>(slot));
 }
 
@@ -282,28 +282,28 @@ void WriteCpus(Run& run, Component& component, const RecordTable& cpus, const Re
     }
 }
 
-void WriteEisaSlots(Run& run, const RecordTable& slots, int revStatus, const RecordTable& revs,
-                    int& systemBoards) {
+void WriteEisaSlots(Run& run, const RecordTable& slots, int rev_status, const RecordTable& revs,
+                    int& system_boards) {
     // The revision record of each slot number (a byte): the first one with
     // that number, indexed in one pass over the revision table.
     constexpr uint32_t kNoRevision = UINT32_MAX;
-    std::array<uint32_t, 256> revisionOf;
-    revisionOf.fill(kNoRevision);
+    std::array<uint32_t, 256> revision_of;
+    revision_of.fill(kNoRevision);
     for (uint32_t k = revs.count; k-- > 0;) {
         int32_t number = revs.Record(k).i32(kRevSlotAt);
-        if (number >= 0 && number < 256) revisionOf[static_cast<size_t>(number)] = k;
+        if (number >= 0 && number < 256) revision_of[static_cast<size_t>(number)] = k;
     }
     for (uint32_t i = 0; i < slots.count; ++i) {
         hvx::ByteView slot = slots.Record(i);
         std::string_view id = slot.text_view(kEisaIdAt, kEisaIdMax);
         if (id.empty()) continue;
         uint8_t number = slot.u8(kEisaSlotAt);
-        const std::string slot_text = SlotText(number, systemBoards);
+        const std::string slot_text = SlotText(number, system_boards);
         std::string revision;
         Value values[3];
         values[kSlotNumberText] = std::string_view(slot_text);
-        if (revStatus == kStatusOk && revisionOf[number] != kNoRevision) {
-            revision = BoardRevisionText(revs.Record(revisionOf[number]).u8(kRevCodeAt));
+        if (rev_status == kStatusOk && revision_of[number] != kNoRevision) {
+            revision = BoardRevisionText(revs.Record(revision_of[number]).u8(kRevCodeAt));
             values[kBoardRevText] = std::string_view(revision);
         }
         RowInput in(slot, values);
@@ -311,11 +311,11 @@ void WriteEisaSlots(Run& run, const RecordTable& slots, int revStatus, const Rec
     }
 }
 
-void WritePciSlots(Run& run, const RecordTable& slots, int& systemBoards) {
+void WritePciSlots(Run& run, const RecordTable& slots, int& system_boards) {
     for (uint32_t i = 0; i < slots.count; ++i) {
         hvx::ByteView slot = slots.Record(i);
         if (slot.i32(kPciEmptyAt) == -1) continue;
-        const std::string slot_text = SlotText(slot.i32(kPciSlotAt), systemBoards);
+        const std::string slot_text = SlotText(slot.i32(kPciSlotAt), system_boards);
         const std::string board_id = Format("%u", static_cast<unsigned>(slot.le16(kPciIdAt)));
         Value values[2];
         values[kSlotNumberText] = std::string_view(slot_text);
@@ -328,8 +328,8 @@ void WritePciSlots(Run& run, const RecordTable& slots, int& systemBoards) {
 // The SYSTEM group. Tables 16, 1, 6 and 97 each give some attributes; an
 // attribute whose table could not be read (or holds no record) is left out
 // and its ID stays unused.
-void WriteSystem(Run& run, const RecordTable& board, int memStatus, const RecordTable& memory,
-                 int hotStatus, const RecordTable& hotPlug) {
+void WriteSystem(Run& run, const RecordTable& board, int mem_status, const RecordTable& memory,
+                 int hot_status, const RecordTable& hot_plug) {
     bool plain = run.dialect == kPlain;
     hvx::ByteView b = board.Record(0);
     Value values[4];
@@ -340,20 +340,20 @@ void WriteSystem(Run& run, const RecordTable& board, int memStatus, const Record
                                    partition && plain ? kPartitionPresentPlainWidth : 0);
 
     RecordTable rom, security;
-    int romStatus = QueryAgentTable(run, kRom, rom);
-    int securityStatus = QueryAgentTable(run, kSecurity, security);
+    int rom_status = QueryAgentTable(run, kRom, rom);
+    int security_status = QueryAgentTable(run, kSecurity, security);
     RowInput in(b, values);
     in.records[kRomRecord] = rom.Record(0);
     in.records[kSecurityRecord] = security.Record(0);
-    if (!HasRecord(romStatus, rom)) in.absent |= 1u << kRomRecord;
-    if (!HasRecord(securityStatus, security)) in.absent |= 1u << kSecurityRecord;
+    if (!HasRecord(rom_status, rom)) in.absent |= 1u << kRomRecord;
+    if (!HasRecord(security_status, security)) in.absent |= 1u << kSecurityRecord;
     std::string total;
-    if (HasRecord(memStatus, memory)) {
+    if (HasRecord(mem_status, memory)) {
         total = Format("%d KB", static_cast<int>(memory.Record(0).i32(kTotalMemoryAt)));
         values[kMemoryText] = std::string_view(total);
     }
-    if (HasRecord(hotStatus, hotPlug))
-        values[kHotPlugText] = run.Msg(hotPlug.Record(0).u8(kHotPlugAt) == 3 ? kRowYes : kRowNo);
+    if (HasRecord(hot_status, hot_plug))
+        values[kHotPlugText] = run.Msg(hot_plug.Record(0).u8(kHotPlugAt) == 3 ? kRowYes : kRowNo);
     WriteGroup(run, kSystemGroup, kSystemRows, in);
 }
 
@@ -413,29 +413,29 @@ std::string BoardRevisionText(uint8_t code) {
 
 int CollectServerEquipment(Run& run) {
     Component component{run};
-    int systemBoards = 0;
+    int system_boards = 0;
 
-    RecordTable cpus, caches, hotPlug, memory;
-    int cpuStatus = QueryAgentTable(run, kCpu, cpus);
-    int cacheStatus = QueryAgentTable(run, kCache, caches);
-    int hotStatus = QueryAgentTable(run, kHotPlug, hotPlug);
-    int memStatus = QueryAgentTable(run, kMemory, memory);
+    RecordTable cpus, caches, hot_plug, memory;
+    int cpu_status = QueryAgentTable(run, kCpu, cpus);
+    int cache_status = QueryAgentTable(run, kCache, caches);
+    int hot_status = QueryAgentTable(run, kHotPlug, hot_plug);
+    int mem_status = QueryAgentTable(run, kMemory, memory);
 
-    if (cpuStatus != kStatusOk || cacheStatus != kStatusOk)
+    if (cpu_status != kStatusOk || cache_status != kStatusOk)
         NotAvailable(run, 0, run.Msg(kRowCpuNotAvailable));
     else
         WriteCpus(run, component, cpus, caches);
 
     {
         RecordTable slots, revs;
-        int slotStatus = QueryAgentTable(run, kEisaSlot, slots);
-        int revStatus = QueryAgentTable(run, kBoardRev, revs);
-        if (slotStatus != kStatusOk) {
+        int slot_status = QueryAgentTable(run, kEisaSlot, slots);
+        int rev_status = QueryAgentTable(run, kBoardRev, revs);
+        if (slot_status != kStatusOk) {
             NotAvailable(run, 0, run.Msg(kRowEisaNotAvailable));
         } else {
             component.Start();
             run.MifRow(kRowSlotComment);
-            WriteEisaSlots(run, slots, revStatus, revs, systemBoards);
+            WriteEisaSlots(run, slots, rev_status, revs, system_boards);
         }
     }
     {
@@ -444,24 +444,24 @@ int CollectServerEquipment(Run& run) {
             NotAvailable(run, 0, run.Msg(kRowPciNotAvailable));
         } else {
             component.Start();
-            WritePciSlots(run, slots, systemBoards);
+            WritePciSlots(run, slots, system_boards);
         }
     }
     {
         // A system board table without a record is as good as none.
         RecordTable board;
-        int boardStatus = QueryAgentTable(run, kSystemBoard, board);
-        if (!HasRecord(boardStatus, board)) {
+        int board_status = QueryAgentTable(run, kSystemBoard, board);
+        if (!HasRecord(board_status, board)) {
             NotAvailable(run, 0, run.Msg(kRowSystemNotAvailable));
         } else {
             component.Start();
-            WriteSystem(run, board, memStatus, memory, hotStatus, hotPlug);
+            WriteSystem(run, board, mem_status, memory, hot_status, hot_plug);
         }
     }
 
     RecordTable modules;
-    int moduleStatus = QueryAgentTable(run, kMemModule, modules);
-    if (moduleStatus != kStatusOk) {
+    int module_status = QueryAgentTable(run, kMemModule, modules);
+    if (module_status != kStatusOk) {
         NotAvailable(run, 0, run.Msg(kRowMemNotAvailable));
     } else {
         component.Start();
@@ -469,7 +469,7 @@ int CollectServerEquipment(Run& run) {
     }
 
     if (component.started && run.dialect == kPlain) ComponentEnd(run);
-    return moduleStatus;
+    return module_status;
 }
 
 }  // namespace collect

@@ -59,14 +59,14 @@ int CollectServerScsi(Run& run) {
     if (status == kStatusOk) status = QueryAgentTable(run, kDiskTable, disks);
     if (status != kStatusOk) return NotAvailable(run, status, kNotAvailable, kNotFound);
     // The tape table is optional: without it tapes have no serial number.
-    int tapeIndex = run.legacyPaths ? kTapeTable - 1 : kTapeTable;
-    bool haveTapes = QueryAgentTable(run, tapeIndex, tapes) == kStatusOk;
+    int tape_index = run.legacyPaths ? kTapeTable - 1 : kTapeTable;
+    bool have_tapes = QueryAgentTable(run, tape_index, tapes) == kStatusOk;
 
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText(kScsiComment);
 
     // Disks and tapes take the records of their own tables in device order.
-    Cursor disk{&disks}, tape{haveTapes ? &tapes : nullptr};
+    Cursor disk{&disks}, tape{have_tapes ? &tapes : nullptr};
     for (uint32_t i = 0; i < devices.count; ++i) {
         hvx::ByteView dev = devices.Record(i);
         uint32_t code = dev.u8(kDevType);
@@ -79,15 +79,15 @@ int CollectServerScsi(Run& run) {
                         model.data());
         v.type = ScsiServerTypeText(code, model);
         v.firmware = dev.text_view(kDevFirmware, kDevFirmwareMax);
-        v.busWidth = ScsiBusWidthText(dev.le32(kDevBusWidth));
+        v.bus_width = ScsiBusWidthText(dev.le32(kDevBusWidth));
 
         if (code == kCodeDisk) {
             // A disk without a record left in the disk table gets neither
             // size, hot-plug state nor serial number.
             if (auto rec = disk.Take()) {
                 v.serial = rec->text_view(run.earlyAgent ? kDiskSerialEarly : kDiskSerial);
-                v.diskSize = SizeText(rec->le32(kDiskSize));
-                v.hotPlug = ScsiHotPlugText(rec->u8(kDiskHotPlug), ScsiSource::kServer);
+                v.disk_size = SizeText(rec->le32(kDiskSize));
+                v.hot_plug = ScsiHotPlugText(rec->u8(kDiskHotPlug), ScsiSource::kServer);
             }
         } else if (code == kCodeTape) {
             if (auto rec = tape.Take()) v.serial = rec->text_view(kTapeSerial);

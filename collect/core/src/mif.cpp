@@ -76,8 +76,8 @@ Group::Group(Run& run, const GroupDef& def) : run_(run), id_(run.groupId++) {
 }
 
 int Group::TakeId(const Attr& a) {
-    int id = a.id ? a.id : nextId_;
-    nextId_ = id + 1;
+    int id = a.id ? a.id : next_id_;
+    next_id_ = id + 1;
     return id;
 }
 
@@ -108,9 +108,9 @@ void ComponentStart(Run& run) {
     run.componentOpen = true;
 }
 
-void ComponentEnd(Run& run, bool withNewline) {
+void ComponentEnd(Run& run, bool with_newline) {
     run.MifRow(kRowComponentEnd);
-    if (withNewline) run.MifText("\n");
+    if (with_newline) run.MifText("\n");
     run.componentOpen = false;
 }
 

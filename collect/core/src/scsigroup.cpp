@@ -92,10 +92,10 @@ void WriteScsiGroup(Run& run, ScsiSource source, const ScsiDeviceValues& v) {
     values[kNameText] = std::string_view(v.name);
     values[kTypeText] = v.type;
     values[kFirmwareText] = v.firmware;
-    if (v.busWidth) values[kBusWidthText] = *v.busWidth;
-    if (v.diskSize) {
-        values[kDiskSizeText] = std::string_view(*v.diskSize);
-        values[kHotPlugText] = v.hotPlug;
+    if (v.bus_width) values[kBusWidthText] = *v.bus_width;
+    if (v.disk_size) {
+        values[kDiskSizeText] = std::string_view(*v.disk_size);
+        values[kHotPlugText] = v.hot_plug;
     }
     if (v.serial) values[kSerialText] = Value(*v.serial, desktop ? kDesktopSerialWidth : 0);
     RowInput in;

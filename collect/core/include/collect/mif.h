@@ -122,7 +122,7 @@ public:
     // Writes the attribute rows (collect/rows.h) from their sources.
     void Rows(const Row* rows, size_t count, const RowInput& in);
     // Advances the attribute counter without writing (a reserved ID).
-    void Skip(int n = 1) { nextId_ += n; }
+    void Skip(int n = 1) { next_id_ += n; }
     void End();
 
     int id() const { return id_; }
@@ -137,7 +137,7 @@ private:
 
     Run& run_;
     int id_;
-    int nextId_ = 1;
+    int next_id_ = 1;
     bool open_ = true;
 };
 
@@ -147,9 +147,9 @@ void WriteGroupHeader(Run& run, const GroupDef& def, int id);
 // "\nStart Component\n\tNAME = \"WORKSTATION\"\n" (rows 71, 72); sets
 // run.componentOpen.
 void ComponentStart(Run& run);
-// "End Component" and, when withNewline, "\n" (row 93); clears
+// "End Component" and, when with_newline, "\n" (row 93); clears
 // run.componentOpen.
-void ComponentEnd(Run& run, bool withNewline = true);
+void ComponentEnd(Run& run, bool with_newline = true);
 
 // Size text: "%d MB" below 1000 MB, "%.2f GB" of mb / 1000 otherwise.
 std::string SizeText(int64_t mb);
