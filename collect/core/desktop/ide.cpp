@@ -15,12 +15,11 @@ namespace {
 constexpr int kReqIde = 5;
 constexpr int kMaxDevices = 8;
 
-// IDE device record (request 5).
+// IDE device record (request 5); the serial number lies within bytes 36 to
+// 56, the firmware revision within 57 to 65 (see the rows).
 constexpr size_t kImage = 117;
 constexpr size_t kPresenceAt = 0;
 constexpr size_t kSizeAt = 17;
-constexpr size_t kSerialAt = 36, kSerialLen = 21;
-constexpr size_t kFirmwareAt = 57, kFirmwareLen = 9;
 constexpr size_t kNameAt = 66, kNameLen = 41;
 constexpr size_t kAtapiAt = 107, kRemovableAt = 111;
 constexpr size_t kTypeAt = 115, kExtendedAt = 116;
@@ -52,9 +51,9 @@ constexpr Row kIdeRows[] = {
     {{0, {"Controller/Drive", "Controller_Drive", "Controller_Drive"}, {10, 10, 10}}, from::Value(kPositionText)},
     {{0, {"Name", "Name", "Name"}, {41, 41, 41}}, from::Text(kNameAt, kNameLen)},
     {{0, {"Type", "Type", "Type"}, {21, 21, 21}}, from::Value(kTypeText)},
-    {{0, {"Firmware Revision", "Firmware_Revision", "Firmware_Revision"}, {9, 9, 9}}, from::Text(kFirmwareAt, kFirmwareLen)},
+    {{0, {"Firmware Revision", "Firmware_Revision", "Firmware_Revision"}, {9, 9, 9}}, from::Text(57, 9)},
     {{0, {"Disk Size", "Disk_Size", "Disk_Size"}, {12, 12, 12}}, from::Value(kSizeText)},
-    {{0, {"Serial Number", "Serial_Number", "Serial_Number"}, {21, 21, 21}}, from::Text(kSerialAt, kSerialLen)},
+    {{0, {"Serial Number", "Serial_Number", "Serial_Number"}, {21, 21, 21}}, from::Text(36, 21)},
     {{0, {"ATAPI Device Type", "ATAPI_Device_Type", "ATAPI_Device_Type"}, {3, 3, 3}}, from::Value(kAtapiText)},
     {{0, {"Removable Media", "Removable_Media", "Removable_Media"}, {3, 3, 3}}, from::Value(kRemovableText)},
     {{0, {"Device Type", "Device_Type", "Device_Type"}, {21, 21, 21}}, from::Value(kDeviceTypeText)},
@@ -75,10 +74,15 @@ void WriteDevice(Run& run, Hci& hci, const IndexKey& key, int controller, int dr
         if (!ok) in.left_out |= 1u << row;
         return ok;
     };
+    // A row whose value is its field.
+    auto read_row = [&](IdeRow row) {
+        const Source& s = kIdeRows[row].source;
+        return read(row, s.at, FieldLength(s));
+    };
     const std::string position = Format("%d/%d", controller, drive);
     values[kPositionText] = std::string_view(position);
 
-    read(kNameRow, kNameAt, kNameLen);
+    read_row(kNameRow);
     // The type test of a processor sees the name read above (empty when
     // that read failed).
     std::string_view type = run.Msg(kRowDisk);
@@ -87,11 +91,11 @@ void WriteDevice(Run& run, Hci& hci, const IndexKey& key, int controller, int dr
         values[kDeviceTypeText] = type;
     }
     values[kTypeText] = type;
-    read(kFirmwareRow, kFirmwareAt, kFirmwareLen);
+    read_row(kFirmwareRow);
     std::string size;
     if (read(kSizeRow, kSizeAt, 4)) size = Format("%d MB", static_cast<int>(dev.view().i32(kSizeAt)));
     values[kSizeText] = std::string_view(size);
-    read(kSerialRow, kSerialAt, kSerialLen);
+    read_row(kSerialRow);
     if (read(kAtapiRow, kAtapiAt, 4)) values[kAtapiText] = dev.view().le32(kAtapiAt) != 0 ? "YES" : "NO";
     if (read(kRemovableRow, kRemovableAt, 4))
         values[kRemovableText] = dev.view().le32(kRemovableAt) != 0 ? "YES" : "NO";

@@ -53,15 +53,17 @@ void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool new_library) {
     auto read = [&](size_t at, size_t len) {
         return image.Field(hci, mon::kRequest, at, len, key.bytes) == 0;
     };
-    auto read_row = [&](MonitorRow row, size_t at, size_t len) {
-        if (!read(at, len)) in.left_out |= 1u << row;
+    // A row whose value is its field.
+    auto read_row = [&](MonitorRow row) {
+        const Source& s = kMonitorRows[row].source;
+        if (!read(s.at, FieldLength(s))) in.left_out |= 1u << row;
     };
     hvx::ByteView v = image.view();
-    read_row(kDescriptionRow, mon::kDescription, mon::kDescriptionMax);
-    read_row(kNameRow, mon::kName, mon::kNameMax);
-    read_row(kSerialRow, mon::kSerial, mon::kSerialMax);
-    read_row(kMaxHorzRow, mon::kMaxHorizontal, 2);
-    read_row(kMaxVertRow, mon::kMaxVertical, 2);
+    read_row(kDescriptionRow);
+    read_row(kNameRow);
+    read_row(kSerialRow);
+    read_row(kMaxHorzRow);
+    read_row(kMaxVertRow);
     // Revision and version are one 2-byte field.
     bool have_edid = read(mon::kEdidVersionWord, 2);
     uint8_t version = v.u8(mon::kEdidVersion), revision = v.u8(mon::kEdidRevision);
@@ -84,7 +86,7 @@ void WriteMonitor(Run& run, Hci& hci, const IndexKey& key, bool new_library) {
             any = any || v.u8(mon::kFault + i) != 0;
         }
         values[kFaultText] = !all_read ? kNotApplicable : any ? "YES" : "NO";
-        read_row(kMakerRow, mon::kMaker, mon::kMakerMax);
+        read_row(kMakerRow);
     }
     WriteGroup(run, kMonitorGroup, kMonitorRows, in);
 }

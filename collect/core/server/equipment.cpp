@@ -110,10 +110,11 @@ constexpr GroupDef kSlotGroup{{
 // 13 to 21, board name; board revision record (table 51): slot number,
 // revision code at 24; PCI slot record (table 77): slot number at 12, -1 at
 // 28 for an empty slot, name within bytes 36 to 203, 16-bit board ID at 204.
+constexpr size_t kEisaSlotAt = 0, kEisaIdAt = 13, kEisaIdMax = 9;
 enum SlotValue { kSlotNumberText, kBoardIdText, kBoardRevText };
 constexpr Row kEisaSlotRows[] = {
     {{1, {"Slot Number", "Slot_Number", "Slot_Number"}, {8, 8, 8}}, from::Value(kSlotNumberText)},
-    {{2, {"Board EISA/PCI ID", "Board_EISA_PCI_ID", "Board_EISA_PCI_ID"}, {8, 8, 8}}, from::Text(13, 9)},
+    {{2, {"Board EISA/PCI ID", "Board_EISA_PCI_ID", "Board_EISA_PCI_ID"}, {8, 8, 8}}, from::Text(kEisaIdAt, kEisaIdMax)},
     {{3, {"Board Name", "Board_Name", "Board_Name"}, {128, 80, 80}}, from::Text(22)},
     // Left out without a revision record of the slot's number.
     {{4, {"Board Rev", "Board_Rev", "Board_Rev"}, {8, 8, 8}}, from::Value(kBoardRevText)},
@@ -123,7 +124,6 @@ constexpr Row kPciSlotRows[] = {
     {kEisaSlotRows[1].attr, from::Value(kBoardIdText)},
     {kEisaSlotRows[2].attr, from::Text(36, 168)},
 };
-constexpr size_t kEisaSlotAt = 0, kEisaIdAt = 13, kEisaIdMax = 9;
 constexpr size_t kRevSlotAt = 0, kRevCodeAt = 24;
 constexpr size_t kPciSlotAt = 12, kPciEmptyAt = 28, kPciIdAt = 204;
 

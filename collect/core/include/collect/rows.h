@@ -69,6 +69,21 @@ constexpr Source Index() { return Source{Source::kIndex, 0, 0, 0, {}, nullptr}; 
 constexpr Source Value(uint16_t slot) { return Source{Source::kValue, 0, slot, 0, {}, nullptr}; }
 }  // namespace from
 
+// The bytes a record source reads: a text's most bytes (0: to the record
+// end), an integer's or a code's size; 0 for the others.
+constexpr size_t FieldLength(const Source& s) {
+    switch (s.kind) {
+    case Source::kText: return s.max;
+    case Source::kU8:
+    case Source::kCode8: return 1;
+    case Source::kLe16: return 2;
+    case Source::kI32:
+    case Source::kCode32:
+    case Source::kSize32: return 4;
+    default: return 0;
+    }
+}
+
 // One attribute row. A plain_row other than 0 takes the plain dialect's
 // name from that message table row.
 struct Row {
