@@ -1,9 +1,9 @@
 // MIF text: attribute writers, group headers and component framing.
 //
 // A collector describes each group as data: a GroupDef with the header of
-// each dialect, and one Attr row per attribute with its ID, its name in each
-// dialect and its STRING width in each dialect. One Group object then writes
-// the header, the attributes and the end of the group.
+// each dialect, and one row per attribute (collect/rows.h) with its Attr
+// (ID, name and STRING width in each dialect) and the source of its value.
+// One Group object writes the header, the rows and the end of the group.
 #pragma once
 
 #include <exception>

@@ -7,8 +7,12 @@
 // (a text, an integer, a code with its texts, a size, a counted byte list),
 // the record's index, or a value the collector computes (a text built from
 // several fields or from another table). A row is left out when its record
-// is absent, when the collector says so (its field could not be read), when its code has no text and no other text is given, or when
-// its computed value is absent; a row left out takes no ID.
+// is absent, when the collector says so (its field could not be read),
+// when its code has no text and no other text is given, or when its
+// computed value is absent; a row left out takes no ID. A row with a fixed
+// ID writes it; a row of ID 0 takes the group's next one.
+//
+// Adding an attribute is one row: {Attr, from::<kind>(offset, ...)}.
 #pragma once
 
 #include <cstddef>
