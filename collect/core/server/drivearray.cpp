@@ -36,14 +36,10 @@ constexpr std::string_view kControllerModels[] = {
     "Halvex DA-510 64-bit PCI Array Controller",    // 18
 };
 
-// Fault tolerance codes 2 to 5, per dialect (plain, TPEM, TPEM2).
-constexpr const char* kFaultTolerance[][3] = {
-    {"None", "None", "None"},      // 2
-    {"Raid1", "RAID1", "RAID1"},   // 3
-    {"Raid4", "RAID4", "RAID4"},   // 4
-    {"Raid5", "RAID5", "RAID5"},   // 5
-};
-constexpr int kFirstFaultTolerance = 2;
+// Fault tolerance codes 2 to 5: the texts of the plain dialect and those of
+// the TPEM dialects.
+constexpr std::string_view kFaultTolerancePlain[] = {"None", "Raid1", "Raid4", "Raid5"};
+constexpr std::string_view kFaultToleranceTpem[] = {"None", "RAID1", "RAID4", "RAID5"};
 
 // {ID, names (plain, TPEM, TPEM2), STRING widths (0: INTEGER)}, source.
 // Controller record: model code at 1, firmware text within bytes 2 to 7.
@@ -122,15 +118,16 @@ void WritePhysicalDrive(Run& run, hvx::ByteView rec) {
 
 }  // namespace
 
+// Every text of the tables ends in a NUL. A negative code reads as a large
+// one: unlisted.
 const char* ControllerModelName(int code) {
-    // Every text of the table ends in a NUL.
-    return code < 0 ? kUnknownText : CodeText(kControllerModels, static_cast<uint32_t>(code)).data();
+    return CodeText(kControllerModels, static_cast<uint32_t>(code)).data();
 }
 
 const char* FaultToleranceText(int code, Dialect dialect) {
-    int i = code - kFirstFaultTolerance;
-    constexpr int n = static_cast<int>(sizeof kFaultTolerance / sizeof kFaultTolerance[0]);
-    return i >= 0 && i < n ? kFaultTolerance[i][dialect] : nullptr;
+    std::string_view text = CodeText(dialect == kPlain ? kFaultTolerancePlain : kFaultToleranceTpem,
+                                     static_cast<uint32_t>(code), {});
+    return text.empty() ? nullptr : text.data();
 }
 
 int CorrectedBay(int bay, bool early_agent) {
