@@ -2,9 +2,10 @@
 // their caches, EISA and PCI boards, the system identification and the
 // memory modules, read field by field from HVXHCI; then the portable parts.
 #include "desktop/equipment.h"
+#include "desktop/hci.h"
 
 #include "collect/collectors.h"
-#include "collect/mif.h"
+#include "collect/rows.h"
 #include "desktop/portable.h"
 
 namespace collect {
@@ -40,17 +41,21 @@ constexpr size_t kCpuSerialAt = 233, kCpuSerialLen = 64;
 constexpr size_t kCacheSizeAt = 0;
 
 constexpr GroupDef kCpuGroup{{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX CPU\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|CPU|1.2\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_CPU\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|CPU|1.2\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_CPU\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|CPU|1.2\"\n"),
-}};
-//                                      plain                TPEM                 TPEM2                 widths
-constexpr Attr kCpuNumber{1, {"CPU Number", "CPU_Number", "CPU_Number"}, {0, 0, 0}};
-constexpr Attr kCpuType{2, {"CPU Type", "CPU_Type", "CPU_Type"}, {128, 128, 128}};
-constexpr Attr kCpuSpeed{3, {"CPU Speed", "CPU_Speed", "CPU_Speed"}, {0, 0, 0}};
-constexpr Attr kL2Cache{4, {"L2 Cache", "L2_Cache", "L2_Cache"}, {10, 10, 10}};
-constexpr Attr kL3Cache{5, {"L3 Cache", "L3_Cache", "L3_Cache"}, {10, 10, 10}};
-constexpr Attr kCpuSerial{6, {"CPU Serial Number", "CPU_Serial_Number", "CPU_Serial_Number"}, {32, 32, 32}};
+    Named("HALVEX CPU", 1),
+    Named("HALVEX_CPU"),
+    Named("HVX_CPU"),
+}, "HALVEX|CPU|1.2"};
+// {ID, names (plain, TPEM, TPEM2), STRING widths (0: INTEGER)}, source.
+// The processor number counts from 1.
+enum CpuValue { kL2Text, kL3Text, kCpuSerialText };
+constexpr Row kCpuRows[] = {
+    {{1, {"CPU Number", "CPU_Number", "CPU_Number"}, {0, 0, 0}}, from::Index()},
+    {{2, {"CPU Type", "CPU_Type", "CPU_Type"}, {128, 128, 128}}, from::Text(kCpuTypeAt, kCpuTypeLen)},
+    {{3, {"CPU Speed", "CPU_Speed", "CPU_Speed"}, {0, 0, 0}}, from::I32(kCpuSpeedAt)},
+    {{4, {"L2 Cache", "L2_Cache", "L2_Cache"}, {10, 10, 10}}, from::Value(kL2Text)},
+    {{5, {"L3 Cache", "L3_Cache", "L3_Cache"}, {10, 10, 10}}, from::Value(kL3Text)},
+    {{6, {"CPU Serial Number", "CPU_Serial_Number", "CPU_Serial_Number"}, {32, 32, 32}}, from::Value(kCpuSerialText)},
+};
 
 // ---- slots -----------------------------------------------------------------
 
@@ -73,13 +78,25 @@ constexpr size_t kPciNameAt = 213, kPciNameLen = 128;
 constexpr uint32_t kPciFirstCount = 15, kPciSecondCount = 31;
 
 constexpr GroupDef kSlotGroup{{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX EISA/PCI SLOTS\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SLOTS|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_EISA_PCI_SLOTS\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SLOTS|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_EISAPCI_SLOTS\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SLOTS|1.1\"\n"),
-}};
-constexpr Attr kSlotNumberAttr{1, {"Slot Number", "Slot_Number", "Slot_Number"}, {8, 8, 8}};
-constexpr Attr kBoardId{2, {"Board EISA/PCI ID", "Board_EISA_PCI_ID", "Board_EISA_PCI_ID"}, {8, 8, 8}};
-constexpr Attr kBoardName{3, {"Board Name", "Board_Name", "Board_Name"}, {128, 128, 128}};
+    Named("HALVEX EISA/PCI SLOTS", 1),
+    Named("HALVEX_EISA_PCI_SLOTS"),
+    Named("HVX_EISAPCI_SLOTS"),
+}, "HALVEX|SLOTS|1.1"};
+// An EISA slot from its record; a PCI board from its own record, without
+// an ID.
+enum SlotValue { kSlotNumberText, kNoBoardId };
+constexpr Row kEisaSlotRows[] = {
+    {{1, {"Slot Number", "Slot_Number", "Slot_Number"}, {8, 8, 8}}, from::Value(kSlotNumberText)},
+    {{2, {"Board EISA/PCI ID", "Board_EISA_PCI_ID", "Board_EISA_PCI_ID"}, {8, 8, 8}},
+     from::Text(kSlotBoardIdAt, kSlotBoardIdLen)},
+    {{3, {"Board Name", "Board_Name", "Board_Name"}, {128, 128, 128}},
+     from::Text(kSlotBoardNameAt, kSlotBoardNameLen)},
+};
+constexpr Row kPciBoardRows[] = {
+    {kEisaSlotRows[0].attr, from::Value(kSlotNumberText)},
+    {kEisaSlotRows[1].attr, from::Value(kNoBoardId)},
+    {kEisaSlotRows[2].attr, from::Text(kPciNameAt, kPciNameLen)},
+};
 
 // ---- system ----------------------------------------------------------------
 
@@ -97,20 +114,25 @@ constexpr size_t kMemSizeAt = 0, kMemSizeLen = 4;
 constexpr size_t kHoodImage = 7;
 
 constexpr GroupDef kSystemGroup{{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX SYSTEM\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SYSTEM|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_SYSTEM\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SYSTEM|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_SYSTEM\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SYSTEM|1.1\"\n"),
-}};
-// IDs 3 and 9 are kept free in this group.
-constexpr Attr kSysName{1, {"System Name", "System_Name", "System_Name"}, {128, 128, 128}};
-constexpr Attr kSysFlash{2, {"Flash ROM", "Flash_ROM", "Flash_ROM"}, {3, 3, 3}};
-constexpr Attr kSysRomRev{4, {"System ROM Revision", "System_ROM_Revision", "System_ROM_Rev"}, {40, 40, 40}};
-constexpr Attr kSysSerial{5, {"Serial Number", "Serial_Number", "Serial_Number"}, {17, 17, 17}};
-constexpr Attr kSysAsset{6, {"Asset Tag", "Asset_Tag", "Asset_Tag"}, {17, 17, 17}};
-constexpr Attr kSysMemory{7, {"Total System Memory", "Total_System_Memory", "Total_Sys_Memory"}, {12, 12, 12}};
-constexpr Attr kSysHood{8, {"Hood Removal", "Hood_Removal", "Hood_Removal"}, {22, 22, 22}};
-constexpr Attr kSysOwnership{10, {"Ownership Tag", "Ownership_Tag", "Ownership_Tag"}, {80, 80, 80}};
-constexpr Attr kSysRomFamily{11, {"ROM Family", "ROM_Family", "ROM_Family"}, {128, 128, 128}};
+    Named("HALVEX SYSTEM"),
+    Named("HALVEX_SYSTEM"),
+    Named("HVX_SYSTEM"),
+}, "HALVEX|SYSTEM|1.1"};
+// IDs 3 and 9 are kept free in this group. Records: system, identification.
+enum SystemRecord : uint8_t { kSystemRecord, kIdentRecord };
+enum SystemValue { kFlashText, kRomRevText, kMemoryText, kHoodText, kOwnershipText, kRomFamilyText };
+constexpr Row kSystemRows[] = {
+    {{1, {"System Name", "System_Name", "System_Name"}, {128, 128, 128}}, from::Text(kSystemNameAt, kSystemNameLen)},
+    {{2, {"Flash ROM", "Flash_ROM", "Flash_ROM"}, {3, 3, 3}}, from::Value(kFlashText)},
+    {{4, {"System ROM Revision", "System_ROM_Revision", "System_ROM_Rev"}, {40, 40, 40}}, from::Value(kRomRevText)},
+    {{5, {"Serial Number", "Serial_Number", "Serial_Number"}, {17, 17, 17}},
+     from::Text(kSerialAt, kSerialLen, kIdentRecord)},
+    {{6, {"Asset Tag", "Asset_Tag", "Asset_Tag"}, {17, 17, 17}}, from::Text(kAssetAt, kAssetLen, kIdentRecord)},
+    {{7, {"Total System Memory", "Total_System_Memory", "Total_Sys_Memory"}, {12, 12, 12}}, from::Value(kMemoryText)},
+    {{8, {"Hood Removal", "Hood_Removal", "Hood_Removal"}, {22, 22, 22}}, from::Value(kHoodText)},
+    {{10, {"Ownership Tag", "Ownership_Tag", "Ownership_Tag"}, {80, 80, 80}}, from::Value(kOwnershipText)},
+    {{11, {"ROM Family", "ROM_Family", "ROM_Family"}, {128, 128, 128}}, from::Value(kRomFamilyText)},
+};
 
 // ---- memory modules --------------------------------------------------------
 
@@ -125,20 +147,33 @@ constexpr size_t kModDateAt = 143, kModDateLen = 7;
 constexpr uint8_t kFormDimm = 3;
 
 constexpr GroupDef kModuleGroup{{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX MEMORY MODULES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MEMORY|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_MEMORY_MODULES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MEMORY|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_MEM_MODULES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MEMORY|1.1\"\n"),
-}};
-constexpr Attr kModBoard{1, {"Board/Module Number", "Board_Module_Number", "Board_Module_Num"}, {8, 8, 8}};
-constexpr Attr kModSize{2, {"Module Size", "Module_Size", "Module_Size"}, {8, 8, 8}};
-constexpr Attr kModType{3, {"Module Type", "Module_Type", "Module_Type"}, {12, 12, 12}};
-constexpr Attr kModSpeed{4, {"Module Speed", "Module_Speed", "Module_Speed"}, {8, 8, 8}};
-constexpr Attr kModCheck{5, {"Memory Error Checking Type", "Memory_Error_Checking_Type", "Error_Check_Type"}, {12, 12, 12}};
-constexpr Attr kModTech{6, {"Memory Technology Type", "Memory_Technology_Type", "Mem_Tech_Type"}, {12, 12, 12}};
-constexpr Attr kModMaker{7, {"Module Manufacture ID", "Module_Manufacture_ID", "Manufacture_ID"}, {10, 10, 10}};
-constexpr Attr kModPart{8, {"Module Part Number", "Module_Part_Number", "Part_Number"}, {32, 32, 32}};
-constexpr Attr kModSerial{9, {"Module Serial Number", "Module_Serial_Number", "Mem_Serial_Number"}, {32, 32, 32}};
-constexpr Attr kModDate{10, {"Module Manufacture Date", "Module_Manufacture_Date", "Manufacture_Date"}, {10, 10, 10}};
+    Named("HALVEX MEMORY MODULES", 1),
+    Named("HALVEX_MEMORY_MODULES"),
+    Named("HVX_MEM_MODULES"),
+}, "HALVEX|MEMORY|1.1"};
+// Every value is computed; the last four only for a DIMM socket, whether
+// or not it holds a module.
+enum ModuleValue {
+    kModBoardText, kModSizeText, kModTypeText, kModSpeedText, kModCheckText, kModTechText,
+    kModMakerText, kModPartText, kModSerialText, kModDateText,
+};
+constexpr Row kModuleRows[] = {
+    {{1, {"Board/Module Number", "Board_Module_Number", "Board_Module_Num"}, {8, 8, 8}}, from::Value(kModBoardText)},
+    {{2, {"Module Size", "Module_Size", "Module_Size"}, {8, 8, 8}}, from::Value(kModSizeText)},
+    {{3, {"Module Type", "Module_Type", "Module_Type"}, {12, 12, 12}}, from::Value(kModTypeText)},
+    {{4, {"Module Speed", "Module_Speed", "Module_Speed"}, {8, 8, 8}}, from::Value(kModSpeedText)},
+    {{5, {"Memory Error Checking Type", "Memory_Error_Checking_Type", "Error_Check_Type"}, {12, 12, 12}},
+     from::Value(kModCheckText)},
+    {{6, {"Memory Technology Type", "Memory_Technology_Type", "Mem_Tech_Type"}, {12, 12, 12}},
+     from::Value(kModTechText)},
+    {{7, {"Module Manufacture ID", "Module_Manufacture_ID", "Manufacture_ID"}, {10, 10, 10}},
+     from::Value(kModMakerText)},
+    {{8, {"Module Part Number", "Module_Part_Number", "Part_Number"}, {32, 32, 32}}, from::Value(kModPartText)},
+    {{9, {"Module Serial Number", "Module_Serial_Number", "Mem_Serial_Number"}, {32, 32, 32}},
+     from::Value(kModSerialText)},
+    {{10, {"Module Manufacture Date", "Module_Manufacture_Date", "Manufacture_Date"}, {10, 10, 10}},
+     from::Value(kModDateText)},
+};
 
 // Form bits (type bits AND 7).
 constexpr std::string_view kForms[8] = {
@@ -150,13 +185,6 @@ constexpr std::string_view kTechnologies[8] = {
 };
 
 constexpr char kNotApplicable[] = "N/A";
-
-// A library that answers nothing.
-class NoLibrary final : public Hci {
-public:
-    int Request(int, int, int, const void*, void*) override { return 1; }
-    int GetVersion(uint32_t*) override { return 1; }
-};
 
 std::string_view Text(hvx::ByteView image, size_t at, size_t len) {
     return image.text_view(at, len);
@@ -174,14 +202,8 @@ void WriteProcessors(Run& run, Hci& hci) {
         if (cpu.Field(hci, kReqProcessor, kCpuSpeedAt, 4, key.bytes) != 0 ||
             cpu.Field(hci, kReqProcessor, kCpuTypeAt, kCpuTypeLen, key.bytes) != 0)
             return;
-        hvx::ByteView v = cpu.view();
-        Group g(run, kCpuGroup);
-        g.Integer(kCpuNumber, count);
-        g.String(kCpuType, Text(v, kCpuTypeAt, kCpuTypeLen));
-        g.Integer(kCpuSpeed, v.i32(kCpuSpeedAt));
-
         // A cache the library does not report counts as 0 KB.
-        const Attr* cacheAttr[] = {&kL2Cache, &kL3Cache};
+        std::string caches[2];
         const uint32_t levels[] = {kSecondLevel, kThirdLevel};
         for (int i = 0; i < 2; ++i) {
             HciImage<4> cache;
@@ -189,7 +211,7 @@ void WriteProcessors(Run& run, Hci& hci) {
             int32_t kb = cache.Field(hci, kReqCache, kCacheSizeAt, 4, ck.bytes) == 0
                              ? cache.view().i32(kCacheSizeAt)
                              : 0;
-            g.String(*cacheAttr[i], Format("%ld KB", static_cast<long>(kb)));
+            caches[i] = Format("%ld KB", static_cast<long>(kb));
         }
 
         // Without a serial number text, the raw words in hex.
@@ -202,16 +224,15 @@ void WriteProcessors(Run& run, Hci& hci) {
             serial = Format("%04X-%04X-%04X-%04X-%04X-%04X", w.le16(221), w.le16(223),
                             w.le16(225), w.le16(227), w.le16(229), w.le16(231));
         }
-        g.String(kCpuSerial, serial);
+        Value values[3];
+        values[kL2Text] = std::string_view(caches[0]);
+        values[kL3Text] = std::string_view(caches[1]);
+        values[kCpuSerialText] = std::string_view(serial);
+        // The serial number reads above leave the type and speed fields as
+        // they were.
+        RowInput in(cpu.view(), values, count);
+        WriteGroup(run, kCpuGroup, kCpuRows, in);
     }
-}
-
-void WriteSlot(Run& run, std::string_view number, std::string_view boardId,
-               std::string_view boardName) {
-    Group g(run, kSlotGroup);
-    g.String(kSlotNumberAttr, number);
-    g.String(kBoardId, boardId);
-    g.String(kBoardName, boardName);
 }
 
 // Both slot walks share the system board counter; when the first EISA slot
@@ -219,28 +240,30 @@ void WriteSlot(Run& run, std::string_view number, std::string_view boardId,
 void WriteSlots(Run& run, Hci& hci) {
     uint8_t key[kKeyLen] = {};
     HciImage<kSlotImage> slot;
-    auto setKey = [&](uint32_t first) {
+    auto set_key = [&](uint32_t first) {
         hvx::put_le32(key + kKeyFirstAt, first);
         hvx::put_le32(key + kKeyOneAt, 1);
         key[kKeyZeroAt] = 0;
     };
-    setKey(1);
+    set_key(1);
     if (slot.Field(hci, kReqSlotWalk, kSlotIdentityAt, kSlotIdentityLen, key) != 0 ||
         slot.Field(hci, kReqSlotWalk, kSlotBoardIdAt, kSlotBoardIdLen, key) != 0 ||
         slot.Field(hci, kReqSlotWalk, kSlotBoardNameAt, kSlotBoardNameLen, key) != 0 ||
         slot.Field(hci, kReqSlotWalk, kSlotNumberAt, kSlotNumberLen, key) != 0)
         return;
 
-    int systemBoard = 0;
+    int system_board = 0;
     for (int n = 0; n < kMaxEisaSlots; ++n) {
         hvx::ByteView v = slot.view();
         uint8_t number = v.u8(kSlotNumberAt);
-        std::string name = number != 0 ? Format("%d", number) : Format("sysbrd%d", systemBoard++);
-        WriteSlot(run, name, Text(v, kSlotBoardIdAt, kSlotBoardIdLen),
-                  Text(v, kSlotBoardNameAt, kSlotBoardNameLen));
+        std::string name = number != 0 ? Format("%d", number) : Format("sysbrd%d", system_board++);
+        Value values[1];
+        values[kSlotNumberText] = std::string_view(name);
+        RowInput in(v, values);
+        WriteGroup(run, kSlotGroup, kEisaSlotRows, in);
 
         for (size_t i = 0; i < kKeyIdentityLen; ++i) key[kKeyIdentityAt + i] = v.u8(kSlotIdentityAt + i);
-        setKey(0);
+        set_key(0);
         slot.Clear();
         if (slot.Field(hci, kReqSlotWalk, kSlotIdentityAt, kSlotIdentityLen, key) != 0 ||
             slot.Field(hci, kReqSlotField, kSlotBoardIdAt, kSlotBoardIdLen, key) != 0 ||
@@ -255,8 +278,12 @@ void WriteSlots(Run& run, Hci& hci) {
             PairKey pk(first, second);
             board.Clear();
             if (board.Field(hci, kReqPciBoard, kPciNameAt, kPciNameLen, pk.bytes) != 0) continue;
-            WriteSlot(run, Format("sysbrd%d", systemBoard++), "",
-                      Text(board.view(), kPciNameAt, kPciNameLen));
+            const std::string name = Format("sysbrd%d", system_board++);
+            Value values[2];
+            values[kSlotNumberText] = std::string_view(name);
+            values[kNoBoardId] = "";
+            RowInput in(board.view(), values);
+            WriteGroup(run, kSlotGroup, kPciBoardRows, in);
         }
     }
 }
@@ -274,25 +301,30 @@ void WriteSystem(Run& run, Hci& hci) {
         mem.Field(hci, kReqMemorySize, kMemSizeAt, kMemSizeLen, nullptr) != 0)
         return;
 
-    Group g(run, kSystemGroup);
-    g.String(kSysName, Text(sys.view(), kSystemNameAt, kSystemNameLen));
-    g.String(kSysFlash, sys.view().le32(kFlashAt) == 1 ? "YES" : "NO");
-    g.String(kSysRomRev, RomRevisionText(Text(rom.view(), kRomDateAt, kRomDateLen)));
-    g.String(kSysSerial, Text(ident.view(), kSerialAt, kSerialLen));
-    g.String(kSysAsset, Text(ident.view(), kAssetAt, kAssetLen));
-    g.String(kSysMemory, Format("%d KB", static_cast<int>(mem.view().i32(kMemSizeAt))));
-
+    // The later reads may fail; the values read so far stay.
+    const std::string rom_revision = RomRevisionText(Text(rom.view(), kRomDateAt, kRomDateLen));
+    const std::string memory = Format("%d KB", static_cast<int>(mem.view().i32(kMemSizeAt)));
     HciImage<kHoodImage> hood;
-    g.String(kSysHood, hood.Field(hci, kReqHood, 0, kHoodImage, nullptr) == 0
-                           ? HoodRemovalText(hood.view())
-                           : std::string(kNotApplicable));
-    g.String(kSysOwnership,
-             ident.Field(hci, kReqIdentification, kOwnershipAt, kOwnershipLen, nullptr) == 0
-                 ? Text(ident.view(), kOwnershipAt, kOwnershipLen)
-                 : std::string_view(" "));
-    g.String(kSysRomFamily, rom.Field(hci, kReqRom, kRomFamilyAt, kRomFamilyLen, nullptr) == 0
-                                ? Text(rom.view(), kRomFamilyAt, kRomFamilyLen)
-                                : std::string_view(" "));
+    const std::string hood_text = hood.Field(hci, kReqHood, 0, kHoodImage, nullptr) == 0
+                                      ? HoodRemovalText(hood.view())
+                                      : std::string(kNotApplicable);
+    Value values[6];
+    values[kFlashText] = sys.view().le32(kFlashAt) == 1 ? "YES" : "NO";
+    values[kRomRevText] = std::string_view(rom_revision);
+    values[kMemoryText] = std::string_view(memory);
+    values[kHoodText] = std::string_view(hood_text);
+    RowInput in(sys.view(), values);
+    in.records[kIdentRecord] = ident.view();
+    const std::string_view ownership =
+        ident.Field(hci, kReqIdentification, kOwnershipAt, kOwnershipLen, nullptr) == 0
+            ? Text(ident.view(), kOwnershipAt, kOwnershipLen)
+            : std::string_view(" ");
+    const std::string_view family = rom.Field(hci, kReqRom, kRomFamilyAt, kRomFamilyLen, nullptr) == 0
+                                        ? Text(rom.view(), kRomFamilyAt, kRomFamilyLen)
+                                        : std::string_view(" ");
+    values[kOwnershipText] = ownership;
+    values[kRomFamilyText] = family;
+    WriteGroup(run, kSystemGroup, kSystemRows, in);
 }
 
 void WriteModules(Run& run, Hci& hci) {
@@ -308,53 +340,56 @@ void WriteModules(Run& run, Hci& hci) {
         uint8_t size = v.u8(kModSizeAt), type = v.u8(kModTypeAt), speed = v.u8(kModSpeedAt);
         bool empty = size == 0;
 
-        Group g(run, kModuleGroup);
-        g.String(kModBoard, Format("0/%u", static_cast<unsigned>(index)));
-        g.String(kModSize, empty ? std::string("Empty") : Format("%d MB", size));
-        g.String(kModType, empty ? std::string_view("Empty") : ModuleFormText(type));
-        g.String(kModSpeed, speed != 0 ? Format("%d ns", speed) : std::string(kNotApplicable));
-        g.String(kModCheck, empty ? std::string_view(kNotApplicable) : ModuleCheckText(type));
-        g.String(kModTech, empty ? std::string_view(kNotApplicable) : ModuleTechnologyText(type));
-        // The details of a DIMM socket, whether or not it holds a module.
-        if ((type & 7) != kFormDimm) continue;
-        struct Detail { const Attr* attr; size_t at, len; };
-        const Detail texts[] = {
-            {&kModMaker, kModMakerAt, kModMakerLen},
-            {&kModPart, kModPartAt, kModPartLen},
-            {&kModSerial, kModSerialAt, kModSerialLen},
-        };
-        for (const Detail& d : texts)
-            g.String(*d.attr, mod.Field(hci, kReqModule, d.at, d.len, key.bytes) == 0
-                                  ? Text(mod.view(), d.at, d.len)
-                                  : std::string_view(kNotApplicable));
-        std::string date = kNotApplicable;
-        if (mod.Field(hci, kReqModule, kModDateAt, kModDateLen, key.bytes) == 0) {
-            hvx::ByteView w = mod.view();
-            date = Format("%04d/%02d/%02d", w.le16(kModDateAt), w.u8(kModDateAt + 2),
-                          w.u8(kModDateAt + 3));
+        const std::string board = Format("0/%u", static_cast<unsigned>(index));
+        const std::string size_text = empty ? std::string("Empty") : Format("%d MB", size);
+        const std::string speed_text = speed != 0 ? Format("%d ns", speed) : std::string(kNotApplicable);
+        Value values[10];
+        values[kModBoardText] = std::string_view(board);
+        values[kModSizeText] = std::string_view(size_text);
+        values[kModTypeText] = empty ? std::string_view("Empty") : ModuleFormText(type);
+        values[kModSpeedText] = std::string_view(speed_text);
+        values[kModCheckText] = empty ? std::string_view(kNotApplicable) : ModuleCheckText(type);
+        values[kModTechText] = empty ? std::string_view(kNotApplicable) : ModuleTechnologyText(type);
+        // The details of a DIMM socket, whether or not it holds a module;
+        // each text read into an image of its own field.
+        std::string date;
+        if ((type & 7) == kFormDimm) {
+            struct Detail { int value; size_t at, len; };
+            const Detail texts[] = {
+                {kModMakerText, kModMakerAt, kModMakerLen},
+                {kModPartText, kModPartAt, kModPartLen},
+                {kModSerialText, kModSerialAt, kModSerialLen},
+            };
+            for (const Detail& d : texts)
+                values[d.value] = mod.Field(hci, kReqModule, d.at, d.len, key.bytes) == 0
+                                      ? Text(mod.view(), d.at, d.len)
+                                      : std::string_view(kNotApplicable);
+            date = kNotApplicable;
+            if (mod.Field(hci, kReqModule, kModDateAt, kModDateLen, key.bytes) == 0) {
+                hvx::ByteView w = mod.view();
+                date = Format("%04d/%02d/%02d", w.le16(kModDateAt), w.u8(kModDateAt + 2),
+                              w.u8(kModDateAt + 3));
+            }
+            values[kModDateText] = std::string_view(date);
         }
-        g.String(kModDate, date);
+        RowInput in(v, values);
+        WriteGroup(run, kModuleGroup, kModuleRows, in);
     }
 }
 
 }  // namespace
 
-Hci& DesktopHci(Run& run) {
-    static NoLibrary none;
-    return run.hci ? *run.hci : none;
-}
-
-std::string RomRevisionText(std::string_view romDate) {
+std::string RomRevisionText(std::string_view rom_date) {
     long year = 0;
-    for (size_t i = 6; i < romDate.size() && romDate[i] >= '0' && romDate[i] <= '9'; ++i) {
+    for (size_t i = 6; i < rom_date.size() && rom_date[i] >= '0' && rom_date[i] <= '9'; ++i) {
         if (year > 99999999) break;   // more digits than any year has
-        year = year * 10 + (romDate[i] - '0');
+        year = year * 10 + (rom_date[i] - '0');
     }
     if (year >= 81 && year <= 99)
         year += 1900;
     else if (year < 81)
         year += 2000;
-    return std::string(romDate.substr(0, 6)) + Format("%04ld", year);
+    return std::string(rom_date.substr(0, 6)) + Format("%04ld", year);
 }
 
 std::string HoodRemovalText(hvx::ByteView r) {

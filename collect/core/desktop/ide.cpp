@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "collect/collectors.h"
-#include "collect/mif.h"
-#include "desktop/equipment.h"
+#include "collect/rows.h"
+#include "desktop/hci.h"
 
 namespace collect {
 
@@ -15,18 +15,17 @@ namespace {
 constexpr int kReqIde = 5;
 constexpr int kMaxDevices = 8;
 
-// IDE device record (request 5).
+// IDE device record (request 5); the serial number lies within bytes 36 to
+// 56, the firmware revision within 57 to 65 (see the rows).
 constexpr size_t kImage = 117;
 constexpr size_t kPresenceAt = 0;
 constexpr size_t kSizeAt = 17;
-constexpr size_t kSerialAt = 36, kSerialLen = 21;
-constexpr size_t kFirmwareAt = 57, kFirmwareLen = 9;
 constexpr size_t kNameAt = 66, kNameLen = 41;
 constexpr size_t kAtapiAt = 107, kRemovableAt = 111;
 constexpr size_t kTypeAt = 115, kExtendedAt = 116;
 
 // Type texts: rows 37 to 48.
-enum Row : int {
+enum MessageRow : int {
     kRowDisk = 37,
     kRowStorageSystem = 40,
     kRowProcessor = 41,
@@ -35,57 +34,73 @@ enum Row : int {
 constexpr uint8_t kTypeProcessor = 3, kLastListedType = 9;
 
 constexpr GroupDef kIdeGroup{{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX IDE DEVICES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|IDE|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_IDE_DEVICES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|IDE|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_IDE_DEVICES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|IDE|1.1\"\n"),
-}};
-// ID 0: an attribute that is not written takes no ID.
-constexpr Attr kPosition{0, {"Controller/Drive", "Controller_Drive", "Controller_Drive"}, {10, 10, 10}};
-constexpr Attr kName{0, {"Name", "Name", "Name"}, {41, 41, 41}};
-constexpr Attr kType{0, {"Type", "Type", "Type"}, {21, 21, 21}};
-constexpr Attr kFirmware{0, {"Firmware Revision", "Firmware_Revision", "Firmware_Revision"}, {9, 9, 9}};
-constexpr Attr kSize{0, {"Disk Size", "Disk_Size", "Disk_Size"}, {12, 12, 12}};
-constexpr Attr kSerial{0, {"Serial Number", "Serial_Number", "Serial_Number"}, {21, 21, 21}};
-constexpr Attr kAtapi{0, {"ATAPI Device Type", "ATAPI_Device_Type", "ATAPI_Device_Type"}, {3, 3, 3}};
-constexpr Attr kRemovable{0, {"Removable Media", "Removable_Media", "Removable_Media"}, {3, 3, 3}};
-constexpr Attr kDeviceType{0, {"Device Type", "Device_Type", "Device_Type"}, {21, 21, 21}};
-constexpr Attr kExtended{0, {"Device Type Extended", "Device_Type_Extended", "Dev_Type_Extended"}, {48, 48, 48}};
+    Named("HALVEX IDE DEVICES", 1),
+    Named("HALVEX_IDE_DEVICES"),
+    Named("HVX_IDE_DEVICES"),
+}, "HALVEX|IDE|1.1"};
+// Each field is read on its own; an attribute whose field does not read is
+// left out and takes no ID. The type is written twice; without its field
+// the first is "Disk" and the second left out.
+// {ID, names (plain, TPEM, TPEM2), STRING widths}, source
+enum IdeValue { kPositionText, kTypeText, kDeviceTypeText, kSizeText, kAtapiText, kRemovableText, kExtendedText };
+enum IdeRow {
+    kPositionRow, kNameRow, kTypeRow, kFirmwareRow, kSizeRow, kSerialRow, kAtapiRow, kRemovableRow,
+    kDeviceTypeRow, kExtendedRow,
+};
+constexpr Row kIdeRows[] = {
+    {{0, {"Controller/Drive", "Controller_Drive", "Controller_Drive"}, {10, 10, 10}}, from::Value(kPositionText)},
+    {{0, {"Name", "Name", "Name"}, {41, 41, 41}}, from::Text(kNameAt, kNameLen)},
+    {{0, {"Type", "Type", "Type"}, {21, 21, 21}}, from::Value(kTypeText)},
+    {{0, {"Firmware Revision", "Firmware_Revision", "Firmware_Revision"}, {9, 9, 9}}, from::Text(57, 9)},
+    {{0, {"Disk Size", "Disk_Size", "Disk_Size"}, {12, 12, 12}}, from::Value(kSizeText)},
+    {{0, {"Serial Number", "Serial_Number", "Serial_Number"}, {21, 21, 21}}, from::Text(36, 21)},
+    {{0, {"ATAPI Device Type", "ATAPI_Device_Type", "ATAPI_Device_Type"}, {3, 3, 3}}, from::Value(kAtapiText)},
+    {{0, {"Removable Media", "Removable_Media", "Removable_Media"}, {3, 3, 3}}, from::Value(kRemovableText)},
+    {{0, {"Device Type", "Device_Type", "Device_Type"}, {21, 21, 21}}, from::Value(kDeviceTypeText)},
+    {{0, {"Device Type Extended", "Device_Type_Extended", "Dev_Type_Extended"}, {48, 48, 48}}, from::Value(kExtendedText)},
+};
 
 // Extended type codes from 1.
-constexpr std::string_view kExtendedText[] = {
+constexpr std::string_view kExtendedTexts[] = {
     "None", "Power Drive with removable media", "Device with removable media",
 };
 
 void WriteDevice(Run& run, Hci& hci, const IndexKey& key, int controller, int drive) {
     HciImage<kImage> dev;
-    Group g(run, kIdeGroup);
-    g.String(kPosition, Format("%d/%d", controller, drive));
+    Value values[7];
+    RowInput in(dev.view(), values);
+    auto read = [&](IdeRow row, size_t at, size_t len) {
+        bool ok = dev.Field(hci, kReqIde, at, len, key.bytes) == 0;
+        if (!ok) in.left_out |= 1u << row;
+        return ok;
+    };
+    // A row whose value is its field.
+    auto read_row = [&](IdeRow row) {
+        const Source& s = kIdeRows[row].source;
+        return read(row, s.at, FieldLength(s));
+    };
+    const std::string position = Format("%d/%d", controller, drive);
+    values[kPositionText] = std::string_view(position);
 
-    if (dev.Field(hci, kReqIde, kNameAt, kNameLen, key.bytes) == 0)
-        g.String(kName, dev.view().text_view(kNameAt, kNameLen));
-
+    read_row(kNameRow);
     // The type test of a processor sees the name read above (empty when
     // that read failed).
-    std::string typeText;
-    bool haveType = dev.Field(hci, kReqIde, kTypeAt, 1, key.bytes) == 0;
-    if (haveType)
-        typeText = std::string(run.Msg(IdeTypeRow(dev.view().u8(kTypeAt),
-                                                  dev.view().text_view(kNameAt, kNameLen))));
-    g.String(kType, haveType ? std::string_view(typeText) : run.Msg(kRowDisk));
-
-    if (dev.Field(hci, kReqIde, kFirmwareAt, kFirmwareLen, key.bytes) == 0)
-        g.String(kFirmware, dev.view().text_view(kFirmwareAt, kFirmwareLen));
-    if (dev.Field(hci, kReqIde, kSizeAt, 4, key.bytes) == 0)
-        g.String(kSize, Format("%d MB", static_cast<int>(dev.view().i32(kSizeAt))));
-    if (dev.Field(hci, kReqIde, kSerialAt, kSerialLen, key.bytes) == 0)
-        g.String(kSerial, dev.view().text_view(kSerialAt, kSerialLen));
-    if (dev.Field(hci, kReqIde, kAtapiAt, 4, key.bytes) == 0)
-        g.String(kAtapi, dev.view().le32(kAtapiAt) != 0 ? "YES" : "NO");
-    if (dev.Field(hci, kReqIde, kRemovableAt, 4, key.bytes) == 0)
-        g.String(kRemovable, dev.view().le32(kRemovableAt) != 0 ? "YES" : "NO");
-    if (haveType) g.String(kDeviceType, typeText);
-    if (dev.Field(hci, kReqIde, kExtendedAt, 1, key.bytes) == 0)
-        g.String(kExtended, IdeExtendedTypeText(dev.view().u8(kExtendedAt)));
+    std::string_view type = run.Msg(kRowDisk);
+    if (read(kDeviceTypeRow, kTypeAt, 1)) {
+        type = run.Msg(IdeTypeRow(dev.view().u8(kTypeAt), dev.view().text_view(kNameAt, kNameLen)));
+        values[kDeviceTypeText] = type;
+    }
+    values[kTypeText] = type;
+    read_row(kFirmwareRow);
+    std::string size;
+    if (read(kSizeRow, kSizeAt, 4)) size = Format("%d MB", static_cast<int>(dev.view().i32(kSizeAt)));
+    values[kSizeText] = std::string_view(size);
+    read_row(kSerialRow);
+    if (read(kAtapiRow, kAtapiAt, 4)) values[kAtapiText] = dev.view().le32(kAtapiAt) != 0 ? "YES" : "NO";
+    if (read(kRemovableRow, kRemovableAt, 4))
+        values[kRemovableText] = dev.view().le32(kRemovableAt) != 0 ? "YES" : "NO";
+    if (read(kExtendedRow, kExtendedAt, 1)) values[kExtendedText] = IdeExtendedTypeText(dev.view().u8(kExtendedAt));
+    WriteGroup(run, kIdeGroup, kIdeRows, in);
 }
 
 }  // namespace
@@ -99,7 +114,7 @@ int IdeTypeRow(uint8_t code, std::string_view name) {
 }
 
 std::string_view IdeExtendedTypeText(uint8_t code) {
-    return code >= 1 && code - 1u < std::size(kExtendedText) ? kExtendedText[code - 1] : "None";
+    return CodeText(kExtendedTexts, code, "None", 1);
 }
 
 int CollectIde(Run& run) {

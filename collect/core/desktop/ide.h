@@ -8,7 +8,7 @@ namespace collect {
 
 // Message table row of the type text of a peripheral device type code; a
 // processor (3) whose name holds "SERVALON" is a storage system.
-int IdeTypeRow(uint8_t code, std::string_view deviceName);
+int IdeTypeRow(uint8_t code, std::string_view device_name);
 std::string_view IdeExtendedTypeText(uint8_t code);
 
 }  // namespace collect

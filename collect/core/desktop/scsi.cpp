@@ -5,7 +5,7 @@
 #include "collect/collectors.h"
 #include "collect/mif.h"
 #include "hvx/hcirecord.h"
-#include "server/scsi.h"
+#include "collect/scsigroup.h"
 
 namespace collect {
 
@@ -51,7 +51,7 @@ void WriteDevice(Run& run, const ScsiAddress& a) {
     HciImage<kHciScsiDriveLength> drive;
     // The walk has just found this unit with request 30.
     dev.Field(*run.hci, kHciScsiDevice, 0, kHciScsiDeviceLength, key.bytes);
-    bool haveDrive = drive.Field(*run.hci, kHciScsiDrive, 0, kHciScsiDriveLength, key.bytes) == 0;
+    bool have_drive = drive.Field(*run.hci, kHciScsiDrive, 0, kHciScsiDriveLength, key.bytes) == 0;
 
     hvx::ByteView d = dev.view();
     std::string_view model = d.text_view(kDevModel, kDevModelMax);
@@ -62,11 +62,11 @@ void WriteDevice(Run& run, const ScsiAddress& a) {
                     static_cast<int>(model.size()), model.data());
     v.type = ScsiDesktopTypeText(d.u8(kDevType), model);
     v.firmware = d.text_view(kDevFirmware, kDevFirmwareMax);
-    v.busWidth = ScsiBusWidthText(d.le32(kDevBusWidth));
-    if (haveDrive) {
+    v.bus_width = ScsiBusWidthText(d.le32(kDevBusWidth));
+    if (have_drive) {
         hvx::ByteView r = drive.view();
-        v.diskSize = SizeText(r.le32(kDriveSize));
-        v.hotPlug = ScsiHotPlugText(r.u8(kDriveHotPlug), ScsiSource::kDesktop);
+        v.disk_size = SizeText(r.le32(kDriveSize));
+        v.hot_plug = ScsiHotPlugText(r.u8(kDriveHotPlug), ScsiSource::kDesktop);
     }
     v.serial = d.text_view(kDevSerial);
     WriteScsiGroup(run, ScsiSource::kDesktop, v);

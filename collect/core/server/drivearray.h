@@ -11,6 +11,6 @@ const char* ControllerModelName(int code);
 // outside 2 to 5 (the attribute is then left out).
 const char* FaultToleranceText(int code, Dialect dialect);
 // Bay number as written: early agents count the bays after 6 on from 7.
-int CorrectedBay(int bay, bool earlyAgent);
+int CorrectedBay(int bay, bool early_agent);
 
 }  // namespace collect

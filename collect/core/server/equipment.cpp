@@ -8,8 +8,8 @@
 
 #include "collect/access.h"
 #include "collect/collectors.h"
-#include "collect/mif.h"
-#include "server/codetext.h"
+#include "collect/rows.h"
+#include "server/recordgroup.h"
 #include "server/equipment.h"
 
 namespace collect {
@@ -32,7 +32,7 @@ enum Table : int {
 };
 
 // Message table rows.
-enum Row : int {
+enum MessageRow : int {
     kRowCpuNotAvailable = 167,
     kRowStdEquipComment = 168,
     kRowCpuComment = 169,
@@ -81,67 +81,83 @@ enum Row : int {
 
 constexpr GroupDef kCpuGroup{{
     TableRows(kRowCpuName, kRowCpuClass, kRowCpuKey),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_CPU\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|CPU|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_CPU\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|CPU|1.1\"\n"),
-}};
-//                                       plain          TPEM          TPEM2         widths
-constexpr Attr kCpuNumber{1, {"CPU Number", "CPU_Number", "CPU_Number"}, {0, 0, 0}};
-constexpr Attr kCpuType{2, {"CPU Type", "CPU_Type", "CPU_Type"}, {128, 256, 256}};
-constexpr Attr kCpuSpeed{3, {"CPU Speed", "CPU_Speed", "CPU_Speed"}, {0, 0, 0}};
-constexpr Attr kL2Cache{4, {"L2 Cache", "L2_Cache", "L2_Cache"}, {10, 10, 10}};
-constexpr Attr kL3Cache{5, {"L3 Cache", "L3_Cache", "L3_Cache"}, {10, 10, 10}};
-
-// Processor record (table 4) and cache record (table 11).
-constexpr size_t kCpuNumberAt = 0, kCpuTypeAt = 8, kCpuTypeMax = 256, kCpuSpeedAt = 264;
+    Named("HALVEX_CPU"),
+    Named("HVX_CPU"),
+}, "HALVEX|CPU|1.1"};
+// Processor record (table 4): number, type text within bytes 8 to 263,
+// speed. The cache sizes come from the cache records (table 11) of the
+// processor's number.
+// {ID, names (plain, TPEM, TPEM2), STRING widths (0: INTEGER)}, source
+enum CpuValue { kL2Size, kL3Size };
+constexpr Row kCpuRows[] = {
+    {{1, {"CPU Number", "CPU_Number", "CPU_Number"}, {0, 0, 0}}, from::I32(0)},
+    {{2, {"CPU Type", "CPU_Type", "CPU_Type"}, {128, 256, 256}}, from::Text(8, 256)},
+    {{3, {"CPU Speed", "CPU_Speed", "CPU_Speed"}, {0, 0, 0}}, from::I32(264)},
+    {{4, {"L2 Cache", "L2_Cache", "L2_Cache"}, {10, 10, 10}}, from::Value(kL2Size)},
+    {{5, {"L3 Cache", "L3_Cache", "L3_Cache"}, {10, 10, 10}}, from::Value(kL3Size)},
+};
+constexpr size_t kCpuNumberAt = 0;
 constexpr size_t kCacheCpuAt = 0, kCacheLevelAt = 4, kCacheSizeAt = 5;
 
 // ---- slots -----------------------------------------------------------------
 
 constexpr GroupDef kSlotGroup{{
     TableRows(kRowSlotName, kRowSlotClass, kRowSlotKey),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_EISA_PCI_SLOTS\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SLOTS|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_EISAPCI_SLOTS\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SLOTS|1.1\"\n"),
-}};
-constexpr Attr kSlotNumber{1, {"Slot Number", "Slot_Number", "Slot_Number"}, {8, 8, 8}};
-constexpr Attr kBoardId{2, {"Board EISA/PCI ID", "Board_EISA_PCI_ID", "Board_EISA_PCI_ID"}, {8, 8, 8}};
-constexpr Attr kBoardName{3, {"Board Name", "Board_Name", "Board_Name"}, {128, 80, 80}};
-constexpr Attr kBoardRevAttr{4, {"Board Rev", "Board_Rev", "Board_Rev"}, {8, 8, 8}};
-
-// EISA slot record (table 9), board revision record (table 51), PCI slot
-// record (table 77).
-constexpr size_t kEisaSlotAt = 0, kEisaIdAt = 13, kEisaIdMax = 9, kEisaNameAt = 22;
+    Named("HALVEX_EISA_PCI_SLOTS"),
+    Named("HVX_EISAPCI_SLOTS"),
+}, "HALVEX|SLOTS|1.1"};
+// EISA slot record (table 9): slot number byte, board ID text within bytes
+// 13 to 21, board name; board revision record (table 51): slot number,
+// revision code at 24; PCI slot record (table 77): slot number at 12, -1 at
+// 28 for an empty slot, name within bytes 36 to 203, 16-bit board ID at 204.
+constexpr size_t kEisaSlotAt = 0, kEisaIdAt = 13, kEisaIdMax = 9;
+enum SlotValue { kSlotNumberText, kBoardIdText, kBoardRevText };
+constexpr Row kEisaSlotRows[] = {
+    {{1, {"Slot Number", "Slot_Number", "Slot_Number"}, {8, 8, 8}}, from::Value(kSlotNumberText)},
+    {{2, {"Board EISA/PCI ID", "Board_EISA_PCI_ID", "Board_EISA_PCI_ID"}, {8, 8, 8}}, from::Text(kEisaIdAt, kEisaIdMax)},
+    {{3, {"Board Name", "Board_Name", "Board_Name"}, {128, 80, 80}}, from::Text(22)},
+    // Left out without a revision record of the slot's number.
+    {{4, {"Board Rev", "Board_Rev", "Board_Rev"}, {8, 8, 8}}, from::Value(kBoardRevText)},
+};
+constexpr Row kPciSlotRows[] = {
+    {kEisaSlotRows[0].attr, from::Value(kSlotNumberText)},
+    {kEisaSlotRows[1].attr, from::Value(kBoardIdText)},
+    {kEisaSlotRows[2].attr, from::Text(36, 168)},
+};
 constexpr size_t kRevSlotAt = 0, kRevCodeAt = 24;
-constexpr size_t kPciSlotAt = 12, kPciEmptyAt = 28, kPciNameAt = 36, kPciNameMax = 168,
-                 kPciIdAt = 204;
+constexpr size_t kPciSlotAt = 12, kPciEmptyAt = 28, kPciIdAt = 204;
 
 // ---- system ----------------------------------------------------------------
 
 constexpr GroupDef kSystemGroup{{
     TableRows(kRowSystemName, kRowSystemClass),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_SYSTEM\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SYSTEM|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_SYSTEM\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|SYSTEM|1.1\"\n"),
-}};
-// A plain name of nullptr is taken from the row beside it. IDs 8 and 10 are
-// not used in this group.
-struct SystemAttr {
-    Attr attr;
-    int plainRow;
+    Named("HALVEX_SYSTEM"),
+    Named("HVX_SYSTEM"),
+}, "HALVEX|SYSTEM|1.1"};
+// The plain names of most attributes come from the message table. IDs 8
+// and 10 are not used in this group. Records: the system board (table 2:
+// name within bytes 12 to 268, flash code at 269, partition code at 278),
+// the ROM (table 16: revision within bytes 0 to 11, family), security
+// (table 1: serial number within bytes 0 to 27, asset tag); an attribute
+// whose table could not be read (or holds no record) is left out and its
+// ID stays unused. Memory (table 6, total at 4) and hot plug (table 97,
+// code at 0) give computed values.
+enum SystemRecord : uint8_t { kBoardRecord, kRomRecord, kSecurityRecord };
+enum SystemValue { kFlashText, kPartitionText, kMemoryText, kHotPlugText };
+constexpr Row kSystemRows[] = {
+    {{1, {nullptr, "System_Name", "System_Name"}, {128, 256, 256}}, from::Text(12, 257), kRowSystemNameAttr},
+    {{2, {nullptr, "Flash_ROM", "Flash_ROM"}, {3, 3, 3}}, from::Value(kFlashText), kRowFlashRom},
+    // 9 wide in the plain dialect when present.
+    {{3, {nullptr, "System_Partition", "System_Partition"}, {7, 7, 7}}, from::Value(kPartitionText), kRowSystemPartition},
+    {{4, {nullptr, "System_ROM_Revision", "System_ROM_Rev"}, {40, 256, 256}}, from::Text(0, 12, kRomRecord), kRowRomRevision},
+    {{5, {nullptr, "Serial_Number", "Serial_Number"}, {17, 18, 18}}, from::Text(0, 28, kSecurityRecord), kRowSerialNumber},
+    {{6, {"Asset Tag", "Asset_Tag", "Asset_Tag"}, {17, 17, 17}}, from::Text(28, 0, kSecurityRecord)},
+    {{7, {nullptr, "Total_System_Memory", "Total_Sys_Memory"}, {12, 12, 12}}, from::Value(kMemoryText), kRowTotalMemory},
+    {{9, {nullptr, "Hot_Plug_PCI", "Hot_Plug_PCI"}, {3, 3, 3}}, from::Value(kHotPlugText), kRowHotPlug},
+    {{11, {"ROM Family", "ROM_Family", "ROM_Family"}, {128, 128, 128}}, from::Text(12, 0, kRomRecord)},
 };
-constexpr SystemAttr kSysName{{1, {nullptr, "System_Name", "System_Name"}, {128, 256, 256}}, kRowSystemNameAttr};
-constexpr SystemAttr kSysFlash{{2, {nullptr, "Flash_ROM", "Flash_ROM"}, {3, 3, 3}}, kRowFlashRom};
-constexpr SystemAttr kSysPartitionPresent{{3, {nullptr, "System_Partition", "System_Partition"}, {9, 7, 7}}, kRowSystemPartition};
-constexpr SystemAttr kSysPartitionNone{{3, {nullptr, "System_Partition", "System_Partition"}, {7, 7, 7}}, kRowSystemPartition};
-constexpr SystemAttr kSysRomRev{{4, {nullptr, "System_ROM_Revision", "System_ROM_Rev"}, {40, 256, 256}}, kRowRomRevision};
-constexpr SystemAttr kSysSerial{{5, {nullptr, "Serial_Number", "Serial_Number"}, {17, 18, 18}}, kRowSerialNumber};
-constexpr SystemAttr kSysAsset{{6, {"Asset Tag", "Asset_Tag", "Asset_Tag"}, {17, 17, 17}}, 0};
-constexpr SystemAttr kSysMemory{{7, {nullptr, "Total_System_Memory", "Total_Sys_Memory"}, {12, 12, 12}}, kRowTotalMemory};
-constexpr SystemAttr kSysHotPlug{{9, {nullptr, "Hot_Plug_PCI", "Hot_Plug_PCI"}, {3, 3, 3}}, kRowHotPlug};
-constexpr SystemAttr kSysRomFamily{{11, {"ROM Family", "ROM_Family", "ROM_Family"}, {128, 128, 128}}, 0};
-
-// System board (2), ROM (16), security (1), memory (6), hot plug (97).
-constexpr size_t kBoardNameAt = 12, kBoardNameMax = 257, kFlashAt = 269, kPartitionAt = 278;
-constexpr size_t kRomRevAt = 0, kRomRevMax = 12, kRomFamilyAt = 12;
-constexpr size_t kSerialAt = 0, kSerialMax = 28, kAssetAt = 28;
+constexpr int kPartitionPresentPlainWidth = 9;
+constexpr size_t kFlashAt = 269, kPartitionAt = 278;
 constexpr size_t kTotalMemoryAt = 4;
 constexpr size_t kHotPlugAt = 0;
 
@@ -149,47 +165,25 @@ constexpr size_t kHotPlugAt = 0;
 
 constexpr GroupDef kMemGroup{{
     TableRows(kRowMemName, kRowMemClass, kRowMemKey),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_MEMORY_MODULES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MEMORY|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_MEM_MODULES\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|MEMORY|1.1\"\n"),
-}};
-constexpr SystemAttr kModBoard{{1, {nullptr, "Board_Module_Number", "Board_Module_Num"}, {8, 8, 8}}, kRowBoardModule};
-constexpr SystemAttr kModSize{{2, {nullptr, "Module_Size", "Module_Size"}, {8, 8, 8}}, kRowModuleSize};
-constexpr SystemAttr kModType{{3, {nullptr, "Module_Type", "Module_Type"}, {12, 12, 12}}, kRowModuleType};
-constexpr SystemAttr kModSpeed{{4, {nullptr, "Module_Speed", "Module_Speed"}, {8, 8, 8}}, kRowModuleSpeed};
-
-// Memory module record (table 3).
+    Named("HALVEX_MEMORY_MODULES"),
+    Named("HVX_MEM_MODULES"),
+}, "HALVEX|MEMORY|1.1"};
+// Memory module record (table 3): board, module number, size in KB, type
+// code, speed in ns, all 32-bit. Every value is computed.
+enum ModuleValue { kModBoardText, kModSizeText, kModTypeText, kModSpeedText };
+constexpr Row kModuleRows[] = {
+    {{1, {nullptr, "Board_Module_Number", "Board_Module_Num"}, {8, 8, 8}}, from::Value(kModBoardText), kRowBoardModule},
+    {{2, {nullptr, "Module_Size", "Module_Size"}, {8, 8, 8}}, from::Value(kModSizeText), kRowModuleSize},
+    {{3, {nullptr, "Module_Type", "Module_Type"}, {12, 12, 12}}, from::Value(kModTypeText), kRowModuleType},
+    {{4, {nullptr, "Module_Speed", "Module_Speed"}, {8, 8, 8}}, from::Value(kModSpeedText), kRowModuleSpeed},
+};
 constexpr size_t kModBoardAt = 0, kModNumberAt = 4, kModSizeAt = 8, kModTypeAt = 12,
                  kModSpeedAt = 16;
 
-// Module type codes from 2; everything else is "Unknown" (row 213).
-struct TypeText {
-    int row;            // message table row, or 0 for a fixed text
-    const char* text;
-};
-constexpr TypeText kModuleTypes[] = {
-    {kRowOnBoard, nullptr},      // 2
-    {kRowSingleWidth, nullptr},  // 3
-    {kRowDoubleWidth, nullptr},  // 4
-    {kRowSimm, nullptr},         // 5
-    {kRowUnknown, nullptr},      // 6
-    {kRowUnknown, nullptr},      // 7
-    {0, "DIMM"},                 // 8
-};
-
-// An attribute row whose plain name comes from the message table.
-class NamedAttr {
-public:
-    NamedAttr(const Run& run, const SystemAttr& a) : attr_(a.attr) {
-        if (a.plainRow) {
-            plain_ = std::string(run.Msg(a.plainRow));
-            attr_.name[kPlain] = plain_.c_str();
-        }
-    }
-    operator const Attr&() const { return attr_; }
-
-private:
-    Attr attr_;
-    std::string plain_;
+// Module type codes 2 to 8 by their message table rows (0: "DIMM", which
+// has none); every other code is "Unknown" (row 213).
+constexpr int kModuleTypeRows[] = {
+    kRowOnBoard, kRowSingleWidth, kRowDoubleWidth, kRowSimm, kRowUnknown, kRowUnknown, 0,
 };
 
 // The collector's one component start, in every dialect.
@@ -203,12 +197,9 @@ struct Component {
     }
 };
 
-// A table with at least one record: the only kind the SYSTEM group takes a
-// value from.
-
 // Slot number text: "%d", or "sysbrd%d" of the shared system-board counter.
-std::string SlotText(int32_t slot, int& systemBoards) {
-    if (slot == 0) return Format("sysbrd%d", systemBoards++);
+std::string SlotText(int32_t slot, int& system_boards) {
+    if (slot == 0) return Format("sysbrd%d", system_boards++);
     return Format("%d", static_cast<int>(slot));
 }
 
@@ -281,92 +272,96 @@ void WriteCpus(Run& run, Component& component, const RecordTable& cpus, const Re
     for (uint32_t i = 0; i < cpus.count; ++i) {
         hvx::ByteView cpu = cpus.Record(i);
         int32_t number = cpu.i32(kCpuNumberAt);
-        Group g(run, kCpuGroup);
-        g.Integer(kCpuNumber, number);
-        g.String(kCpuType, cpu.text_view(kCpuTypeAt, kCpuTypeMax));
-        g.Integer(kCpuSpeed, cpu.i32(kCpuSpeedAt));
-        g.String(kL2Cache, index.Size(caches, number, 2, run.Msg(kRowCacheNone)));
-        g.String(kL3Cache, index.Size(caches, number, 3, run.Msg(kRowCacheNone)));
+        const std::string l2 = index.Size(caches, number, 2, run.Msg(kRowCacheNone));
+        const std::string l3 = index.Size(caches, number, 3, run.Msg(kRowCacheNone));
+        Value values[2];
+        values[kL2Size] = std::string_view(l2);
+        values[kL3Size] = std::string_view(l3);
+        RowInput in(cpu, values);
+        WriteGroup(run, kCpuGroup, kCpuRows, in);
     }
 }
 
-void WriteEisaSlots(Run& run, const RecordTable& slots, int revStatus, const RecordTable& revs,
-                    int& systemBoards) {
+void WriteEisaSlots(Run& run, const RecordTable& slots, int rev_status, const RecordTable& revs,
+                    int& system_boards) {
     // The revision record of each slot number (a byte): the first one with
     // that number, indexed in one pass over the revision table.
     constexpr uint32_t kNoRevision = UINT32_MAX;
-    std::array<uint32_t, 256> revisionOf;
-    revisionOf.fill(kNoRevision);
+    std::array<uint32_t, 256> revision_of;
+    revision_of.fill(kNoRevision);
     for (uint32_t k = revs.count; k-- > 0;) {
         int32_t number = revs.Record(k).i32(kRevSlotAt);
-        if (number >= 0 && number < 256) revisionOf[static_cast<size_t>(number)] = k;
+        if (number >= 0 && number < 256) revision_of[static_cast<size_t>(number)] = k;
     }
     for (uint32_t i = 0; i < slots.count; ++i) {
         hvx::ByteView slot = slots.Record(i);
         std::string_view id = slot.text_view(kEisaIdAt, kEisaIdMax);
         if (id.empty()) continue;
         uint8_t number = slot.u8(kEisaSlotAt);
-        Group g(run, kSlotGroup);
-        g.String(kSlotNumber, SlotText(number, systemBoards));
-        g.String(kBoardId, id);
-        g.String(kBoardName, slot.text_view(kEisaNameAt));
-        if (revStatus != kStatusOk || revisionOf[number] == kNoRevision) continue;
-        g.String(kBoardRevAttr, BoardRevisionText(revs.Record(revisionOf[number]).u8(kRevCodeAt)));
+        const std::string slot_text = SlotText(number, system_boards);
+        std::string revision;
+        Value values[3];
+        values[kSlotNumberText] = std::string_view(slot_text);
+        if (rev_status == kStatusOk && revision_of[number] != kNoRevision) {
+            revision = BoardRevisionText(revs.Record(revision_of[number]).u8(kRevCodeAt));
+            values[kBoardRevText] = std::string_view(revision);
+        }
+        RowInput in(slot, values);
+        WriteGroup(run, kSlotGroup, kEisaSlotRows, in);
     }
 }
 
-void WritePciSlots(Run& run, const RecordTable& slots, int& systemBoards) {
+void WritePciSlots(Run& run, const RecordTable& slots, int& system_boards) {
     for (uint32_t i = 0; i < slots.count; ++i) {
         hvx::ByteView slot = slots.Record(i);
         if (slot.i32(kPciEmptyAt) == -1) continue;
-        Group g(run, kSlotGroup);
-        g.String(kSlotNumber, SlotText(slot.i32(kPciSlotAt), systemBoards));
-        g.String(kBoardId, Format("%u", static_cast<unsigned>(slot.le16(kPciIdAt))));
-        g.String(kBoardName, slot.text_view(kPciNameAt, kPciNameMax));
+        const std::string slot_text = SlotText(slot.i32(kPciSlotAt), system_boards);
+        const std::string board_id = Format("%u", static_cast<unsigned>(slot.le16(kPciIdAt)));
+        Value values[2];
+        values[kSlotNumberText] = std::string_view(slot_text);
+        values[kBoardIdText] = std::string_view(board_id);
+        RowInput in(slot, values);
+        WriteGroup(run, kSlotGroup, kPciSlotRows, in);
     }
 }
 
 // The SYSTEM group. Tables 16, 1, 6 and 97 each give some attributes; an
 // attribute whose table could not be read (or holds no record) is left out
 // and its ID stays unused.
-void WriteSystem(Run& run, const RecordTable& board, int memStatus, const RecordTable& memory,
-                 int hotStatus, const RecordTable& hotPlug) {
+void WriteSystem(Run& run, const RecordTable& board, int mem_status, const RecordTable& memory,
+                 int hot_status, const RecordTable& hot_plug) {
     bool plain = run.dialect == kPlain;
     hvx::ByteView b = board.Record(0);
-    Group g(run, kSystemGroup);
-    g.String(NamedAttr(run, kSysName), b.text_view(kBoardNameAt, kBoardNameMax));
+    Value values[4];
     bool flash = b.u8(kFlashAt) == 3;
-    g.String(NamedAttr(run, kSysFlash), plain ? run.Msg(flash ? kRowYes : kRowNo)
-                                              : std::string_view(flash ? "YES" : "NO"));
+    values[kFlashText] = plain ? run.Msg(flash ? kRowYes : kRowNo) : std::string_view(flash ? "YES" : "NO");
     bool partition = b.u8(kPartitionAt) == 1;
-    g.String(NamedAttr(run, partition ? kSysPartitionPresent : kSysPartitionNone),
-             run.Msg(partition ? kRowPresent : kRowPartitionNone));
+    values[kPartitionText] = Value(run.Msg(partition ? kRowPresent : kRowPartitionNone),
+                                   partition && plain ? kPartitionPresentPlainWidth : 0);
 
     RecordTable rom, security;
-    int romStatus = QueryAgentTable(run, kRom, rom);
-    int securityStatus = QueryAgentTable(run, kSecurity, security);
-    bool haveRom = HasRecord(romStatus, rom), haveSecurity = HasRecord(securityStatus, security);
-    hvx::ByteView r = rom.Record(0), s = security.Record(0);
-    if (haveRom) g.String(NamedAttr(run, kSysRomRev), r.text_view(kRomRevAt, kRomRevMax));
-    if (haveSecurity) {
-        g.String(NamedAttr(run, kSysSerial), s.text_view(kSerialAt, kSerialMax));
-        g.String(NamedAttr(run, kSysAsset), s.text_view(kAssetAt));
+    int rom_status = QueryAgentTable(run, kRom, rom);
+    int security_status = QueryAgentTable(run, kSecurity, security);
+    RowInput in(b, values);
+    in.records[kRomRecord] = rom.Record(0);
+    in.records[kSecurityRecord] = security.Record(0);
+    if (!HasRecord(rom_status, rom)) in.absent |= 1u << kRomRecord;
+    if (!HasRecord(security_status, security)) in.absent |= 1u << kSecurityRecord;
+    std::string total;
+    if (HasRecord(mem_status, memory)) {
+        total = Format("%d KB", static_cast<int>(memory.Record(0).i32(kTotalMemoryAt)));
+        values[kMemoryText] = std::string_view(total);
     }
-    if (HasRecord(memStatus, memory))
-        g.String(NamedAttr(run, kSysMemory),
-                 Format("%d KB", static_cast<int>(memory.Record(0).i32(kTotalMemoryAt))));
-    if (HasRecord(hotStatus, hotPlug))
-        g.String(NamedAttr(run, kSysHotPlug),
-                 run.Msg(hotPlug.Record(0).u8(kHotPlugAt) == 3 ? kRowYes : kRowNo));
-    if (haveRom) g.String(NamedAttr(run, kSysRomFamily), r.text_view(kRomFamilyAt));
+    if (HasRecord(hot_status, hot_plug))
+        values[kHotPlugText] = run.Msg(hot_plug.Record(0).u8(kHotPlugAt) == 3 ? kRowYes : kRowNo);
+    WriteGroup(run, kSystemGroup, kSystemRows, in);
 }
 
 std::string_view ModuleTypeText(const Run& run, int32_t type) {
-    if (type >= 2 && static_cast<size_t>(type - 2) < std::size(kModuleTypes)) {
-        const TypeText& t = kModuleTypes[type - 2];
-        return t.row ? run.Msg(t.row) : std::string_view(t.text);
-    }
-    return run.Msg(kRowUnknown);
+    std::string_view texts[std::size(kModuleTypeRows)];
+    for (size_t i = 0; i < std::size(texts); ++i)
+        texts[i] = kModuleTypeRows[i] ? run.Msg(kModuleTypeRows[i]) : std::string_view("DIMM");
+    return CodeText(texts, static_cast<uint32_t>(type), run.Msg(kRowUnknown));
 }
 
 void WriteModules(Run& run, const RecordTable& modules) {
@@ -375,16 +370,20 @@ void WriteModules(Run& run, const RecordTable& modules) {
         int32_t size = m.i32(kModSizeAt);
         int32_t speed = m.i32(kModSpeedAt);
         std::string_view empty = run.Msg(kRowEmpty);
-        Group g(run, kMemGroup);
-        g.String(NamedAttr(run, kModBoard), Format("%d/%d", static_cast<int>(m.i32(kModBoardAt)),
-                                                   static_cast<int>(m.i32(kModNumberAt))));
-        g.String(NamedAttr(run, kModSize),
-                 size == 0      ? std::string(empty)
-                 : size >= 1000 ? Format("%d MB", static_cast<int>(size / 1000))
-                                : Format("%d KB", static_cast<int>(size)));
-        g.String(NamedAttr(run, kModType), size == 0 ? empty : ModuleTypeText(run, m.i32(kModTypeAt)));
-        g.String(NamedAttr(run, kModSpeed), speed != 0 ? Format("%d ns", static_cast<int>(speed))
-                                                       : std::string(run.Msg(kRowNotApplicable)));
+        const std::string board = Format("%d/%d", static_cast<int>(m.i32(kModBoardAt)),
+                                         static_cast<int>(m.i32(kModNumberAt)));
+        const std::string size_text = size == 0      ? std::string(empty)
+                                      : size >= 1000 ? Format("%d MB", static_cast<int>(size / 1000))
+                                                     : Format("%d KB", static_cast<int>(size));
+        const std::string speed_text = speed != 0 ? Format("%d ns", static_cast<int>(speed))
+                                                  : std::string(run.Msg(kRowNotApplicable));
+        Value values[4];
+        values[kModBoardText] = std::string_view(board);
+        values[kModSizeText] = std::string_view(size_text);
+        values[kModTypeText] = size == 0 ? empty : ModuleTypeText(run, m.i32(kModTypeAt));
+        values[kModSpeedText] = std::string_view(speed_text);
+        RowInput in(m, values);
+        WriteGroup(run, kMemGroup, kModuleRows, in);
     }
 }
 
@@ -414,29 +413,29 @@ std::string BoardRevisionText(uint8_t code) {
 
 int CollectServerEquipment(Run& run) {
     Component component{run};
-    int systemBoards = 0;
+    int system_boards = 0;
 
-    RecordTable cpus, caches, hotPlug, memory;
-    int cpuStatus = QueryAgentTable(run, kCpu, cpus);
-    int cacheStatus = QueryAgentTable(run, kCache, caches);
-    int hotStatus = QueryAgentTable(run, kHotPlug, hotPlug);
-    int memStatus = QueryAgentTable(run, kMemory, memory);
+    RecordTable cpus, caches, hot_plug, memory;
+    int cpu_status = QueryAgentTable(run, kCpu, cpus);
+    int cache_status = QueryAgentTable(run, kCache, caches);
+    int hot_status = QueryAgentTable(run, kHotPlug, hot_plug);
+    int mem_status = QueryAgentTable(run, kMemory, memory);
 
-    if (cpuStatus != kStatusOk || cacheStatus != kStatusOk)
+    if (cpu_status != kStatusOk || cache_status != kStatusOk)
         NotAvailable(run, 0, run.Msg(kRowCpuNotAvailable));
     else
         WriteCpus(run, component, cpus, caches);
 
     {
         RecordTable slots, revs;
-        int slotStatus = QueryAgentTable(run, kEisaSlot, slots);
-        int revStatus = QueryAgentTable(run, kBoardRev, revs);
-        if (slotStatus != kStatusOk) {
+        int slot_status = QueryAgentTable(run, kEisaSlot, slots);
+        int rev_status = QueryAgentTable(run, kBoardRev, revs);
+        if (slot_status != kStatusOk) {
             NotAvailable(run, 0, run.Msg(kRowEisaNotAvailable));
         } else {
             component.Start();
             run.MifRow(kRowSlotComment);
-            WriteEisaSlots(run, slots, revStatus, revs, systemBoards);
+            WriteEisaSlots(run, slots, rev_status, revs, system_boards);
         }
     }
     {
@@ -445,24 +444,24 @@ int CollectServerEquipment(Run& run) {
             NotAvailable(run, 0, run.Msg(kRowPciNotAvailable));
         } else {
             component.Start();
-            WritePciSlots(run, slots, systemBoards);
+            WritePciSlots(run, slots, system_boards);
         }
     }
     {
         // A system board table without a record is as good as none.
         RecordTable board;
-        int boardStatus = QueryAgentTable(run, kSystemBoard, board);
-        if (!HasRecord(boardStatus, board)) {
+        int board_status = QueryAgentTable(run, kSystemBoard, board);
+        if (!HasRecord(board_status, board)) {
             NotAvailable(run, 0, run.Msg(kRowSystemNotAvailable));
         } else {
             component.Start();
-            WriteSystem(run, board, memStatus, memory, hotStatus, hotPlug);
+            WriteSystem(run, board, mem_status, memory, hot_status, hot_plug);
         }
     }
 
     RecordTable modules;
-    int moduleStatus = QueryAgentTable(run, kMemModule, modules);
-    if (moduleStatus != kStatusOk) {
+    int module_status = QueryAgentTable(run, kMemModule, modules);
+    if (module_status != kStatusOk) {
         NotAvailable(run, 0, run.Msg(kRowMemNotAvailable));
     } else {
         component.Start();
@@ -470,7 +469,7 @@ int CollectServerEquipment(Run& run) {
     }
 
     if (component.started && run.dialect == kPlain) ComponentEnd(run);
-    return moduleStatus;
+    return module_status;
 }
 
 }  // namespace collect

@@ -8,43 +8,30 @@
 #include <cstdint>
 #include <string_view>
 
-#include "collect/mif.h"
+#include "collect/rows.h"
+#include "collect/access.h"
 #include "collect/run.h"
 
 namespace collect {
 
-// One attribute of the group: a text field, or a code field (one byte or
-// 32 bits) whose codes from 2 on have texts. Another code answers
-// "Unknown", or leaves the attribute out when omitUnknown.
-struct RecordField {
-    enum Kind : uint8_t { kText, kCode8, kCode32 };
-    const Attr* attr;
-    Kind kind;
-    bool omitUnknown;
-    uint8_t textCount;
-    uint16_t at;                  // offset in the record
-    uint16_t max;                 // kText: the most characters; 0: to the record end
-    const std::string_view* texts;
-};
-
-constexpr RecordField TextField(const Attr& a, uint16_t at, uint16_t max = 0) {
-    return RecordField{&a, RecordField::kText, false, 0, at, max, nullptr};
-}
-template <size_t N>
-constexpr RecordField CodeField(const Attr& a, RecordField::Kind kind, uint16_t at,
-                                const std::string_view (&texts)[N], bool omitUnknown = false) {
-    return RecordField{&a, kind, omitUnknown, static_cast<uint8_t>(N), at, 0, texts};
-}
-
 struct RecordGroupDef {
     int table;                        // the data item
-    std::string_view notAvailable;    // MIF comment and note when it holds no record
-    std::string_view notFound;
+    std::string_view not_available;   // MIF comment and note when it holds no record
+    std::string_view not_found;
     std::string_view comment;         // MIF comment before the group
     const GroupDef* group;
-    const RecordField* fields;
-    size_t fieldCount;
+    const Row* rows;
+    size_t row_count;
 };
+
+// The status of a read whose first record is wanted: kStatusNoRecords for a
+// data item that read but holds none.
+inline int RecordStatus(int status, const RecordTable& t) {
+    return status == kStatusOk && t.count == 0 ? kStatusNoRecords : status;
+}
+inline bool HasRecord(int status, const RecordTable& t) {
+    return RecordStatus(status, t) == kStatusOk;
+}
 
 // Writes the category (its own component in the plain dialect, closed
 // without a line end: the run's done marker follows on the same line).

@@ -1,73 +1,13 @@
 // SCSI devices (switch /SC), server mode: the device, physical disk and tape
-// tables of the storage agent. Also the group writer that the desktop walk
-// shares.
-#include "server/scsi.h"
-
+// tables of the storage agent.
 #include "collect/access.h"
 #include "collect/collectors.h"
 #include "collect/mif.h"
-#include "server/codetext.h"
+#include "collect/scsigroup.h"
 
 namespace collect {
 
 namespace {
-
-// Device type texts by SCSI peripheral device type (SCSI-2, INQUIRY byte 0).
-struct ScsiType {
-    const char* server;
-    const char* desktop;
-};
-constexpr ScsiType kScsiTypes[] = {
-    {"Disk", "Disk"},                                      // 0 direct access
-    {"Tape", "Tape"},                                      // 1 sequential access
-    {"Printer", "Printer"},                                // 2
-    {"Processor", "Processor"},                            // 3 (see kStorageSystem)
-    {"WORM Drive", "WORM Drive"},                          // 4 write once
-    {"CD-ROM", "CD-ROM"},                                  // 5
-    {"Scanner", "Scanner"},                                // 6
-    {"Optical storage", "Optical Storage"},                // 7 optical memory
-    {"CD Jukebox", "CD jukebox"},                          // 8 medium changer
-    {"Communications Device", "Communications device"},    // 9
-};
-constexpr uint32_t kProcessorType = 3;
-constexpr char kStorageSystem[] = "Storage System";
-constexpr char kEnclosureModel[] = "SERVALON";
-
-std::string_view TypeText(uint32_t type, std::string_view model, bool desktop) {
-    constexpr uint32_t n = sizeof kScsiTypes / sizeof kScsiTypes[0];
-    if (type >= n) return "Other";
-    if (type == kProcessorType && model.find(kEnclosureModel) != std::string_view::npos)
-        return kStorageSystem;
-    return desktop ? kScsiTypes[type].desktop : kScsiTypes[type].server;
-}
-
-const GroupDef kServerGroup = {{
-    Literal("\tStart Group\t\n\t\tNAME =\"HALVEX SCSI DEVICES\"\n\t\tID = %d"
-            "\n\t\tCLASS = \"HALVEX|SCSI|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_SCSI_DEVICES\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_SCSI_DEVICES4\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n"),
-}};
-const GroupDef kDesktopGroup = {{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX SCSI DEVICES\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_SCSI_DEVICES\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_SCSI_DEVICES\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SCSI|1.1\"\n"),
-}};
-
-// Attributes in order; an attribute left out takes no ID.
-const Attr kLocationAttr = {0, {"Cntlr Slot/SCSI ID", "Cntlr_Slot_SCSI_ID", "CntlrSlot_SCSIID"}, {10, 10, 10}};
-const Attr kNameAttr = Same(0, "Name", 26);
-const Attr kTypeAttr = Same(0, "Type", 21);
-const Attr kFirmwareAttr = {0, {"Firmware Revision", "Firmware_Revision", "Firmware_Revision"}, {5, 5, 5}};
-const Attr kBusWidthAttr = {0, {"Bus Width", "Bus_Width", "Bus_Width"}, {7, 7, 7}};
-const Attr kDiskSizeAttr = {0, {"Disk Size", "Disk_Size", "Disk_Size"}, {10, 10, 10}};
-const Attr kHotPlugAttr = {0, {"Hot Pluggable", "Hot_Pluggable", "Hot_Pluggable"}, {8, 8, 8}};
-const Attr kServerSerialAttr = {0, {"Serial Number", "Serial_Number", "Serial_Number"}, {40, 40, 40}};
-const Attr kDesktopSerialAttr = {0, {"Serial Number", "Serial_Number", "Serial_Number"}, {21, 21, 21}};
 
 // Agent tables.
 constexpr int kDeviceTable = 42;
@@ -113,56 +53,20 @@ struct Cursor {
 
 }  // namespace
 
-std::string_view ScsiServerTypeText(uint32_t code, std::string_view model) {
-    // Codes 0 and 1 lie before the first type; they wrap to a large type.
-    return TypeText(code - 2u, model, false);
-}
-
-std::string_view ScsiDesktopTypeText(uint32_t type, std::string_view model) {
-    return TypeText(type, model, true);
-}
-
-std::optional<std::string_view> ScsiBusWidthText(uint32_t code) {
-    switch (code) {
-    case 2: return "8-bit";
-    case 3: return "16-bit";
-    default: return std::nullopt;
-    }
-}
-
-std::string_view ScsiHotPlugText(uint8_t code, ScsiSource source) {
-    return HotPlugText(code, source == ScsiSource::kServer ? "Unknown" : "N/A");
-}
-
-void WriteScsiGroup(Run& run, ScsiSource source, const ScsiDeviceValues& v) {
-    bool desktop = source == ScsiSource::kDesktop;
-    Group g(run, desktop ? kDesktopGroup : kServerGroup);
-    g.String(kLocationAttr, v.location);
-    g.String(kNameAttr, v.name);
-    g.String(kTypeAttr, v.type);
-    g.String(kFirmwareAttr, v.firmware);
-    if (v.busWidth) g.String(kBusWidthAttr, *v.busWidth);
-    if (v.diskSize) {
-        g.String(kDiskSizeAttr, *v.diskSize);
-        g.String(kHotPlugAttr, v.hotPlug);
-    }
-    if (v.serial) g.String(desktop ? kDesktopSerialAttr : kServerSerialAttr, *v.serial);
-}
-
 int CollectServerScsi(Run& run) {
     RecordTable devices, disks, tapes;
     int status = QueryAgentTable(run, kDeviceTable, devices);
     if (status == kStatusOk) status = QueryAgentTable(run, kDiskTable, disks);
     if (status != kStatusOk) return NotAvailable(run, status, kNotAvailable, kNotFound);
     // The tape table is optional: without it tapes have no serial number.
-    int tapeIndex = run.legacyPaths ? kTapeTable - 1 : kTapeTable;
-    bool haveTapes = QueryAgentTable(run, tapeIndex, tapes) == kStatusOk;
+    int tape_index = run.legacyPaths ? kTapeTable - 1 : kTapeTable;
+    bool have_tapes = QueryAgentTable(run, tape_index, tapes) == kStatusOk;
 
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText(kScsiComment);
 
     // Disks and tapes take the records of their own tables in device order.
-    Cursor disk{&disks}, tape{haveTapes ? &tapes : nullptr};
+    Cursor disk{&disks}, tape{have_tapes ? &tapes : nullptr};
     for (uint32_t i = 0; i < devices.count; ++i) {
         hvx::ByteView dev = devices.Record(i);
         uint32_t code = dev.u8(kDevType);
@@ -175,15 +79,15 @@ int CollectServerScsi(Run& run) {
                         model.data());
         v.type = ScsiServerTypeText(code, model);
         v.firmware = dev.text_view(kDevFirmware, kDevFirmwareMax);
-        v.busWidth = ScsiBusWidthText(dev.le32(kDevBusWidth));
+        v.bus_width = ScsiBusWidthText(dev.le32(kDevBusWidth));
 
         if (code == kCodeDisk) {
             // A disk without a record left in the disk table gets neither
             // size, hot-plug state nor serial number.
             if (auto rec = disk.Take()) {
                 v.serial = rec->text_view(run.earlyAgent ? kDiskSerialEarly : kDiskSerial);
-                v.diskSize = SizeText(rec->le32(kDiskSize));
-                v.hotPlug = ScsiHotPlugText(rec->u8(kDiskHotPlug), ScsiSource::kServer);
+                v.disk_size = SizeText(rec->le32(kDiskSize));
+                v.hot_plug = ScsiHotPlugText(rec->u8(kDiskHotPlug), ScsiSource::kServer);
             }
         } else if (code == kCodeTape) {
             if (auto rec = tape.Take()) v.serial = rec->text_view(kTapeSerial);

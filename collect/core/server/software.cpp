@@ -2,24 +2,24 @@
 // as the host agent lists them.
 #include "collect/access.h"
 #include "collect/collectors.h"
-#include "collect/mif.h"
+#include "collect/rows.h"
 #include "collect/softwarerecord.h"
 
 namespace collect {
 
 namespace {
 
-const GroupDef kSoftwareGroup = {{
-    Literal("\tStart Group\t\n\t\tNAME = \"HALVEX SOFTWARE VERSIONS\"\n\t\tID = %d"
-            "\n\t\tCLASS = \"HALVEX|SOFTWARE|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_SOFTWARE_VERSIONS\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SOFTWARE|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_SOFTWARE\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|SOFTWARE|1.1\"\n"),
-}};
-const Attr kNameAttr = Same(1, "Name", 127);
-const Attr kDescriptionAttr = Same(2, "Description", 127);
-const Attr kVersionAttr = Same(3, "Version", 16);
+const GroupDef kSoftwareGroup{{
+    Named("HALVEX SOFTWARE VERSIONS", 1, kTabAfterStart),
+    Named("HALVEX_SOFTWARE_VERSIONS"),
+    Named("HVX_SOFTWARE"),
+}, "HALVEX|SOFTWARE|1.1"};
+// {ID, names (plain, TPEM, TPEM2), STRING widths}, source
+constexpr Row kSoftwareRows[] = {
+    {Same(1, "Name", 127), from::Text(software::kName, software::kNameMax)},
+    {Same(2, "Description", 127), from::Text(software::kDescription, software::kDescriptionMax)},
+    {Same(3, "Version", 16), from::Text(software::kVersion)},
+};
 
 }  // namespace
 
@@ -41,10 +41,7 @@ int CollectSoftwareVersions(Run& run) {
     for (uint32_t i = 0; i < versions.count; ++i) {
         hvx::ByteView rec = versions.Record(i);
         if (rec.u8(software::kType) != software::kReportedType) continue;
-        Group g(run, kSoftwareGroup);
-        g.String(kNameAttr, rec.text_view(software::kName, software::kNameMax));
-        g.String(kDescriptionAttr, rec.text_view(software::kDescription, software::kDescriptionMax));
-        g.String(kVersionAttr, rec.text_view(software::kVersion));
+        WriteGroup(run, kSoftwareGroup, kSoftwareRows, RowInput(rec));
     }
     if (run.dialect == kPlain) ComponentEnd(run, true);
     return 0;

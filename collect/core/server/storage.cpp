@@ -2,7 +2,7 @@
 // controllers, one group per record of the agent's enclosure table.
 #include "collect/access.h"
 #include "collect/collectors.h"
-#include "collect/mif.h"
+#include "collect/rows.h"
 
 namespace collect {
 
@@ -10,29 +10,23 @@ namespace {
 
 constexpr int kStorageTable = 46;
 
-// Enclosure record.
-constexpr size_t kSlot = 0;
-constexpr size_t kBus = 1;
-constexpr size_t kModel = 3;         // text within bytes 3 to 19
-constexpr size_t kModelMax = 17;
-constexpr size_t kFirmware = 20;     // text within bytes 20 to 27
-constexpr size_t kFirmwareMax = 8;
-constexpr size_t kVendor = 28;       // text to the record end
+const GroupDef kStorageGroup{{
+    Named("HALVEX STORAGE SYSTEM", 1, kTabAfterStart),
+    Named("HALVEX_STORAGE_SYSTEM"),
+    Named("HVX_STORAGE_SYS"),
+}, "HALVEX|STORSYS|1.1"};
 
-const GroupDef kStorageGroup = {{
-    Literal("\tStart Group\t\n\t\tNAME = \"HALVEX STORAGE SYSTEM\"\n\t\tID = %d"
-            "\n\t\tCLASS = \"HALVEX|STORSYS|1.1\"\n\t\tKEY = 1\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_STORAGE_SYSTEM\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|STORSYS|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_STORAGE_SYS\"\n\t\tID = %d\n"
-            "\t\tCLASS = \"HALVEX|STORSYS|1.1\"\n"),
-}};
-const Attr kIndexAttr = {1, {"Index", "Storage_Index", "Storage_Index"}, {0, 0, 0}};
-const Attr kModelAttr = Same(2, "Model", 17);
-const Attr kSlotAttr = {3, {"Controller Slot", "Controller_Slot", "Controller_Slot"}, {0, 0, 0}};
-const Attr kBusAttr = {4, {"SCSI Bus Index", "SCSI_Bus_Index", "SCSI_Bus_Index"}, {0, 0, 0}};
-const Attr kFirmwareAttr = Same(5, "FWRevision", 8);
-const Attr kVendorAttr = Same(6, "Vendor", 9);
+// One group per enclosure record: model text within bytes 3 to 19, firmware
+// within bytes 20 to 27, vendor to the record end.
+// {ID, names (plain, TPEM, TPEM2), STRING widths (0: INTEGER)}, source
+constexpr Row kStorageRows[] = {
+    {{1, {"Index", "Storage_Index", "Storage_Index"}, {0, 0, 0}}, from::Index()},
+    {Same(2, "Model", 17), from::Text(3, 17)},
+    {{3, {"Controller Slot", "Controller_Slot", "Controller_Slot"}, {0, 0, 0}}, from::U8(0)},
+    {{4, {"SCSI Bus Index", "SCSI_Bus_Index", "SCSI_Bus_Index"}, {0, 0, 0}}, from::U8(1)},
+    {Same(5, "FWRevision", 8), from::Text(20, 8)},
+    {Same(6, "Vendor", 9), from::Text(28)},
+};
 
 }  // namespace
 
@@ -45,16 +39,8 @@ int CollectStorageSystems(Run& run) {
                             "no Storage System found...");
     if (run.dialect == kPlain) ComponentStart(run);
     run.MifText("\n// Halvex Storage System //\n");
-    for (uint32_t i = 0; i < boxes.count; ++i) {
-        hvx::ByteView rec = boxes.Record(i);
-        Group g(run, kStorageGroup);
-        g.Integer(kIndexAttr, static_cast<int32_t>(i));
-        g.String(kModelAttr, rec.text_view(kModel, kModelMax));
-        g.Integer(kSlotAttr, rec.u8(kSlot));
-        g.Integer(kBusAttr, rec.u8(kBus));
-        g.String(kFirmwareAttr, rec.text_view(kFirmware, kFirmwareMax));
-        g.String(kVendorAttr, rec.text_view(kVendor));
-    }
+    for (uint32_t i = 0; i < boxes.count; ++i)
+        WriteGroup(run, kStorageGroup, kStorageRows, RowInput(boxes.Record(i), static_cast<int32_t>(i)));
     if (run.dialect == kPlain) ComponentEnd(run, true);
     return 0;
 }

@@ -49,28 +49,35 @@ void MifWriteByteList(Run& run, std::string_view name, int id, hvx::ByteView lis
             values.c_str());
 }
 
-void WriteGroupHeader(Run& run, const Header& h, int id) {
-    if (h.literal) {
-        run.Mif(h.literal, id);
-        return;
-    }
+void WriteGroupHeader(Run& run, const GroupDef& def, int id) {
+    const Header& h = def.header[run.dialect];
     std::string text;
-    text += run.Msg(kRowGroupStart);
-    text += run.Msg(h.nameRow);
-    text += run.Msg(kRowGroupId);
-    text += Format("%d", id);
-    text += run.Msg(h.classRow);
-    if (h.keyRow) text += run.Msg(h.keyRow);
+    if (h.name) {
+        const uint8_t q = h.quirks;
+        text = Format("\tStart Group%s\n\t\tNAME%s\"%s\"%s\n\t\tID = %d\n\t\tCLASS = \"%s\"%s\n",
+                      q & kTabAfterStart ? "\t" : "",
+                      q & kNameTight ? "= " : q & kNameOpen ? " =" : " = ", h.name,
+                      q & kBlankAfterName ? " " : "", id, def.class_name,
+                      q & kBlankAfterClass ? " " : "");
+        if (h.key) text += Format("\t\tKEY = %d\n", h.key);
+    } else {
+        text += run.Msg(kRowGroupStart);
+        text += run.Msg(h.name_row);
+        text += run.Msg(kRowGroupId);
+        text += Format("%d", id);
+        text += run.Msg(h.class_row);
+        if (h.key_row) text += run.Msg(h.key_row);
+    }
     run.MifText(text);
 }
 
 Group::Group(Run& run, const GroupDef& def) : run_(run), id_(run.groupId++) {
-    WriteGroupHeader(run, def.header[run.dialect], id_);
+    WriteGroupHeader(run, def, id_);
 }
 
 int Group::TakeId(const Attr& a) {
-    int id = a.id ? a.id : nextId_;
-    nextId_ = id + 1;
+    int id = a.id ? a.id : next_id_;
+    next_id_ = id + 1;
     return id;
 }
 
@@ -101,9 +108,9 @@ void ComponentStart(Run& run) {
     run.componentOpen = true;
 }
 
-void ComponentEnd(Run& run, bool withNewline) {
+void ComponentEnd(Run& run, bool with_newline) {
     run.MifRow(kRowComponentEnd);
-    if (withNewline) run.MifText("\n");
+    if (with_newline) run.MifText("\n");
     run.componentOpen = false;
 }
 

@@ -152,9 +152,7 @@ TEST(MifCheck, FragmentsTakeGroupsOutsideAndAnOpenComponent) {
 TEST(MifCheck, AcceptsWhatTheWritersProduce) {
     TestRun t(kPlain);
     ComponentStart(t.run);
-    static const GroupDef def{{Literal("\tStart Group\n\t\tNAME = \"G\"\n\t\tID = %d\n\t\tCLASS = \"A|B|1\"\n"),
-                               Literal("\tStart Group\n\t\tNAME = \"G\"\n\t\tID = %d\n\t\tCLASS = \"A|B|1\"\n"),
-                               Literal("\tStart Group\n\t\tNAME = \"G\"\n\t\tID = %d\n\t\tCLASS = \"A|B|1\"\n")}};
+    static const GroupDef def{{Named("G"), Named("G"), Named("G")}, "A|B|1"};
     {
         Group g(t.run, def);
         g.String(collect::Same(0, "Quoted", 10), "say \"hi\" \\ there\n and more than ten");

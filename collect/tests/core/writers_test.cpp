@@ -36,12 +36,9 @@ constexpr Attr kPlainOnly{0, {"Plain Note", nullptr, nullptr}, {8, 8, 8}};
 constexpr Attr kIrqs{0, {"IRQ List", "IRQ_List", "IRQs"}, {0, 0, 0}};
 constexpr Attr kFixed{9, {"Fixed ID", "Fixed_ID", "Fixed_ID"}, {0, 0, 0}};
 
-// A literal-style group.
-constexpr GroupDef kBoard{{
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX BOARD\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|BOARD|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HALVEX_BOARD\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|BOARD|1.1\"\n"),
-    Literal("\tStart Group\n\t\tNAME = \"HVX_BOARD\"\n\t\tID = %d\n\t\tCLASS = \"HALVEX|BOARD|1.1\"\n"),
-}};
+// A group with named headers.
+constexpr GroupDef kBoard{{Named("HALVEX BOARD"), Named("HALVEX_BOARD"), Named("HVX_BOARD")},
+                          "HALVEX|BOARD|1.1"};
 constexpr Attr kDescription{0, {"Description", "Description", "Descr"}, {24, 24, 10}};
 constexpr Attr kRevision{0, {"Revision", "Revision", "Rev"}, {4, 4, 4}};
 

@@ -118,6 +118,10 @@ TEST(DesktopEquipment, RomRevisionYears) {
         {"06/01/99999999999999", "06/01/999999999"},
     };
     for (const auto& r : rows) EXPECT_EQ(RomRevisionText(r.date), r.want) << "date " << r.date;
+    // A date field that fills its image: the year ends with the field, not
+    // at a digit that follows it.
+    static constexpr char kFieldThenDigit[] = "03/27/991";
+    EXPECT_EQ(RomRevisionText(std::string_view(kFieldThenDigit, 8)), "03/27/1999");
 }
 
 TEST(DesktopEquipment, HoodRemovalOnATwelveHourDial) {

@@ -145,6 +145,11 @@ TEST(Portable, DockIdTexts) {
     // field's start and reads nothing before it.
     std::unique_ptr<char[]> blanks(new char[3]{' ', ' ', ' '});
     EXPECT_EQ(DockIdText(std::string_view(blanks.get(), 3)), "");
+    // A blank just before the field (a record's byte before it): the trim
+    // stops at the field's start and does not take that blank for one of
+    // the field's.
+    static constexpr char kBlankBefore[] = "x    ";
+    EXPECT_EQ(DockIdText(std::string_view(kBlankBefore + 2, 3)), "");
 }
 
 }  // namespace

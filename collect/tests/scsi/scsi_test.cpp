@@ -7,7 +7,7 @@
 #include "desktop/scsi.h"
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
-#include "server/scsi.h"
+#include "collect/scsigroup.h"
 
 namespace collect {
 namespace {

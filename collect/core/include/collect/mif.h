@@ -1,9 +1,9 @@
 // MIF text: attribute writers, group headers and component framing.
 //
 // A collector describes each group as data: a GroupDef with the header of
-// each dialect, and one Attr row per attribute with its ID, its name in each
-// dialect and its STRING width in each dialect. One Group object then writes
-// the header, the attributes and the end of the group.
+// each dialect, and one row per attribute (collect/rows.h) with its Attr
+// (ID, name and STRING width in each dialect) and the source of its value.
+// One Group object writes the header, the rows and the end of the group.
 #pragma once
 
 #include <exception>
@@ -16,6 +16,9 @@
 #include "hvx/bytes.h"
 
 namespace collect {
+
+struct Row;
+struct RowInput;
 
 // Message table rows of the MIF framing.
 enum MifRow : int {
@@ -42,25 +45,45 @@ void MifWriteString(Run& run, std::string_view name, int id, std::string_view va
 // byte is listed.
 void MifWriteByteList(Run& run, std::string_view name, int id, hvx::ByteView list, int count);
 
-// One dialect's group header. Either a literal format with one "%d" for the
-// group ID, or table style from message table rows: row 74, the NAME row,
-// row 76, the ID, the CLASS row (which begins with "\n") and, when keyRow is
-// not 0, the KEY row.
+// One dialect's group header, built by one writer:
+//   "\tStart Group" ["\t"] "\n"
+//   "\t\tNAME" (" = " | "= " | " =") "\"<name>\"" [" "] "\n"
+//   "\t\tID = <id>\n"
+//   "\t\tCLASS = \"<class>\"" [" "] "\n"
+//   ["\t\tKEY = <key>\n"]
+// with the bracketed parts as quirk flags. Where the texts come from the
+// message table (name null): row 74, the NAME row, row 76, the ID, the CLASS
+// row (which begins with "\n") and, when key_row is not 0, the KEY row.
+enum HeaderQuirk : uint8_t {
+    kTabAfterStart = 1,     // "\tStart Group\t\n"
+    kNameTight = 2,         // "NAME= \""
+    kNameOpen = 4,          // "NAME =\""
+    kBlankAfterName = 8,    // "\"<name>\" \n"
+    kBlankAfterClass = 16,  // "\"<class>\" \n"
+};
+
 struct Header {
-    const char* literal = nullptr;
-    int nameRow = 0;
-    int classRow = 0;
-    int keyRow = 0;
+    const char* name = nullptr;
+    uint8_t key = 0;        // the KEY line's value; 0: no KEY line
+    uint8_t quirks = 0;
+    uint16_t name_row = 0;
+    uint16_t class_row = 0;
+    uint16_t key_row = 0;
 };
 
 struct GroupDef {
-    Header header[3];   // plain, TPEM, TPEM2
+    Header header[3];                  // plain, TPEM, TPEM2
+    const char* class_name = nullptr;  // the CLASS of every dialect with a name
 };
 
-// Builders for the two header styles.
-constexpr Header Literal(const char* format) { return Header{format, 0, 0, 0}; }
-constexpr Header TableRows(int nameRow, int classRow, int keyRow = 0) {
-    return Header{nullptr, nameRow, classRow, keyRow};
+// The two ways of giving a header: its name (the CLASS is the group's), or
+// its message table rows.
+constexpr Header Named(const char* name, uint8_t key = 0, uint8_t quirks = 0) {
+    return Header{name, key, quirks, 0, 0, 0};
+}
+constexpr Header TableRows(int name_row, int class_row, int key_row = 0) {
+    return Header{nullptr, 0, 0, static_cast<uint16_t>(name_row), static_cast<uint16_t>(class_row),
+                  static_cast<uint16_t>(key_row)};
 }
 
 // One attribute: its ID (0 = the next ID of the group's counter), its name
@@ -96,8 +119,10 @@ public:
     void Integer(const Attr& a, int32_t value);
     void String(const Attr& a, std::string_view value);
     void ByteList(const Attr& a, hvx::ByteView list);
+    // Writes the attribute rows (collect/rows.h) from their sources.
+    void Rows(const Row* rows, size_t count, const RowInput& in);
     // Advances the attribute counter without writing (a reserved ID).
-    void Skip(int n = 1) { nextId_ += n; }
+    void Skip(int n = 1) { next_id_ += n; }
     void End();
 
     int id() const { return id_; }
@@ -112,19 +137,19 @@ private:
 
     Run& run_;
     int id_;
-    int nextId_ = 1;
+    int next_id_ = 1;
     bool open_ = true;
 };
 
-// Writes one dialect's group header with the given ID.
-void WriteGroupHeader(Run& run, const Header& h, int id);
+// Writes the run's dialect's header of a group with the given ID.
+void WriteGroupHeader(Run& run, const GroupDef& def, int id);
 
 // "\nStart Component\n\tNAME = \"WORKSTATION\"\n" (rows 71, 72); sets
 // run.componentOpen.
 void ComponentStart(Run& run);
-// "End Component" and, when withNewline, "\n" (row 93); clears
+// "End Component" and, when with_newline, "\n" (row 93); clears
 // run.componentOpen.
-void ComponentEnd(Run& run, bool withNewline = true);
+void ComponentEnd(Run& run, bool with_newline = true);
 
 // Size text: "%d MB" below 1000 MB, "%.2f GB" of mb / 1000 otherwise.
 std::string SizeText(int64_t mb);

@@ -22,9 +22,9 @@ struct ScsiDeviceValues {
     std::string name;                      // "vendor model"
     std::string_view type;
     std::string_view firmware;
-    std::optional<std::string_view> busWidth;
-    std::optional<std::string> diskSize;   // written together with hotPlug
-    std::string_view hotPlug;
+    std::optional<std::string_view> bus_width;
+    std::optional<std::string> disk_size;   // written together with hot_plug
+    std::string_view hot_plug;
     std::optional<std::string_view> serial;
 };
 
