@@ -96,7 +96,7 @@ Counted DesktopRun(const std::string& fixture) {
     run.console = &console;
     run.hci = &hci;
     collect::CollectDesktopScsi(run);
-    return {static_cast<long>(hci.fx.requests), run.groupId - 1};
+    return {static_cast<long>(hci.fx.requests), run.group_id - 1};
 }
 
 long PlainRun(const std::string& fixture) {
@@ -149,13 +149,13 @@ int main(int argc, char** argv) {
     run.mif = &mif;
     run.console = &console;
     run.agents = &tables;
-    run.legacyPaths = afx.older;
-    run.earlyAgent = true;
+    run.legacy_paths = afx.older;
+    run.early_agent = true;
     size_t bytes = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (int r = 0; r < rounds; ++r) {
         mif.text.clear();
-        run.groupId = 1;
+        run.group_id = 1;
         collect::CollectDriveArray(run);
         collect::CollectServerScsi(run);
         bytes = mif.text.size();
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     double collectS = Seconds(t0, t1) / rounds, readS = Seconds(t1, t2) / rounds;
     std::printf("large sample: drive array + SCSI %.1f us per run (%zu bytes of MIF, %d groups), "
                 "table reads alone %.1f us (%zu records)\n",
-                collectS * 1e6, bytes, run.groupId - 1, readS * 1e6, records / rounds);
+                collectS * 1e6, bytes, run.group_id - 1, readS * 1e6, records / rounds);
     std::printf("RESULT scsi_drivearray_vs_table_reads %.2f time of CollectDriveArray + "
                 "CollectServerScsi / time of reading their tables (large sample, native)\n",
                 readS > 0 ? collectS / readS : 0.0);

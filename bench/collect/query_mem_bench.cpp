@@ -82,14 +82,14 @@ int main(int argc, char** argv) {
     InstallFixture(fx, tables);
     Run run;
     run.agents = &tables;
-    run.legacyPaths = fx.older;
+    run.legacy_paths = fx.older;
 
     std::printf("%5s %7s %6s %10s %10s %7s  %s\n", "index", "records", "size", "table", "peak",
                 "ratio", "path");
     double worst = 0, largestRatio = 0;
     size_t largest = 0;
     for (int index = 0; index < hvx::agent::kHostAgentPaths; ++index) {
-        std::string_view path = hvx::agent::DataItemPath(index, run.legacyPaths);
+        std::string_view path = hvx::agent::DataItemPath(index, run.legacy_paths);
         if (path.empty() || !tables.tables.count(path)) continue;
         size_t before = g_current;
         g_peak = g_current;

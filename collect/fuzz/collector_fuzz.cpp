@@ -44,8 +44,8 @@ struct AgentRun {
         run.agents = &tables;
         if (size == 0) return;
         run.dialect = static_cast<Dialect>(data[0] % 3);
-        run.legacyPaths = (data[0] & 4) != 0;
-        run.earlyAgent = (data[0] & 8) != 0;
+        run.legacy_paths = (data[0] & 4) != 0;
+        run.early_agent = (data[0] & 8) != 0;
         size_t at = 1;
         while (at + 3 <= size) {
             uint8_t selector = data[at];
@@ -53,7 +53,7 @@ struct AgentRun {
             at += 3;
             if (length > size - at) length = size - at;
             int index = row.tables[(selector & 0x3F) % row.table_count];
-            std::string path(hvx::agent::DataItemPath(index, run.legacyPaths));
+            std::string path(hvx::agent::DataItemPath(index, run.legacy_paths));
             if (selector & 0x80)
                 tables.failures[path] = 2;
             else if (selector & 0x40)

@@ -7,7 +7,7 @@
 #include "kit/testkit.h"
 #include "sweep.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 std::string Fixture(std::initializer_list<const char*> files) {
@@ -62,7 +62,7 @@ TEST(AllocationFailure, RunCollectOverTheFixtures) {
                         p->AddService("HvMgHost");
                         p->AddService("HVXMgmt");
                     } else {
-                        p->loadableHci.insert("HVXHCI");
+                        p->loadable_hci.insert("HVXHCI");
                         std::string error;
                         const std::string text =
                             ReadFile(TestsDir() + "/fixtures/" + c.library);
@@ -84,4 +84,4 @@ TEST(AllocationFailure, RunCollectOverTheFixtures) {
 }
 
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

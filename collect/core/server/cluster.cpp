@@ -195,7 +195,7 @@ int CollectCluster(Run& run) {
 
     {
         RecordTable controllers, hosts;
-        int index = kFcaControllerLegacy + (run.legacyPaths ? 0 : 1);
+        int index = kFcaControllerLegacy + (run.legacy_paths ? 0 : 1);
         if (HasRecord(QueryAgentTable(run, index, controllers), controllers))
             WriteGroup(run, kControllerGroup, kControllerRows, RowInput(controllers.Record(0)));
         else

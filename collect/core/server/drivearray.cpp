@@ -105,7 +105,7 @@ void WriteLogicalDrive(Run& run, hvx::ByteView rec, uint32_t index) {
 }
 
 void WritePhysicalDrive(Run& run, hvx::ByteView rec) {
-    int bay = CorrectedBay(rec.u8(kPhyBay), run.earlyAgent);
+    int bay = CorrectedBay(rec.u8(kPhyBay), run.early_agent);
     const std::string location = Format("%d/%d/%d", rec.u8(kPhySlot), rec.u8(kPhyPort), bay);
     const uint32_t size = rec.le32(kPhySize);
     const std::string size_text = size != kSizeNotKnown ? SizeText(size) : std::string();

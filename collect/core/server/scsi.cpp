@@ -59,7 +59,7 @@ int CollectServerScsi(Run& run) {
     if (status == kStatusOk) status = QueryAgentTable(run, kDiskTable, disks);
     if (status != kStatusOk) return NotAvailable(run, status, kNotAvailable, kNotFound);
     // The tape table is optional: without it tapes have no serial number.
-    int tape_index = run.legacyPaths ? kTapeTable - 1 : kTapeTable;
+    int tape_index = run.legacy_paths ? kTapeTable - 1 : kTapeTable;
     bool have_tapes = QueryAgentTable(run, tape_index, tapes) == kStatusOk;
 
     if (run.dialect == kPlain) ComponentStart(run);
@@ -85,7 +85,7 @@ int CollectServerScsi(Run& run) {
             // A disk without a record left in the disk table gets neither
             // size, hot-plug state nor serial number.
             if (auto rec = disk.Take()) {
-                v.serial = rec->text_view(run.earlyAgent ? kDiskSerialEarly : kDiskSerial);
+                v.serial = rec->text_view(run.early_agent ? kDiskSerialEarly : kDiskSerial);
                 v.disk_size = SizeText(rec->le32(kDiskSize));
                 v.hot_plug = ScsiHotPlugText(rec->u8(kDiskHotPlug), ScsiSource::kServer);
             }

@@ -26,7 +26,7 @@ constexpr Row kSoftwareRows[] = {
 int CollectSoftwareVersions(Run& run) {
     // The start-up's read when there was one.
     TableRead read;
-    const TableRead* kept = run.softwareVersions;
+    const TableRead* kept = run.software_versions;
     if (!kept) {
         read.status = QueryAgentTable(run, kSoftwareVersionTable, read.table);
         kept = &read;

@@ -21,7 +21,7 @@ RecordTable PackRecords(const std::vector<std::vector<uint8_t>>& values) {
 int QueryAgentTable(Run& run, int index, RecordTable& out) {
     if (!run.agents) return kStatusNotFound;
     std::vector<std::vector<uint8_t>> values;
-    int status = run.agents->ReadValues(hvx::agent::DataItemPath(index, run.legacyPaths), values);
+    int status = run.agents->ReadValues(hvx::agent::DataItemPath(index, run.legacy_paths), values);
     if (status != kStatusOk) return status;
     out = PackRecords(values);
     return kStatusOk;

@@ -311,12 +311,12 @@ int Driver::RunCategory(uint32_t mask, int step, const CollectorDef& c, bool des
     int status = 0;
     bool tpem = run_.dialect != kPlain;
     if ((mask & c.bit) && !blocked) {
-        if (!tpem) run_.groupId = 1;
+        if (!tpem) run_.group_id = 1;
         run_.ConsoleRow(c.progress_row);
         // In the TPEM dialects only the standard equipment step opens the
         // run's component; a later step whose output would otherwise stand
         // outside any component opens it here.
-        if (tpem && step != 1 && !run_.componentOpen) ComponentStart(run_);
+        if (tpem && step != 1 && !run_.component_open) ComponentStart(run_);
         status = c.Routine(desktop)(run_);
         ran = true;
         if (status == 0) run_.MifRow(kRowDone);
@@ -330,7 +330,7 @@ int Driver::RunCategory(uint32_t mask, int step, const CollectorDef& c, bool des
 
     // Each numbered file holds one whole component; it stays only when its
     // step ran and wrote its data.
-    if (ran && tpem && run_.componentOpen) ComponentEnd(run_, true);
+    if (ran && tpem && run_.component_open) ComponentEnd(run_, true);
     if (!FinishFile(ran && status == 0)) return WriteFailed();
 
     file_name = NextFileName(file_name);
@@ -437,8 +437,8 @@ bool OpenFirstOutput(Driver& driver, Run& run) {
 // collector reads it. The read is kept for the software version step.
 void SettleEarlyAgents(Run& run, TableRead& versions) {
     versions.status = QueryAgentTable(run, kSoftwareVersionTable, versions.table);
-    if (versions.status == kStatusOk) run.earlyAgent = EarlyAgents(versions.table);
-    run.softwareVersions = &versions;
+    if (versions.status == kStatusOk) run.early_agent = EarlyAgents(versions.table);
+    run.software_versions = &versions;
 }
 
 // The ten steps in the order of the collector table, each with the
@@ -455,7 +455,7 @@ int RunSteps(Driver& driver, uint32_t mask, bool desktop) {
 // single file takes its name (the spare numbered file goes), standard
 // output is written out.
 int FinishRun(Driver& driver, Run& run, Host& host) {
-    if (run.dialect != kPlain && run.componentOpen) ComponentEnd(run, true);
+    if (run.dialect != kPlain && run.component_open) ComponentEnd(run, true);
     if (!driver.OutputOk()) return driver.WriteFailed();
     if (!driver.FinishFile(!run.multi_file)) return driver.WriteFailed();
     if (!host.Stdout().Flush()) return driver.WriteFailed();
@@ -483,7 +483,7 @@ int RunCollect(int argc, const char* const* argv, Host& host) {
         run.ConsoleText("\n\nNo Agents Loaded!\n");
         return kExitOk;
     }
-    run.legacyPaths = !host.KeyExists(kHostKey);
+    run.legacy_paths = !host.KeyExists(kHostKey);
 
     Driver driver(run, host);
     driver.file_name = FirstOutputName(sw, mask, run, host);

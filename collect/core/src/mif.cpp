@@ -71,7 +71,7 @@ void WriteGroupHeader(Run& run, const GroupDef& def, int id) {
     run.MifText(text);
 }
 
-Group::Group(Run& run, const GroupDef& def) : run_(run), id_(run.groupId++) {
+Group::Group(Run& run, const GroupDef& def) : run_(run), id_(run.group_id++) {
     WriteGroupHeader(run, def, id_);
 }
 
@@ -105,13 +105,13 @@ void Group::End() {
 void ComponentStart(Run& run) {
     run.MifRow(kRowComponentStart);
     run.MifRow(kRowComponentName);
-    run.componentOpen = true;
+    run.component_open = true;
 }
 
 void ComponentEnd(Run& run, bool with_newline) {
     run.MifRow(kRowComponentEnd);
     if (with_newline) run.MifText("\n");
-    run.componentOpen = false;
+    run.component_open = false;
 }
 
 std::string SizeText(int64_t mb) {

@@ -9,10 +9,10 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 std::string Fixture(const char* name) {
-    return testkit::ReadFile(testkit::TestsDir() + "/fixtures/cluster/" + name);
+    return test::ReadFile(test::TestsDir() + "/fixtures/cluster/" + name);
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -32,15 +32,15 @@ TEST(Cluster, GoldenOutputs) {
     for (const Case& c : cases) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(c.name) + " " + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(Fixture((std::string(c.name) + ".fix").c_str()));
-            t.run.groupId = 20;
+            t.run.group_id = 20;
             EXPECT_EQ(CollectCluster(t.run), c.status);
-            testkit::ExpectGolden(t.mif.text, std::string("cluster/") + c.name + "." +
+            test::ExpectGolden(t.mif.text, std::string("cluster/") + c.name + "." +
                                                   kDialectName[d] + ".mif");
-            testkit::ExpectCategoryWellFormed(t.mif.text, d, c.status);
+            test::ExpectCategoryWellFormed(t.mif.text, d, c.status);
             EXPECT_EQ(t.console.text, "");
-            EXPECT_EQ(t.run.componentOpen, false);
+            EXPECT_EQ(t.run.component_open, false);
         }
     }
 }
@@ -52,7 +52,7 @@ TEST(Cluster, InformationMissingOrEmptyIsNotAvailable) {
     } rows[] = {{"", 2}, {"fail 99 5", 5}, {"empty 99\ntable 109\nrecord\nu8 2 1\n", 259}};
     for (const Row& r : rows) {
         for (int d = kPlain; d <= kTpem2; ++d) {
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(r.fixture);
             EXPECT_EQ(CollectCluster(t.run), r.status) << "'" << r.fixture << "'";
             EXPECT_EQ(t.mif.text, "// Cluster Information Not Available //\n");
@@ -66,7 +66,7 @@ TEST(Cluster, InformationMissingOrEmptyIsNotAvailable) {
 TEST(Cluster, ControllerIndexFollowsTheAgentGeneration) {
     const char* controller = "record\nu8 2 6\nu8 3 2\ntext 5 \"1.90\"\ntext 32 \"CTL-OLD\"\n";
     for (bool older : {false, true}) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Agents(std::string(older ? "older\n" : "") + "table 99\nrecord\ntext 0 \"C\"\n" +
                  "table " + (older ? "105\n" : "106\n") + controller);
         EXPECT_EQ(CollectCluster(t.run), 2) << older;   // no physical drive table
@@ -89,7 +89,7 @@ TEST(Cluster, LogicalDriveCodes) {
         {1, 255, "Unknown", "STRING(14)", "Unavailable"},
     };
     for (const Row& r : rows) {
-        testkit::TestRun t(kTpem2);
+        test::TestRun t(kTpem2);
         t.Agents("table 99\nrecord\ntext 0 \"C\"\ntable 107\nrecord 64\nu8 3 " +
                  std::to_string(r.fault) + "\nu8 6 " + std::to_string(r.accel) + "\n");
         CollectCluster(t.run);
@@ -114,7 +114,7 @@ TEST(Cluster, HostAdapterModels) {
     } rows[] = {{2, "STRING(72)"}, {3, "STRING(72)"}, {4, "STRING(72)"}, {5, "STRING(48)"},
                 {0, "STRING(48)"}};
     for (const Row& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Agents("table 99\nrecord\ntext 0 \"C\"\ntable 111\nrecord\nu8 5 " +
                  std::to_string(r.code) + "\n");
         CollectCluster(t.run);
@@ -135,7 +135,7 @@ TEST(Cluster, DriveSizes) {
     } rows[] = {{0, "0 MB"}, {999, "999 MB"}, {1000, "1.00 GB"}, {4096, "4.10 GB"},
                 {18200, "18.20 GB"}, {100000, "100.00 GB"}};
     for (const Row& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Agents("table 99\nrecord\ntext 0 \"C\"\ntable 107\nrecord\nu32 12 " +
                  std::to_string(r.mb) + "\ntable 109\nrecord\nu32 127 " + std::to_string(r.mb) +
                  "\n");
@@ -146,7 +146,7 @@ TEST(Cluster, DriveSizes) {
 
 // A count byte past the record end lists only the IDs the record holds.
 TEST(Cluster, DriveListEndsWithTheRecord) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Agents("table 99\nrecord\ntext 0 \"C\"\ntable 107\nrecord 57\nu8 54 9\nhex 55 04 05\n");
     CollectCluster(t.run);
     EXPECT_NE(t.mif.text.find("NAME = \"Physical Drive IDs\"\n\t\t\tID = 5\n"
@@ -164,7 +164,7 @@ TEST(Cluster, TruncatedRecords) {
             fx += "table " + std::to_string(table) + "\nrecord " + std::to_string(size) +
                   "\nfill 0 " + std::to_string(size) + " 0x33\n";
         for (int d = kPlain; d <= kTpem2; ++d) {
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(fx);
             EXPECT_EQ(CollectCluster(t.run), 0) << size;
         }

@@ -38,7 +38,7 @@ TEST(CollectorTable, RowsListTheDataItemsTheirServerRoutinesRead) {
             run.mif = &mif;
             run.console = &console;
             run.agents = &tables;
-            run.legacyPaths = legacy;
+            run.legacy_paths = legacy;
             c.server(run);
             for (const std::string& path : tables.read) {
                 bool isListed = false;

@@ -7,7 +7,7 @@
 #include "collect/rows.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 TEST(GroupRows, HeaderOfEachQuirk) {
@@ -97,4 +97,4 @@ TEST(GroupRows, EachSourceAndEachWayOfLeavingARowOut) {
 }
 
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

@@ -46,7 +46,7 @@ std::string Write(Dialect d) {
     TestRun t(d);
     static const TestRows rows;
     t.run.messages = &rows;
-    t.run.groupId = 4;   // group IDs continue from earlier categories
+    t.run.group_id = 4;   // group IDs continue from earlier categories
     ComponentStart(t.run);
     t.run.MifText("\n// Halvex Test Information //\n");
     const uint8_t irqs[] = {3, 5, 10, 15};
@@ -85,9 +85,9 @@ TEST(MifWriters, GoldenTextOfEachDialect) {
 
 TEST(MifWriters, GroupIdCounterAndComponentFlag) {
     TestRun t(kTpem);
-    t.run.groupId = 7;
+    t.run.group_id = 7;
     ComponentStart(t.run);
-    EXPECT_TRUE(t.run.componentOpen);
+    EXPECT_TRUE(t.run.component_open);
     {
         Group a(t.run, kBoard);
         EXPECT_EQ(a.id(), 7);
@@ -98,9 +98,9 @@ TEST(MifWriters, GroupIdCounterAndComponentFlag) {
         b.End();
         b.End();   // once only
     }
-    EXPECT_EQ(t.run.groupId, 9);
+    EXPECT_EQ(t.run.group_id, 9);
     ComponentEnd(t.run, false);
-    EXPECT_FALSE(t.run.componentOpen);
+    EXPECT_FALSE(t.run.component_open);
     EXPECT_EQ(t.mif.text.substr(t.mif.text.size() - 13), "End Component");
     size_t ends = 0;
     for (size_t at = t.mif.text.find("\tEnd Group\n\n"); at != std::string::npos;

@@ -11,7 +11,7 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 // The value of the attribute `name` in the first group that has it, or
 // "<none>".
@@ -33,20 +33,20 @@ TEST(DesktopEquipment, GoldenOutputPerFixtureAndDialect) {
     for (const char* fixture : {"desktop", "nocpu-noslots"}) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(fixture) + "." + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.LibraryFile(std::string("fixtures/desktop/") + fixture + ".hci");
-            t.run.groupId = 7;   // continues whatever came before
+            t.run.group_id = 7;   // continues whatever came before
             EXPECT_EQ(CollectDesktopEquipment(t.run), 0);
-            testkit::ExpectGolden(t.mif.text, std::string("desktop/") + fixture + "." +
+            test::ExpectGolden(t.mif.text, std::string("desktop/") + fixture + "." +
                                                   kDialectName[d] + ".mif");
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
 }
 
 TEST(DesktopEquipment, SlotNumbersRunAcrossEisaAndPci) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.LibraryFile("fixtures/desktop/desktop.hci");
     CollectDesktopEquipment(t.run);
     const char* want[] = {"\"sysbrd0\"", "\"5\"", "\"sysbrd1\"", "\"sysbrd2\"", "\"sysbrd3\""};
@@ -62,14 +62,14 @@ TEST(DesktopEquipment, SlotNumbersRunAcrossEisaAndPci) {
 
 TEST(DesktopEquipment, NoLibraryWritesOnlyTheFraming) {
     for (int d = kPlain; d <= kTpem2; ++d) {
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         EXPECT_EQ(CollectDesktopEquipment(t.run), 0);
         std::string want =
             "\nStart Component\n\tNAME = \"WORKSTATION\"\n\n// Halvex Standard Equipment //\n"
             "\n// Halvex CPU Information //\n";
         if (d == kPlain) want += "End Component\n";
         EXPECT_EQ(t.mif.text, want) << kDialectName[d];
-        EXPECT_EQ(t.run.groupId, 1);
+        EXPECT_EQ(t.run.group_id, 1);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(DesktopEquipment, AnyOfTheSixSystemReadsFailingDropsTheGroup) {
         {16, 4}, {16, 17}, {18, 0}, {14, 0}, {14, 27}, {17, 0},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.LibraryFile("fixtures/desktop/desktop.hci");
         t.hci.fixture.Parse("fail-at " + std::to_string(r.code) + " " + std::to_string(r.offset) + " 1\n");
         CollectDesktopEquipment(t.run);
@@ -90,7 +90,7 @@ TEST(DesktopEquipment, AnyOfTheSixSystemReadsFailingDropsTheGroup) {
 }
 
 TEST(DesktopEquipment, SystemGroupIdsLeaveOutThreeAndNine) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.LibraryFile("fixtures/desktop/desktop.hci");
     CollectDesktopEquipment(t.run);
     size_t start = t.mif.text.find("NAME = \"HALVEX SYSTEM\"");
@@ -162,7 +162,7 @@ TEST(DesktopEquipment, ModuleTypeBits) {
 }
 
 TEST(DesktopEquipment, RepliesWithoutNulsStayWithinTheirFields) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Library("fill 0 0 304 65\nfill 1 0 4 0\nfill 11 0 128 66\nfill 10 0 128 66\n"
               "fill 16 0 145 67\nfill 18 0 179 68\nfill 14 0 129 69\nfill 17 0 4 0\n"
               "fill 6 key 00 0 150 3\n");
@@ -174,11 +174,11 @@ TEST(DesktopEquipment, RepliesWithoutNulsStayWithinTheirFields) {
     EXPECT_EQ(ValueOf(t.mif.text, "Module Part Number"), "\"" + std::string(32, ' ') + "\"");
     // A library that goes on answering every slot ends the walk.
     EXPECT_EQ(Count(t.mif.text, "NAME = \"Slot Number\""), 256);
-    testkit::ExpectCategoryWellFormed(t.mif.text, kPlain);
+    test::ExpectCategoryWellFormed(t.mif.text, kPlain);
 }
 
 TEST(DesktopEquipment, RequestsOfAFullRun) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.LibraryFile("fixtures/desktop/desktop.hci");
     CollectDesktopEquipment(t.run);
     // Processors: 5 for the first (speed, type, two caches, serial text), 6
@@ -194,7 +194,7 @@ TEST(DesktopEquipment, RequestsOfAFullRun) {
 
 // The fixture statement the desktop fixtures use for one failing field.
 TEST(HciFixtureFailAt, OneFieldOfAnInstanceFails) {
-    hvx::HciFixture f;
+    hvx::test::HciFixture f;
     ASSERT_TRUE(f.Parse("text 0 key 01 10 \"CPU\"\nfail-at 0 key 01 233 7\n"));
     uint8_t key1[4] = {1, 0, 0, 0}, key2[4] = {2, 0, 0, 0};
     uint8_t buf[8];
@@ -206,7 +206,7 @@ TEST(HciFixtureFailAt, OneFieldOfAnInstanceFails) {
     EXPECT_EQ(f.Request(0, 232, 4, key1, buf), 0);    // only a field that starts there
     EXPECT_EQ(f.Request(0, 233, 8, key2, buf), 1);    // another instance: no entry
     for (const char* bad : {"fail-at 0 x 1", "fail-at 0 5", "fail-at 0 -1 1"}) {
-        hvx::HciFixture g;
+        hvx::test::HciFixture g;
         EXPECT_FALSE(g.Parse(bad)) << bad;
     }
 }

@@ -16,7 +16,7 @@ std::string DesktopLibrary() {
     // The monitor fixture last: its version (3.30) is the library's.
     for (const char* f : {"scsi/desktop.hci", "desktop/desktop.hci", "ide/ide.hci",
                           "monitor/monitor.hci"})
-        fx += testkit::ReadFile(testkit::TestsDir() + "/fixtures/" + f) + "\n";
+        fx += test::ReadFile(test::TestsDir() + "/fixtures/" + f) + "\n";
     return fx;
 }
 
@@ -31,15 +31,15 @@ std::vector<int> GroupIds(const std::string& mif) {
 TEST(DesktopRun, TpemDialectsGiveOneComponentWithRunningGroupIds) {
     for (const char* dialect : {"/TPEM", "/TPEM2"}) {
         SCOPED_TRACE(dialect);
-        testkit::FakeHost p;
-        p.loadableHci = {"HVXHCI"};
+        test::FakeHost p;
+        p.loadable_hci = {"HVXHCI"};
         std::string error;
         ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary(), &error)) << error;
         EXPECT_EQ(p.Run({dialect}), 0);
         const std::string& mif = p.out.text;
-        auto problems = testkit::CheckMif(mif);
-        EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
-        EXPECT_EQ(testkit::CountComponents(mif), 1);
+        auto problems = test::CheckMif(mif);
+        EXPECT_TRUE(problems.empty()) << test::JoinProblems(problems);
+        EXPECT_EQ(test::CountComponents(mif), 1);
         std::vector<int> ids = GroupIds(mif);
         // 2 processors, 5 slots, the system, 3 modules; 6 IDE devices; 3
         // monitors; 3 SCSI units.
@@ -64,24 +64,24 @@ TEST(DesktopRun, GoldenOutputOfTheDesktopCategories) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        testkit::FakeHost p;
-        p.loadableHci = {"HVXHCI"};
+        test::FakeHost p;
+        p.loadable_hci = {"HVXHCI"};
         ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary()));
         EXPECT_EQ(p.Run(r.args), 0);
-        testkit::ExpectGolden(p.out.text, std::string("desktop/run.") + r.name + ".mif");
+        test::ExpectGolden(p.out.text, std::string("desktop/run.") + r.name + ".mif");
         // Plain standard output holds one component per category.
         if (std::string(r.name) == "plain") continue;
-        auto problems = testkit::CheckMif(p.out.text);
-        EXPECT_TRUE(problems.empty()) << testkit::JoinProblems(problems);
+        auto problems = test::CheckMif(p.out.text);
+        EXPECT_TRUE(problems.empty()) << test::JoinProblems(problems);
     }
 }
 
 TEST(DesktopRun, PlainDialectGivesOneComponentPerCategory) {
-    testkit::FakeHost p;
-    p.loadableHci = {"HVXHCI"};
+    test::FakeHost p;
+    p.loadable_hci = {"HVXHCI"};
     ASSERT_TRUE(p.hci.fixture.Parse(DesktopLibrary()));
     EXPECT_EQ(p.Run({}), 0);
-    EXPECT_EQ(testkit::CountComponents(p.out.text), 4);
+    EXPECT_EQ(test::CountComponents(p.out.text), 4);
     // Every category's groups start at 1 again.
     std::vector<int> ids = GroupIds(p.out.text);
     int ones = 0;

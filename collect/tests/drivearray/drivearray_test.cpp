@@ -8,13 +8,13 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 // Whole-category output per fixture and dialect, against golden files.
 TEST(DriveArray, GoldenOutputPerFixtureAndDialect) {
     struct {
         const char* fixture;   // fixtures/drivearray/<name>.fix
-        bool earlyAgent;
+        bool early_agent;
         int status;            // expected result
         const char* golden;    // golden/drivearray/<name>.<dialect>.mif
     } rows[] = {
@@ -27,14 +27,14 @@ TEST(DriveArray, GoldenOutputPerFixtureAndDialect) {
     for (const auto& r : rows) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(r.golden) + "." + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.AgentsFile(std::string("fixtures/drivearray/") + r.fixture + ".fix");
-            t.run.earlyAgent = r.earlyAgent;
-            t.run.groupId = 1;
+            t.run.early_agent = r.early_agent;
+            t.run.group_id = 1;
             EXPECT_EQ(CollectDriveArray(t.run), r.status);
-            testkit::ExpectGolden(t.mif.text, std::string("drivearray/") + r.golden + "." +
+            test::ExpectGolden(t.mif.text, std::string("drivearray/") + r.golden + "." +
                                                   kDialectName[d] + ".mif");
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
@@ -42,30 +42,30 @@ TEST(DriveArray, GoldenOutputPerFixtureAndDialect) {
 
 TEST(DriveArray, MissingControllerTableWritesOnlyTheNote) {
     for (int d = kPlain; d <= kTpem2; ++d) {
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.Agents("fail 24 1016\n");
-        t.run.groupId = 7;
+        t.run.group_id = 7;
         EXPECT_EQ(CollectDriveArray(t.run), 1016) << kDialectName[d];
         EXPECT_EQ(t.mif.text, "\n// TRX Controller Information Not Available //\n") << kDialectName[d];
         EXPECT_EQ(t.console.text, "\n// TRX Controller Information Not Available //\n") << kDialectName[d];
-        EXPECT_EQ(t.run.groupId, 7) << kDialectName[d];
+        EXPECT_EQ(t.run.group_id, 7) << kDialectName[d];
         EXPECT_EQ(t.tables.reads, 1) << kDialectName[d];
-        testkit::ExpectCategoryWellFormed(t.mif.text, d);
+        test::ExpectCategoryWellFormed(t.mif.text, d);
     }
 }
 
 TEST(DriveArray, GroupIdsRunOnInTheTpemDialects) {
-    testkit::TestRun t(kTpem);
+    test::TestRun t(kTpem);
     t.AgentsFile("fixtures/drivearray/array.fix");
-    t.run.groupId = 12;
+    t.run.group_id = 12;
     EXPECT_EQ(CollectDriveArray(t.run), 0);
-    EXPECT_EQ(t.run.groupId, 12 + 3 + 4 + 3);
+    EXPECT_EQ(t.run.group_id, 12 + 3 + 4 + 3);
     EXPECT_NE(t.mif.text.find("\t\tID = 12\n\t\tCLASS = \"HALVEX/TRXCNTLR/1.1\""), std::string::npos);
     EXPECT_EQ(t.mif.text.find("Start Component"), std::string::npos);
 }
 
 TEST(DriveArray, OlderAgentsReadTheLegacyPaths) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Agents("older\ntable 24\nrecord 9\nu8 1 2\nu8 8 6\nempty 26\nempty 28\n");
     EXPECT_EQ(CollectDriveArray(t.run), 0);
     EXPECT_NE(t.mif.text.find("VALUE = 6\n"), std::string::npos);
@@ -134,11 +134,11 @@ TEST(DriveArray, TruncatedRecordsAreReadWithinTheirBounds) {
             for (int table : {24, 26, 28})
                 fx += "table " + std::to_string(table) + "\nrecord " + std::to_string(size) +
                       "\nfill 0 " + std::to_string(size) + " 65\n";
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(fx);
             EXPECT_EQ(CollectDriveArray(t.run), 0) << "size " << size;
-            EXPECT_EQ(t.run.groupId, 4) << "size " << size;
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            EXPECT_EQ(t.run.group_id, 4) << "size " << size;
+            test::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
@@ -148,12 +148,12 @@ TEST(DriveArray, SampleMachines) {
     for (const char* machine : {"server", "large-server"}) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(machine) + " " + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.AgentsFile(std::string("../../samples/") + machine + "/drivearray.fix");
-            t.run.earlyAgent = std::string(machine) == "large-server";
+            t.run.early_agent = std::string(machine) == "large-server";
             EXPECT_EQ(CollectDriveArray(t.run), 0);
-            EXPECT_GT(t.run.groupId, 1);
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            EXPECT_GT(t.run.group_id, 1);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }

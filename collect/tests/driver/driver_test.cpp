@@ -316,7 +316,7 @@ TEST(RunCollect, UsageScreensOfBothModes) {
     };
     for (auto& r : rows) {
         FakeHost p;
-        if (r.desktop) p.loadableHci.insert("HVXHCI");
+        if (r.desktop) p.loadable_hci.insert("HVXHCI");
         EXPECT_EQ(p.Run(r.args), 0);
         EXPECT_EQ(p.out.text, r.desktop ? kDesktopUsage : kServerUsage) << r.args[0];
         std::string console = kBanner;
@@ -337,7 +337,7 @@ TEST(RunCollect, BindsTheLibraryBesideTheAlertProgramFirst) {
     for (auto& r : rows) {
         FakeHost p;
         p.app_path = r.app_path;
-        p.loadableHci = r.loadable;
+        p.loadable_hci = r.loadable;
         p.hci_has_request = r.hasRequest;
         p.Run({"/?"});
         EXPECT_EQ(p.hci_loads, r.loads);
@@ -412,7 +412,7 @@ TEST(RunCollect, ServerModeIdeOrMonitorAloneCollectsNothing) {
 
 TEST(RunCollect, DesktopModeRunsAllTenSteps) {
     FakeHost p;
-    p.loadableHci.insert("HVXHCI");
+    p.loadable_hci.insert("HVXHCI");
     EXPECT_EQ(p.Run({}), 0);
     const std::string& c = p.console.text;
     size_t n = 0;
@@ -585,7 +585,7 @@ TEST(RunCategory, EachCategoryWritesItsNumberedFile) {
     for (bool desktop : {false, true}) {
         SCOPED_TRACE(desktop ? "desktop" : "server");
         FakeHost p;
-        if (desktop) p.loadableHci.insert("HVXHCI");
+        if (desktop) p.loadable_hci.insert("HVXHCI");
         collect::Run run;
         run.console = &p.console;
         run.agents = &p.tables;

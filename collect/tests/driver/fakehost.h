@@ -25,7 +25,7 @@ public:
     const Messages* module_table = nullptr;
     bool own_messages = true;          // the running program's own module holds it
     std::optional<std::string> app_path;
-    std::set<std::string> loadableHci;   // library names that load
+    std::set<std::string> loadable_hci;   // library names that load
     bool hci_has_request = true;
     FixtureHci hci;
     FixtureAgentTables tables;
@@ -123,7 +123,7 @@ public:
     std::optional<std::string> AlertAppPath() override { return app_path; }
     bool LoadHci(const std::string& name) override {
         hci_loads.push_back(name);
-        if (!loadableHci.count(name)) return false;
+        if (!loadable_hci.count(name)) return false;
         loaded_ = true;
         return true;
     }

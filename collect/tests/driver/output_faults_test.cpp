@@ -37,7 +37,7 @@ std::string Fixtures(std::initializer_list<const char*> files) {
 // ones this run writes.
 void Stage(FakeHost& p, bool desktop) {
     if (desktop) {
-        p.loadableHci = {"HVXHCI"};
+        p.loadable_hci = {"HVXHCI"};
         std::string error;
         ASSERT_TRUE(p.hci.fixture.Parse(Fixtures({"scsi/desktop.hci", "desktop/desktop.hci", "ide/ide.hci",
                                                    "monitor/monitor.hci"}),

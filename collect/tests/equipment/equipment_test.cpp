@@ -11,7 +11,7 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -33,16 +33,16 @@ TEST(ServerEquipment, GoldenOutputs) {
     for (const Case& c : cases) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(c.fixture) + " " + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.AgentsFile(std::string("fixtures/equipment/") + c.fixture + ".fix");
             EXPECT_EQ(CollectServerEquipment(t.run), c.status);
-            testkit::ExpectGolden(t.mif.text, std::string("equipment/") + c.fixture + "." +
+            test::ExpectGolden(t.mif.text, std::string("equipment/") + c.fixture + "." +
                                                   kDialectName[d] + ".mif");
-            testkit::ExpectCategoryWellFormed(t.mif.text, d, c.status);
+            test::ExpectCategoryWellFormed(t.mif.text, d, c.status);
             // The collector opens the component in every dialect, and closes
             // it only in the plain one.
             bool started = t.mif.text.find("Start Component") != std::string::npos;
-            EXPECT_EQ(t.run.componentOpen, started && d != kPlain);
+            EXPECT_EQ(t.run.component_open, started && d != kPlain);
             EXPECT_EQ(Count(t.mif.text, "End Component"), started && d == kPlain ? 1u : 0u);
             EXPECT_EQ(t.console.text, "");
         }
@@ -50,7 +50,7 @@ TEST(ServerEquipment, GoldenOutputs) {
 }
 
 TEST(ServerEquipment, AllTablesMissingWritesOnlyTheFiveComments) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Agents("");
     EXPECT_NE(CollectServerEquipment(t.run), 0);
     EXPECT_EQ(t.mif.text,
@@ -62,7 +62,7 @@ TEST(ServerEquipment, AllTablesMissingWritesOnlyTheFiveComments) {
 }
 
 TEST(ServerEquipment, ProcessorReadFailedStartsTheComponentBeforeTheSlotComment) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.AgentsFile("fixtures/equipment/cpu-failed.fix");
     CollectServerEquipment(t.run);
     EXPECT_EQ(t.mif.text.rfind("\n// CPU Information Not Available //\n"
@@ -73,7 +73,7 @@ TEST(ServerEquipment, ProcessorReadFailedStartsTheComponentBeforeTheSlotComment)
 }
 
 TEST(ServerEquipment, SystemBoardSlotsShareOneCounterAcrossEisaAndPci) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.AgentsFile("fixtures/equipment/server.fix");
     CollectServerEquipment(t.run);
     size_t eisa = t.mif.text.find("VALUE = \"sysbrd0\"");
@@ -87,7 +87,7 @@ TEST(ServerEquipment, SystemBoardSlotsShareOneCounterAcrossEisaAndPci) {
 // Each slot finds the revision record with its own number, wherever it
 // stands in the table.
 TEST(ServerEquipment, BoardRevisionIsLookedUpBySlotNumber) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.AgentsFile("fixtures/equipment/server.fix");
     CollectServerEquipment(t.run);
     EXPECT_EQ(Count(t.mif.text, "NAME = \"Board Rev\""), 5u);   // not slot 9
@@ -132,7 +132,7 @@ std::string TableText(int table, std::vector<const char*> fields, std::vector<st
 // in the table; of two of one level the later counts; levels other than 2
 // and 3 count for nothing; processors of one number share its caches.
 TEST(ServerEquipment, CachesAreMatchedByProcessorNumber) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Agents(TableText(4, {"i32 0"}, {{7}, {-1}, {3}, {7}, {1000000}}) +
              // columns of a cache: CPU number, level, size in KB
              TableText(11, {"i32 0", "u8 4", "u32 5"},
@@ -152,7 +152,7 @@ TEST(ServerEquipment, CachesAreMatchedByProcessorNumber) {
 // Of the revision records of one slot number the first counts; numbers no
 // EISA slot can have (a slot number is a byte) match no slot.
 TEST(ServerEquipment, BoardRevisionIsTheFirstOfItsSlotNumber) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Agents(TableText(9, {"u8 0"}, {{1}, {2}, {255}, {4}, {1}}, "text 13 \"HVX0001\"\n") +
              // columns of a revision: slot number, revision code
              TableText(51, {"i32 0", "u8 24"},
@@ -166,8 +166,8 @@ TEST(ServerEquipment, BoardRevisionIsTheFirstOfItsSlotNumber) {
 }
 
 TEST(ServerEquipment, BoardRevisionReadFailedLeavesOutOnlyBoardRev) {
-    testkit::TestRun t;
-    std::string fx = testkit::ReadFile(testkit::TestsDir() + "/fixtures/equipment/server.fix");
+    test::TestRun t;
+    std::string fx = test::ReadFile(test::TestsDir() + "/fixtures/equipment/server.fix");
     t.Agents(fx + "\nfail 51 2\n");
     CollectServerEquipment(t.run);
     EXPECT_EQ(Count(t.mif.text, "Board Rev"), 0u);
@@ -200,7 +200,7 @@ TEST(ServerEquipment, MemoryModuleTexts) {
         {4096, 9, 0, "4 MB", "Unknown", "N/A"},
     };
     for (auto& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Agents("table 3\nrecord\nu32 8 " + std::to_string(r.size) + "\nu32 12 " +
                  std::to_string(r.type) + "\nu32 16 " + std::to_string(r.speed) + "\n");
         EXPECT_EQ(CollectServerEquipment(t.run), 0);
@@ -225,7 +225,7 @@ TEST(ServerEquipment, TruncatedRecordsReadNothingPastTheirEnd) {
             fx += "table " + std::to_string(table) + "\nrecord " + std::to_string(size) +
                   "\nfill 0 " + std::to_string(size) + " 0x41\n";
         for (int d = kPlain; d <= kTpem2; ++d) {
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(fx);
             EXPECT_EQ(CollectServerEquipment(t.run), 0) << "size " << size;
         }

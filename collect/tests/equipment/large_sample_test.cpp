@@ -10,7 +10,7 @@
 #include "kit/mifcheck.h"
 #include "kit/testkit.h"
 
-namespace collect::testkit {
+namespace collect::test {
 namespace {
 
 // samples/large-server/*.fix (this category's and the other server areas'
@@ -138,4 +138,4 @@ TEST(LargeSample, StandardEquipmentGroups) {
 }
 
 }  // namespace
-}  // namespace collect::testkit
+}  // namespace collect::test

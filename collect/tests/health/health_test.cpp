@@ -9,18 +9,18 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 TEST(Health, GoldenOutputs) {
     for (int d = kPlain; d <= kTpem2; ++d) {
         SCOPED_TRACE(kDialectName[d]);
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.AgentsFile("fixtures/health/server.fix");
-        t.run.groupId = 7;   // the TPEM dialects number on from earlier categories
+        t.run.group_id = 7;   // the TPEM dialects number on from earlier categories
         EXPECT_EQ(CollectHealth(t.run), 0);
-        testkit::ExpectGolden(t.mif.text, std::string("health/server.") + kDialectName[d] + ".mif");
-        testkit::ExpectCategoryWellFormed(t.mif.text, d, 0);
-        EXPECT_EQ(t.run.groupId, 8);
+        test::ExpectGolden(t.mif.text, std::string("health/server.") + kDialectName[d] + ".mif");
+        test::ExpectCategoryWellFormed(t.mif.text, d, 0);
+        EXPECT_EQ(t.run.group_id, 8);
         EXPECT_EQ(t.console.text, "");
     }
 }
@@ -45,10 +45,10 @@ TEST(Health, CodesAndAttributeNumbering) {
          "3:Pager Status=\"Unknown\"|4:Pager number=\"\"|"},
     };
     for (const Row& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Agents(std::string("table 52\nrecord\n") + r.fields + "\n");
         EXPECT_EQ(CollectHealth(t.run), 0) << r.fields;
-        EXPECT_EQ(testkit::AttributeList(t.mif.text, false), r.want) << r.fields;
+        EXPECT_EQ(test::AttributeList(t.mif.text, false), r.want) << r.fields;
     }
 }
 
@@ -63,14 +63,14 @@ TEST(Health, TableMissingOrEmptyIsNotAvailable) {
     };
     for (const Row& r : rows) {
         for (int d = kPlain; d <= kTpem2; ++d) {
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(r.fixture);
             EXPECT_EQ(CollectHealth(t.run), r.status) << "'" << r.fixture << "'";
             EXPECT_EQ(t.mif.text,
                       "\n// Health Information Not Available //\n"
                       "\n// no Health subsystem found...\n")
                 << "'" << r.fixture << "'";
-            EXPECT_EQ(t.run.groupId, 1);
+            EXPECT_EQ(t.run.group_id, 1);
         }
     }
 }

@@ -10,18 +10,18 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 TEST(Ide, GoldenOutputPerDialect) {
     for (int d = kPlain; d <= kTpem2; ++d) {
         SCOPED_TRACE(kDialectName[d]);
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.LibraryFile("fixtures/ide/ide.hci");
-        t.run.groupId = 12;
+        t.run.group_id = 12;
         EXPECT_EQ(CollectIde(t.run), 0);
-        testkit::ExpectGolden(t.mif.text, std::string("ide/ide.") + kDialectName[d] + ".mif");
-        testkit::ExpectCategoryWellFormed(t.mif.text, d);
-        EXPECT_EQ(t.run.groupId, 18);
+        test::ExpectGolden(t.mif.text, std::string("ide/ide.") + kDialectName[d] + ".mif");
+        test::ExpectCategoryWellFormed(t.mif.text, d);
+        EXPECT_EQ(t.run.group_id, 18);
         EXPECT_EQ(t.console.text, "");
     }
 }
@@ -40,7 +40,7 @@ TEST(Ide, LabelsCountTheDevicesFound) {
         for (int i = 0; i < 8; ++i)
             if (r.presence[i] != '-')
                 fx += "u32 5 key 0" + std::to_string(i) + "000000 0 " + r.presence[i] + "\n";
-        testkit::TestRun t(kTpem);
+        test::TestRun t(kTpem);
         t.Library(fx);
         CollectIde(t.run);
         std::string labels;
@@ -77,10 +77,10 @@ TEST(Ide, FailedReadsMoveLaterAttributesUp) {
         std::string fx = std::string("u32 5 0 1\n") + r.fixture;
         for (size_t at = fx.find(" 5 "); at != std::string::npos; at = fx.find(" 5 ", at + 1))
             fx.replace(at, 3, " 5 key 00000000 ");
-        testkit::TestRun t;
+        test::TestRun t;
         t.Library(fx);
         CollectIde(t.run);
-        EXPECT_EQ(testkit::AttributeList(t.mif.text, true), r.want) << r.fixture;
+        EXPECT_EQ(test::AttributeList(t.mif.text, true), r.want) << r.fixture;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(Ide, NoDeviceWritesOnlyTheFraming) {
         {kTpem2, "\n// IDE Hard Drive Information //\n"},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t(r.d);
+        test::TestRun t(r.d);
         t.Library("u32 5 0 0\n");
         EXPECT_EQ(CollectIde(t.run), 0);
         EXPECT_EQ(t.mif.text, r.want) << kDialectName[r.d];
@@ -120,10 +120,10 @@ TEST(Ide, NoDeviceWritesOnlyTheFraming) {
 }
 
 TEST(Ide, TextsThatFillTheirFieldsEndThere) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Library("fill 5 key 00 0 117 90\n");
     CollectIde(t.run);
-    std::string a = testkit::AttributeList(t.mif.text, true);
+    std::string a = test::AttributeList(t.mif.text, true);
     EXPECT_NE(a.find("Name=\"" + std::string(41, 'Z') + "\""), std::string::npos) << a;
     EXPECT_NE(a.find("Firmware Revision=\"" + std::string(9, 'Z') + "\""), std::string::npos) << a;
     EXPECT_NE(a.find("Serial Number=\"" + std::string(21, 'Z') + "\""), std::string::npos) << a;

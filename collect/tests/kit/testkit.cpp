@@ -32,7 +32,7 @@ void TestRun::Agents(std::string_view fixtureText) {
     std::string error;
     ASSERT_TRUE(fx.Parse(fixtureText, &error)) << error;
     InstallFixture(fx, tables);
-    run.legacyPaths = fx.older;
+    run.legacy_paths = fx.older;
 }
 
 void TestRun::AgentsFile(const std::string& relPath) {

@@ -34,7 +34,7 @@ struct TestRun {
     Run run;
 
     explicit TestRun(Dialect d = kPlain);
-    // Loads agent table fixture text (server mode); sets run.legacyPaths from
+    // Loads agent table fixture text (server mode); sets run.legacy_paths from
     // the fixture. Fails the test on a bad fixture.
     void Agents(std::string_view fixtureText);
     void AgentsFile(const std::string& relPath);   // below collect/tests/
@@ -70,7 +70,3 @@ void ExpectWellFormedFragment(const std::string& text, const std::string& label 
 
 }  // namespace collect::test
 
-// The kit's former name, for the collector tests that still use it.
-namespace collect::testkit {
-using namespace collect::test;
-}

@@ -10,7 +10,7 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 // One monitor at index 0 with EDID 1.3 and every field.
 constexpr char kMonitor[] =
@@ -32,13 +32,13 @@ constexpr char kFirstSix[] =
 TEST(Monitor, GoldenOutputPerDialect) {
     for (int d = kPlain; d <= kTpem2; ++d) {
         SCOPED_TRACE(kDialectName[d]);
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.LibraryFile("fixtures/monitor/monitor.hci");
-        t.run.groupId = 20;
+        t.run.group_id = 20;
         EXPECT_EQ(CollectMonitor(t.run), 0);
-        testkit::ExpectGolden(t.mif.text, std::string("monitor/monitor.") + kDialectName[d] + ".mif");
-        testkit::ExpectCategoryWellFormed(t.mif.text, d);
-        EXPECT_EQ(t.run.groupId, 23);
+        test::ExpectGolden(t.mif.text, std::string("monitor/monitor.") + kDialectName[d] + ".mif");
+        test::ExpectCategoryWellFormed(t.mif.text, d);
+        EXPECT_EQ(t.run.group_id, 23);
     }
 }
 
@@ -49,14 +49,14 @@ TEST(Monitor, LibraryVersionGate) {
         {"4.00", true}, {"4.10", true}, {"5.29", true}, {"0.00", false},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Library(std::string("version ") + r.version + "\n" + kMonitor);
         EXPECT_EQ(CollectMonitor(t.run), 0);
         std::string want = std::string(kFirstSix);
         if (r.details)
             want += "7:Vertical (Hz) and Horizontal (Khz) Frequency Range=\"(50, 120, 30, 70)\"|"
                     "8:Fault Management Support=\"NO\"|9:Manufacture=\"HVX\"|";
-        EXPECT_EQ(testkit::AttributeList(t.mif.text, false), want) << "version " << r.version;
+        EXPECT_EQ(test::AttributeList(t.mif.text, false), want) << "version " << r.version;
     }
 }
 
@@ -79,10 +79,10 @@ TEST(Monitor, FailedReads) {
         {"fail-at 20 key 00 0 1\n", "1:Name=\"HVX M17\"|2:Serial Number="},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Library(std::string("version 3.30\n") + kMonitor + r.extra);
         CollectMonitor(t.run);
-        std::string a = testkit::AttributeList(t.mif.text, false);
+        std::string a = test::AttributeList(t.mif.text, false);
         EXPECT_NE(a.find(r.want), std::string::npos) << r.extra << " gives " << a;
         if (r.noDetails) {
             EXPECT_EQ(a.find("Frequency"), std::string::npos) << r.extra;
@@ -94,25 +94,25 @@ TEST(Monitor, FailedReads) {
 
 TEST(Monitor, VersionFailureWritesNothing) {
     for (int d = kPlain; d <= kTpem2; ++d) {
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.Library(std::string("version-result 5\n") + kMonitor);
         EXPECT_EQ(CollectMonitor(t.run), 1);
         EXPECT_EQ(t.mif.text, "");
         EXPECT_EQ(t.hci.fixture.requests, 0u);
     }
-    testkit::TestRun unbound;
+    test::TestRun unbound;
     EXPECT_EQ(CollectMonitor(unbound.run), 1);
     EXPECT_EQ(unbound.mif.text, "");
 }
 
 TEST(Monitor, GroupsOfIndicesZeroAndThreeHaveConsecutiveIds) {
-    testkit::TestRun t(kTpem);
+    test::TestRun t(kTpem);
     t.Library(std::string(kMonitor) + "u32 20 key 03 128 1\n");
-    t.run.groupId = 4;
+    t.run.group_id = 4;
     CollectMonitor(t.run);
     EXPECT_NE(t.mif.text.find("\t\tID = 4\n"), std::string::npos);
     EXPECT_NE(t.mif.text.find("\t\tID = 5\n"), std::string::npos);
-    EXPECT_EQ(t.run.groupId, 6);
+    EXPECT_EQ(t.run.group_id, 6);
 }
 
 TEST(Monitor, VersionWords) {

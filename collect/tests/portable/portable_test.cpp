@@ -11,20 +11,20 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 // The whole standard equipment of a portable: its groups and the portable
 // parts after them in the one component.
 TEST(Portable, GoldenOutputPerDialect) {
     for (int d = kPlain; d <= kTpem2; ++d) {
         SCOPED_TRACE(kDialectName[d]);
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.LibraryFile("fixtures/portable/portable.hci");
         EXPECT_EQ(CollectDesktopEquipment(t.run), 0);
-        testkit::ExpectGolden(t.mif.text, std::string("portable/portable.") + kDialectName[d] + ".mif");
-        testkit::ExpectCategoryWellFormed(t.mif.text, d);
+        test::ExpectGolden(t.mif.text, std::string("portable/portable.") + kDialectName[d] + ".mif");
+        test::ExpectCategoryWellFormed(t.mif.text, d);
         // processor, system, module, 2 batteries, 2 PC card slots, the dock
-        EXPECT_EQ(t.run.groupId, 1 + 8);
+        EXPECT_EQ(t.run.group_id, 1 + 8);
     }
 }
 
@@ -36,11 +36,11 @@ TEST(Portable, Batteries) {
         {0, "Unknown"}, {255, "Unknown"},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t(kTpem);
+        test::TestRun t(kTpem);
         t.Library("u16 35 key 00000000 40 1999\nu8 35 key 00000000 42 12\nu8 35 key 00000000 43 31\n"
                   "u8 35 key 00000000 83 " + std::to_string(r.code) + "\n");
         CollectPortableBatteries(t.run);
-        EXPECT_EQ(testkit::AttributeList(t.mif.text, true),
+        EXPECT_EQ(test::AttributeList(t.mif.text, true),
                   std::string("1:Battery_Index=0|2:Manufacturer=\"\"|3:Battery_Date=\"12/31/1999\"|"
                               "4:Serial_Number=\"\"|5:Asset_Tag=\"\"|6:Chemistry=\"") +
                       r.text + "\"|\n")
@@ -66,10 +66,10 @@ TEST(Portable, PcCardResults) {
             else if (std::string(r.results[i]) != "-")
                 fx += "fail 42 " + key + " " + r.results[i] + "\n";
         }
-        testkit::TestRun t;
+        test::TestRun t;
         t.Library(fx);
         CollectPcCardSlots(t.run);
-        std::string a = testkit::AttributeList(t.mif.text, true);
+        std::string a = test::AttributeList(t.mif.text, true);
         int groups = 0;
         for (char c : a) groups += c == '\n';
         EXPECT_EQ(groups, r.groups) << fx;
@@ -101,13 +101,13 @@ TEST(Portable, DockingStation) {
         {0, "0123456789ABCDEF", "fedcba9876543210", "Unknown|0123456789ABCDEF|fedcba9876543210"},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         std::string fx = "u8 34 0 " + std::to_string(r.status) + "\ntext 34 1 \"" + r.serial +
                          "\"\ntext 34 17 \"" + r.asset + "\"\nu16 34 166 1998\nu8 34 168 6\nu8 34 169 30\n";
         t.Library(fx);
-        t.run.groupId = 3;
+        t.run.group_id = 3;
         CollectDockingStation(t.run);
-        std::string a = testkit::AttributeList(t.mif.text, true);
+        std::string a = test::AttributeList(t.mif.text, true);
         std::string got;
         for (const char* name : {"Dock Status", "Serial Number", "Asset Tag"}) {
             size_t at = a.find(std::string(name) + "=\"");
@@ -116,19 +116,19 @@ TEST(Portable, DockingStation) {
         }
         EXPECT_EQ(got, r.want) << fx;
         EXPECT_NE(a.find("5:ROM Revision=\"06/30/1998\"|"), std::string::npos) << a;
-        EXPECT_EQ(t.run.groupId, 4);
+        EXPECT_EQ(t.run.group_id, 4);
     }
 }
 
 TEST(Portable, NothingToReport) {
-    testkit::TestRun t(kTpem);
+    test::TestRun t(kTpem);
     t.Library("answer-all 42 1\n");
     CollectPortableBatteries(t.run);
     CollectPcCardSlots(t.run);
     CollectDockingStation(t.run);
     EXPECT_EQ(t.mif.text, "");
-    EXPECT_EQ(t.run.groupId, 1);
-    testkit::TestRun unbound;
+    EXPECT_EQ(t.run.group_id, 1);
+    test::TestRun unbound;
     CollectPortableBatteries(unbound.run);
     CollectPcCardSlots(unbound.run);
     CollectDockingStation(unbound.run);

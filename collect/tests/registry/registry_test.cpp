@@ -61,7 +61,7 @@ protected:
     int Query(int index, bool older, RecordTable& t) {
         collect::Run run;
         run.agents = &tables_;
-        run.legacyPaths = older;
+        run.legacy_paths = older;
         return QueryAgentTable(run, index, t);
     }
 

@@ -9,19 +9,19 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 TEST(RemoteBoard, GoldenOutputs) {
     for (int d = kPlain; d <= kTpem2; ++d) {
         SCOPED_TRACE(kDialectName[d]);
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.AgentsFile("fixtures/remoteboard/server.fix");
-        t.run.groupId = 12;
+        t.run.group_id = 12;
         EXPECT_EQ(CollectRemoteBoard(t.run), 0);
-        testkit::ExpectGolden(t.mif.text,
+        test::ExpectGolden(t.mif.text,
                               std::string("remoteboard/server.") + kDialectName[d] + ".mif");
-        testkit::ExpectCategoryWellFormed(t.mif.text, d, 0);
-        EXPECT_EQ(t.run.groupId, 13);
+        test::ExpectCategoryWellFormed(t.mif.text, d, 0);
+        EXPECT_EQ(t.run.group_id, 13);
         EXPECT_EQ(t.console.text, "");
     }
 }
@@ -46,25 +46,25 @@ TEST(RemoteBoard, StatusCodes) {
         {0x02000000, 4, 0xFFFFFFFF, 0x0302, kUnknown},
     };
     for (const Row& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Agents("table 32\nrecord\nu32 24 " + std::to_string(r.video) + "\nu32 28 " +
                  std::to_string(r.battery) + "\nu32 40 " + std::to_string(r.alert) +
                  "\nu32 100 " + std::to_string(r.keyboard) + "\n");
         ASSERT_EQ(CollectRemoteBoard(t.run), 0);
         std::string row = "video " + std::to_string(r.video);
-        EXPECT_EQ(testkit::AttributeList(t.mif.text, false), std::string(kTexts) + r.want) << row;
+        EXPECT_EQ(test::AttributeList(t.mif.text, false), std::string(kTexts) + r.want) << row;
         EXPECT_NE(t.mif.text.find("TYPE = STRING(24)\n\t\t\tVALUE = \"\"\n"), std::string::npos);
     }
 }
 
 // Texts without their NUL end at their fields.
 TEST(RemoteBoard, TextsEndAtTheirFields) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Agents("table 32\nrecord 128\nchars 18 \"ABCDEFGHIJ\"\nchars 72 \"" +
              std::string(40, 'S') + "\"\n");
     ASSERT_EQ(CollectRemoteBoard(t.run), 0);
     // The serial number cut to its width.
-    EXPECT_EQ(testkit::AttributeList(t.mif.text, false),
+    EXPECT_EQ(test::AttributeList(t.mif.text, false),
               "1:Serial Number=\"SSSSSSSSSSSSSSSSSSSSSSSS\"|2:Firmware Revision=\"ABCDEF\"|"
               "3:Video Status=\"Unknown\"|4:Keyboard Status=\"Unknown\"|5:Alert Status=\"Unknown\"|"
               "6:Battery Status=\"Unknown\"|");
@@ -77,7 +77,7 @@ TEST(RemoteBoard, TableMissingOrEmptyIsNotAvailable) {
     } rows[] = {{"", 2}, {"fail 32 1018", 1018}, {"empty 32", 259}};
     for (const Row& r : rows) {
         for (int d = kPlain; d <= kTpem2; ++d) {
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(r.fixture);
             EXPECT_EQ(CollectRemoteBoard(t.run), r.status) << "'" << r.fixture << "'";
             EXPECT_EQ(t.mif.text,

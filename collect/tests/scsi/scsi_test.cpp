@@ -12,14 +12,14 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 // ---- server mode ---------------------------------------------------------
 
 TEST(ServerScsi, GoldenOutputPerFixtureAndDialect) {
     struct {
         const char* fixture;   // fixtures/scsi/<name>.fix
-        bool earlyAgent;
+        bool early_agent;
         const char* golden;    // golden/scsi/<name>.<dialect>.mif
     } rows[] = {
         {"server", false, "server"},
@@ -30,13 +30,13 @@ TEST(ServerScsi, GoldenOutputPerFixtureAndDialect) {
     for (const auto& r : rows) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(r.golden) + "." + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.AgentsFile(std::string("fixtures/scsi/") + r.fixture + ".fix");
-            t.run.earlyAgent = r.earlyAgent;
+            t.run.early_agent = r.early_agent;
             EXPECT_EQ(CollectServerScsi(t.run), 0);
-            testkit::ExpectGolden(t.mif.text, std::string("scsi/") + r.golden + "." +
+            test::ExpectGolden(t.mif.text, std::string("scsi/") + r.golden + "." +
                                                   kDialectName[d] + ".mif");
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
@@ -50,18 +50,18 @@ TEST(ServerScsi, UnreadableDeviceOrDiskTable) {
     };
     for (const auto& r : rows) {
         for (int d = kPlain; d <= kTpem2; ++d) {
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(r.fixture);
             EXPECT_EQ(CollectServerScsi(t.run), r.status) << r.fixture;
             EXPECT_EQ(t.mif.text, "\n//SCSI device information not available//\n") << r.fixture;
             EXPECT_EQ(t.console.text, "No SCSI device information found...") << r.fixture;
-            EXPECT_EQ(t.run.groupId, 1) << r.fixture;
+            EXPECT_EQ(t.run.group_id, 1) << r.fixture;
         }
     }
 }
 
 TEST(ServerScsi, EmptyDeviceTableWritesAnEmptyComponent) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Agents("empty 42\nempty 44\n");
     EXPECT_EQ(CollectServerScsi(t.run), 0);
     EXPECT_EQ(t.mif.text,
@@ -127,11 +127,11 @@ TEST(ServerScsi, TruncatedRecordsAreReadWithinTheirBounds) {
             for (int table : {42, 44, 80})
                 fx += "table " + std::to_string(table) + "\nrecord " + std::to_string(size) +
                       "\nfill 0 " + std::to_string(size) + " 2\n";
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents(fx);
-            t.run.earlyAgent = size % 2;
+            t.run.early_agent = size % 2;
             EXPECT_EQ(CollectServerScsi(t.run), 0) << "size " << size;
-            EXPECT_EQ(t.run.groupId, 2) << "size " << size;
+            EXPECT_EQ(t.run.group_id, 2) << "size " << size;
         }
     }
 }
@@ -141,12 +141,12 @@ TEST(ServerScsi, TruncatedRecordsAreReadWithinTheirBounds) {
 TEST(DesktopScsi, GoldenOutputPerDialect) {
     for (int d = kPlain; d <= kTpem2; ++d) {
         SCOPED_TRACE(kDialectName[d]);
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.LibraryFile("fixtures/scsi/desktop.hci");
-        t.run.groupId = d == kPlain ? 1 : 9;
+        t.run.group_id = d == kPlain ? 1 : 9;
         EXPECT_EQ(CollectDesktopScsi(t.run), 0);
-        testkit::ExpectGolden(t.mif.text, std::string("scsi/desktop.") + kDialectName[d] + ".mif");
-        testkit::ExpectCategoryWellFormed(t.mif.text, d);
+        test::ExpectGolden(t.mif.text, std::string("scsi/desktop.") + kDialectName[d] + ".mif");
+        test::ExpectCategoryWellFormed(t.mif.text, d);
         EXPECT_EQ(t.console.text, "");
         // Walk probes and the two requests per device (see the fixture):
         // bus 0: LUNs of target 0, targets 1-15, LUNs of target 15; bus 1:
@@ -174,7 +174,7 @@ TEST(DesktopScsi, VersionGate) {
         {"version 4.00\nrecord 30 key 00000000 00\n", 0, ""},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Library(r.fixture);
         EXPECT_EQ(CollectDesktopScsi(t.run), r.status) << r.fixture;
         EXPECT_EQ(t.console.text, r.console) << r.fixture;
@@ -186,7 +186,7 @@ TEST(DesktopScsi, VersionGate) {
 }
 
 TEST(DesktopScsi, RefusedLibraryIsNotAskedForDevices) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Library("version 3.00\nanswer-all 30 0\n");
     EXPECT_EQ(CollectDesktopScsi(t.run), 1);
     EXPECT_EQ(t.hci.fixture.requests, 0u);
@@ -227,8 +227,8 @@ std::vector<ScsiAddress> Walk(Hci& hci, size_t limit) {
 }
 
 TEST(ScsiWalk, FindsTargetsZeroAndFifteenAndTheSecondBus) {
-    testkit::FixtureHci hci;
-    ASSERT_TRUE(hci.fixture.Parse(testkit::ReadFile(testkit::TestsDir() + "/fixtures/scsi/desktop.hci")));
+    test::FixtureHci hci;
+    ASSERT_TRUE(hci.fixture.Parse(test::ReadFile(test::TestsDir() + "/fixtures/scsi/desktop.hci")));
     auto found = Walk(hci, 100);
     struct { int c, b, t, l; } want[] = {{0, 0, 0, 0}, {0, 0, 15, 0}, {0, 1, 3, 0}};
     ASSERT_EQ(found.size(), std::size(want));
@@ -289,13 +289,13 @@ TEST(ScsiWalk, NoAddressBlock) {
 
 TEST(DesktopScsi, RepliesWithoutNulsStayWithinTheirFields) {
     for (int d = kPlain; d <= kTpem2; ++d) {
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.Library("version 3.01\nfill 30 key 00000000 0 121 65\nfill 31 key 00000000 0 81 66\n");
         EXPECT_EQ(CollectDesktopScsi(t.run), 0);
         // Vendor (9) and model (41) end at their fields; the name is cut to 26.
         std::string name = std::string(9, 'A') + " " + std::string(16, 'A');
         EXPECT_NE(t.mif.text.find("VALUE = \"" + name + "\"\n"), std::string::npos) << t.mif.text;
-        testkit::ExpectCategoryWellFormed(t.mif.text, d);
+        test::ExpectCategoryWellFormed(t.mif.text, d);
     }
 }
 
@@ -304,23 +304,23 @@ TEST(ServerScsi, SampleMachines) {
     for (const char* machine : {"server", "large-server"}) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(machine) + " " + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.AgentsFile(std::string("../../samples/") + machine + "/scsi.fix");
-            t.run.earlyAgent = std::string(machine) == "large-server";
+            t.run.early_agent = std::string(machine) == "large-server";
             EXPECT_EQ(CollectServerScsi(t.run), 0);
-            EXPECT_GT(t.run.groupId, 1);
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            EXPECT_GT(t.run.group_id, 1);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
 
 TEST(DesktopScsi, SampleDesktop) {
     for (int d = kPlain; d <= kTpem2; ++d) {
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.LibraryFile("../../samples/desktop/scsi.hci");
         EXPECT_EQ(CollectDesktopScsi(t.run), 0) << kDialectName[d];
-        EXPECT_EQ(t.run.groupId, 4) << kDialectName[d];
-        testkit::ExpectCategoryWellFormed(t.mif.text, d);
+        EXPECT_EQ(t.run.group_id, 4) << kDialectName[d];
+        test::ExpectCategoryWellFormed(t.mif.text, d);
     }
 }
 

@@ -8,10 +8,10 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 // The early-agent rule over the software version table of a run's agents.
-bool EarlyAgentsOf(testkit::TestRun& t) {
+bool EarlyAgentsOf(test::TestRun& t) {
     RecordTable versions;
     EXPECT_EQ(QueryAgentTable(t.run, kSoftwareVersionTable, versions), kStatusOk);
     return EarlyAgents(versions);
@@ -29,15 +29,15 @@ TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
     for (const auto& r : rows) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(r.fixture) + "." + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.AgentsFile(std::string("fixtures/software/") + r.fixture + ".fix");
-            t.run.groupId = d == kPlain ? 1 : 30;
+            t.run.group_id = d == kPlain ? 1 : 30;
             EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
             EXPECT_EQ(EarlyAgentsOf(t), r.early);
-            EXPECT_EQ(t.run.groupId, (d == kPlain ? 1 : 30) + r.groups);
-            testkit::ExpectGolden(t.mif.text, std::string("software/") + r.fixture + "." +
+            EXPECT_EQ(t.run.group_id, (d == kPlain ? 1 : 30) + r.groups);
+            test::ExpectGolden(t.mif.text, std::string("software/") + r.fixture + "." +
                                                   kDialectName[d] + ".mif");
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
             EXPECT_EQ(t.console.text, "");
         }
     }
@@ -47,11 +47,11 @@ TEST(SoftwareVersions, GoldenOutputPerFixtureAndDialect) {
 TEST(SoftwareVersions, EarlyAgentFlagIsLeftAsItIs) {
     for (const char* fixture : {"versions", "early"}) {
         for (bool flag : {false, true}) {
-            testkit::TestRun t;
+            test::TestRun t;
             t.AgentsFile(std::string("fixtures/software/") + fixture + ".fix");
-            t.run.earlyAgent = flag;
+            t.run.early_agent = flag;
             EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
-            EXPECT_EQ(t.run.earlyAgent, flag) << fixture;
+            EXPECT_EQ(t.run.early_agent, flag) << fixture;
         }
     }
 }
@@ -97,7 +97,7 @@ TEST(EarlyAgentRule, OneRecord) {
         {0, "HVXMGMT.EXE", "3.00", false},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Agents("table 75\nrecord 530\nu8 4 " + std::to_string(r.type) + "\ntext 6 \"" + r.name +
                  "\"\ntext 522 \"" + r.version + "\"\n");
         RecordTable versions;
@@ -124,14 +124,14 @@ TEST(EarlyAgentRule, AnyRecordOfTheTable) {
         {"record 8\nu8 4 2\ntext 6 \"HVXMGMT.EXE\"\n", false},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t;
+        test::TestRun t;
         t.Agents(std::string("table 75\n") + r.records);
         EXPECT_EQ(EarlyAgentsOf(t), r.early) << r.records;
     }
 }
 
 TEST(SoftwareVersions, OnlyUnreportedRecordsGiveAnEmptyComponent) {
-    testkit::TestRun t;
+    test::TestRun t;
     t.Agents("table 75\nrecord 530\nu8 4 1\ntext 6 \"HVXMGMT.EXE\"\ntext 522 \"3.00\"\n"
              "record 530\nu8 4 1\n");
     EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
@@ -139,12 +139,12 @@ TEST(SoftwareVersions, OnlyUnreportedRecordsGiveAnEmptyComponent) {
               "\nStart Component\n\tNAME = \"WORKSTATION\"\n\n// Halvex Software Versions //\n"
               "End Component\n");
     EXPECT_FALSE(EarlyAgentsOf(t));
-    EXPECT_EQ(t.run.groupId, 1);
+    EXPECT_EQ(t.run.group_id, 1);
 }
 
 TEST(SoftwareVersions, UnreadableTable) {
     for (int d = kPlain; d <= kTpem2; ++d) {
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.Agents("fail 75 1018\n");
         EXPECT_EQ(CollectSoftwareVersions(t.run), 1018);
         EXPECT_EQ(t.mif.text, "\n// Software Version Information Not Available //\n");
@@ -152,19 +152,19 @@ TEST(SoftwareVersions, UnreadableTable) {
         // A following line (the run's final End Component) stays outside
         // the comment.
         std::string file = "\nStart Component\n\tNAME = \"W\"\n" + t.mif.text + "End Component\n";
-        EXPECT_EQ(testkit::CheckMif(file), std::vector<std::string>{});
+        EXPECT_EQ(test::CheckMif(file), std::vector<std::string>{});
     }
 }
 
 TEST(SoftwareVersions, TruncatedRecordsAreReadWithinTheirBounds) {
     for (int size : {0, 4, 5, 6, 17, 132, 133, 200, 521, 522, 523}) {
         for (int d = kPlain; d <= kTpem2; ++d) {
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents("table 75\nrecord " + std::to_string(size) + "\nfill 0 " +
                      std::to_string(size) + " 2\n");
             EXPECT_EQ(CollectSoftwareVersions(t.run), 0) << "size " << size;
-            EXPECT_EQ(t.run.groupId, size > 4 ? 2 : 1) << "size " << size;
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            EXPECT_EQ(t.run.group_id, size > 4 ? 2 : 1) << "size " << size;
+            test::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
@@ -174,11 +174,11 @@ TEST(SoftwareVersions, SampleMachines) {
     for (const char* machine : {"server", "large-server"}) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(machine) + " " + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.AgentsFile(std::string("../../samples/") + machine + "/software.fix");
             EXPECT_EQ(CollectSoftwareVersions(t.run), 0);
-            EXPECT_GT(t.run.groupId, 1);
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            EXPECT_GT(t.run.group_id, 1);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
             // The large sample runs agents of version 3.40.
             EXPECT_EQ(EarlyAgentsOf(t), std::string(machine) == "large-server");
         }

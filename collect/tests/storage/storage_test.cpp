@@ -7,18 +7,18 @@
 namespace collect {
 namespace {
 
-using testkit::kDialectName;
+using test::kDialectName;
 
 TEST(StorageSystems, GoldenOutputPerDialect) {
     for (int d = kPlain; d <= kTpem2; ++d) {
         SCOPED_TRACE(kDialectName[d]);
-        testkit::TestRun t(static_cast<Dialect>(d));
+        test::TestRun t(static_cast<Dialect>(d));
         t.AgentsFile("fixtures/storage/boxes.fix");
-        t.run.groupId = d == kPlain ? 1 : 21;
+        t.run.group_id = d == kPlain ? 1 : 21;
         EXPECT_EQ(CollectStorageSystems(t.run), 0);
-        testkit::ExpectGolden(t.mif.text, std::string("storage/boxes.") + kDialectName[d] + ".mif");
-        testkit::ExpectCategoryWellFormed(t.mif.text, d);
-        EXPECT_EQ(t.run.groupId, (d == kPlain ? 1 : 21) + 3);
+        test::ExpectGolden(t.mif.text, std::string("storage/boxes.") + kDialectName[d] + ".mif");
+        test::ExpectCategoryWellFormed(t.mif.text, d);
+        EXPECT_EQ(t.run.group_id, (d == kPlain ? 1 : 21) + 3);
         EXPECT_EQ(t.console.text, "");
     }
 }
@@ -40,23 +40,23 @@ TEST(StorageSystems, UnreadableOrEmptyTable) {
         {"empty 46\n", kTpem2, 0, "\n// Halvex Storage System //\n", ""},
     };
     for (const auto& r : rows) {
-        testkit::TestRun t(static_cast<Dialect>(r.dialect));
+        test::TestRun t(static_cast<Dialect>(r.dialect));
         t.Agents(r.fixture);
         EXPECT_EQ(CollectStorageSystems(t.run), r.status) << r.fixture << kDialectName[r.dialect];
         EXPECT_EQ(t.mif.text, r.mif) << r.fixture << kDialectName[r.dialect];
         EXPECT_EQ(t.console.text, r.console) << r.fixture << kDialectName[r.dialect];
-        testkit::ExpectCategoryWellFormed(t.mif.text, r.dialect);
+        test::ExpectCategoryWellFormed(t.mif.text, r.dialect);
     }
 }
 
 TEST(StorageSystems, TruncatedRecordsAreReadWithinTheirBounds) {
     for (int size : {0, 1, 2, 3, 19, 20, 27, 28, 29}) {
         for (int d = kPlain; d <= kTpem2; ++d) {
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.Agents("table 46\nrecord " + std::to_string(size) + "\nfill 0 " +
                      std::to_string(size) + " 66\n");
             EXPECT_EQ(CollectStorageSystems(t.run), 0) << "size " << size;
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }
@@ -66,11 +66,11 @@ TEST(StorageSystems, SampleMachines) {
     for (const char* machine : {"server", "large-server"}) {
         for (int d = kPlain; d <= kTpem2; ++d) {
             SCOPED_TRACE(std::string(machine) + " " + kDialectName[d]);
-            testkit::TestRun t(static_cast<Dialect>(d));
+            test::TestRun t(static_cast<Dialect>(d));
             t.AgentsFile(std::string("../../samples/") + machine + "/storage.fix");
             EXPECT_EQ(CollectStorageSystems(t.run), 0);
-            EXPECT_GT(t.run.groupId, 1);
-            testkit::ExpectCategoryWellFormed(t.mif.text, d);
+            EXPECT_GT(t.run.group_id, 1);
+            test::ExpectCategoryWellFormed(t.mif.text, d);
         }
     }
 }

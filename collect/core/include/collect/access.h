@@ -73,7 +73,7 @@ public:
 };
 
 // Reads data item `index` through the path table (hvx/agentpaths.h) that
-// run.legacyPaths selects. Returns 0 and fills out, or a Win32 status and
+// run.legacy_paths selects. Returns 0 and fills out, or a Win32 status and
 // leaves out as it was.
 int QueryAgentTable(Run& run, int index, RecordTable& out);
 

@@ -145,10 +145,10 @@ private:
 void WriteGroupHeader(Run& run, const GroupDef& def, int id);
 
 // "\nStart Component\n\tNAME = \"WORKSTATION\"\n" (rows 71, 72); sets
-// run.componentOpen.
+// run.component_open.
 void ComponentStart(Run& run);
 // "End Component" and, when with_newline, "\n" (row 93); clears
-// run.componentOpen.
+// run.component_open.
 void ComponentEnd(Run& run, bool with_newline = true);
 
 // Size text: "%d MB" below 1000 MB, "%.2f GB" of mb / 1000 otherwise.

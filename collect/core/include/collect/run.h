@@ -59,22 +59,22 @@ struct Run {
     Dialect dialect = kPlain;
     bool multi_file = false;      // /M
     bool sms20 = false;          // /SMS20
-    bool legacyPaths = false;    // HvMgHost missing: the legacy path table
+    bool legacy_paths = false;    // HvMgHost missing: the legacy path table
     // Agents of version 3.40 or before (EarlyAgents in
     // collect/softwarerecord.h), from the software version table as the
     // start-up read it; false when that read failed. The drive array and
     // SCSI collectors read it.
-    bool earlyAgent = false;
+    bool early_agent = false;
     // The software version table as the start-up read it, kept for the
     // software version step so that the table is read once per run (null:
     // not read; the step reads it itself).
-    const TableRead* softwareVersions = nullptr;
+    const TableRead* software_versions = nullptr;
 
     // Group ID counter: the next group header takes this ID.
-    int groupId = 1;
+    int group_id = 1;
     // True once a "Start Component" has been written to the current output
     // and not yet closed by "End Component".
-    bool componentOpen = false;
+    bool component_open = false;
 
     Sink* mif = nullptr;         // MIF output
     Sink* console = nullptr;     // standard error

@@ -67,9 +67,3 @@ private:
 };
 
 }  // namespace hvx::test
-
-// The answerer's former name, for the desktop collector tests that still
-// use it.
-namespace hvx {
-using test::HciFixture;
-}
