@@ -20,6 +20,18 @@ constexpr hvx::mb::LeadByte Sjis = hvx::mb::ShiftJisLead;
 
 constexpr size_t npos = std::string_view::npos;
 
+// The lead bytes of code page 932 are 0x81-0x9F and 0xE0-0xFC: each end of
+// both ranges and the byte just outside it.
+TEST(MbText, ShiftJisLeadBytesAreTheirTwoRanges) {
+    const struct {
+        unsigned char byte;
+        bool lead;
+    } cases[] = {{0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false},
+                 {0xDF, false}, {0xE0, true}, {0xFC, true}, {0xFD, false},
+                 {0x5C, false}, {0x00, false}, {0xFF, false}};
+    for (const auto& c : cases) EXPECT_EQ(hvx::mb::ShiftJisLead(c.byte), c.lead) << int(c.byte);
+}
+
 struct Ending {
     const char* text;
     hvx::mb::LeadByte lead;

@@ -202,6 +202,74 @@ TEST_F(Provider, BlockOutsideMemoryIsRefused) {
     EXPECT_TRUE(a.traced.empty());
 }
 
+// The provider's memory as the library's edge sees it: what was found
+// readable or writable is remembered until Fresh(); memory the provider
+// has freed since must not be touched.
+struct RememberingArena : Arena {
+    std::vector<std::pair<uint32_t, uint64_t>> known;
+    std::vector<std::pair<uint32_t, uint32_t>> freed;
+    bool touched_freed = false;
+
+    bool Freed(uint32_t addr, uint64_t n) const {
+        for (const auto& [at, len] : freed)
+            if (addr < at + len && at < addr + n) return true;
+        return false;
+    }
+    bool Known(uint32_t addr, uint64_t n) const {
+        for (const auto& [at, len] : known)
+            if (addr >= at && addr - at <= len && n <= len - (addr - at)) return true;
+        return false;
+    }
+    bool Readable(uint32_t addr, uint64_t n) override {
+        if (n == 0 || Known(addr, n)) return true;
+        if (Freed(addr, n) || !Arena::Readable(addr, n)) return false;
+        known.emplace_back(addr, n);
+        return true;
+    }
+    bool Writable(uint32_t addr, uint64_t n) override { return Readable(addr, n); }
+    void Fresh() override { known.clear(); }
+    bool Read(uint32_t addr, void* out, size_t n) override {
+        if (Freed(addr, n)) touched_freed = true;
+        return Arena::Read(addr, out, n);
+    }
+    bool Write(uint32_t addr, const void* in, size_t n) override {
+        if (Freed(addr, n)) touched_freed = true;
+        return Arena::Write(addr, in, n);
+    }
+};
+
+// Each command is checked against the memory as it is now: a buffer the
+// provider freed after the last command is not written into.
+TEST(Fresh, EachCommandForgetsWhatWasKnownOfTheMemory) {
+    RememberingArena a;
+    FakeMachine m;
+    m.record = MakeRecord(Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum());
+    AttributeSource src{m};
+    SourceRoutines routines{src, a};
+    CommandProcessor cp{a, routines};
+    const uint32_t block = a.Alloc(0x200), area = a.Alloc(0x100), buffer = a.Alloc(0x110);
+    std::memset(a.at(block), 0, 0x200);
+    std::memset(a.at(area), 0, 0x100);
+    a.Put32(block + blk::kHandle, 7);
+    a.Put32(block + blk::kRequestArea, area);
+    a.Put32(block + blk::kRequestEntry, kEntryAt);
+    a.Put32(block + blk::kCallback, kCallbackFn);
+    a.Put32(block + blk::kComponent, 1);
+    a.Put32(block + blk::kBuffer, buffer);
+    a.Put32(block + blk::kBufferLength, 0x100);
+    a.Put32(block + blk::kCommand, kCmdGet);
+    const uint32_t e = block + kEntryAt;
+    a.Put32(e + req::kGroup, 1);
+    a.Put32(e + req::kAttribute, 2);
+
+    EXPECT_EQ(cp.Process(block), kOk);
+    a.freed.emplace_back(buffer, 0x110);
+    EXPECT_EQ(cp.Process(block), kBufferTooSmall);
+    EXPECT_FALSE(a.touched_freed);
+    ASSERT_EQ(a.confirms.size(), 2u);
+    EXPECT_EQ(a.confirms[1].status, kBufferTooSmall);
+}
+
 // Form A: group and attribute in the data buffer, keys in the request area.
 struct FormA : Provider {
     void Setup(uint32_t command, uint32_t group, uint32_t attr, const std::vector<uint32_t>& area_keys,
