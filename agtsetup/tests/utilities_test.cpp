@@ -356,10 +356,10 @@ TEST_F(Utilities, RunProgramWaitsAndReportsStartErrors) {
     std::string exe = kRoot + "\\prog\\closer.exe";
     stage::MakeDirs(kRoot + "\\prog");
     ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), exe.c_str(), FALSE));
-    EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str(), true), 0u);
+    EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str()), 0u);
     EXPECT_NE(stage::ReadFile(log).find("-CLOSE"), std::string::npos) << "the wait ends when the program ends";
     DeleteFileA(log.c_str());
-    EXPECT_EQ(RunProgram((kRoot + "\\prog\\absent.exe").c_str(), true), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RunProgram((kRoot + "\\prog\\absent.exe").c_str()), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 // Waits as other user32s do: one that validates the wake mask (as Windows
@@ -403,7 +403,7 @@ TEST_F(Utilities, RunProgramWaitsWhenTheWaitFails) {
         agtest::ImportHook hook(GetModuleHandleA(nullptr), "user32.dll", "MsgWaitForMultipleObjects", c.with);
         ASSERT_NE(hook.slot, nullptr);
         g_realWait = reinterpret_cast<WaitFn>(hook.saved);
-        EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str(), true), 0u) << c.wait;
+        EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str()), 0u) << c.wait;
         EXPECT_NE(stage::ReadFile(log).find("-CLOSE"), std::string::npos) << c.wait << ": returned before the end";
         if (c.with == reinterpret_cast<void*>(&ValidatingWait)) EXPECT_EQ(g_maskSeen, 0xFFu) << "QS_ALLINPUT of NT 4.0/95";
     }
@@ -441,7 +441,7 @@ TEST_F(Utilities, RunProgramDispatchesMessagesWhileItWaits) {
     g_sentWhileWaiting = 0;
     PostQuitMessage(7);
     std::string command = exe + " -SEND " + std::to_string(reinterpret_cast<uintptr_t>(window));
-    EXPECT_EQ(RunProgram(command.c_str(), true), 0u);
+    EXPECT_EQ(RunProgram(command.c_str()), 0u);
     EXPECT_EQ(g_sentWhileWaiting, 1);
     EXPECT_NE(stage::ReadFile(log).find("reply=42"), std::string::npos) << stage::ReadFile(log);
     MSG msg = {};
@@ -458,7 +458,6 @@ TEST_F(Utilities, ProcessesAreFoundByTheEndOfTheirPath) {
     EXPECT_EQ(FindProcessByName("SNMP.EXE"), pid);
     EXPECT_EQ(FindProcessByName("snmp.exe"), pid);
     EXPECT_EQ(FindProcessByName("NOSUCHPROGRAM.EXE"), 0u);
-    EXPECT_EQ(KillProcessByName("SNMP.EXE", Toolhelp::kAbsent), 1);  // Windows NT 4.0
     EXPECT_TRUE(stage::Running(p));
     EXPECT_EQ(KillProcessByName("SNMP.EXE"), 0);
     EXPECT_EQ(WaitForSingleObject(p, 5000), WAIT_OBJECT_0);

@@ -80,7 +80,7 @@ void ApplyOne(const Action& a, HeldKey& held) {
     case K::kStopService: StopService(a.name.c_str()); break;
     case K::kDeleteService: RemoveService(a.name.c_str()); break;
     case K::kKillProcess: KillProcessByName(a.name.c_str()); break;
-    case K::kRunProgram: RunProgram(a.text.c_str(), true); break;
+    case K::kRunProgram: RunProgram(a.text.c_str()); break;
     case K::kSignalEvent: SignalEvent(a.name.c_str()); break;
     case K::kStopRightsWatch: StopRightsWatch(); break;
     case K::kSleep: Sleep(a.ms); break;

@@ -30,7 +30,7 @@ std::string LiveMachine::SystemDir() const { return hvx::edge::SystemDir(); }
 std::vector<std::string> LiveMachine::ProtectedFolders() const { return GuardedFolders(); }
 
 bool LiveMachine::KeyExists(RegRoot root, const std::string& key) const {
-    return clean::KeyExists(RootKey(root), key.c_str());
+    return hvx::edge::KeyExists(RootKey(root), key.c_str());
 }
 
 std::vector<std::string> LiveMachine::Subkeys(RegRoot root, const std::string& key) const {

@@ -44,12 +44,9 @@ private:
     SC_HANDLE scm_ = nullptr;
     HANDLE driver_ = INVALID_HANDLE_VALUE;
     bool silent_ = false;
-    // Current directory of the process at load time (at most 259 chars).
-    char current_dir_[kPathChars] = {};
     // Folder of agtsetup.dll itself, without a trailing backslash: the
     // setup driver file is taken from there.
     char module_dir_[kPathChars] = {};
-    HMODULE module_ = nullptr;
 
     void BindSetupDriver();
 };
