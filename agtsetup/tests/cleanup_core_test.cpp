@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -446,50 +447,113 @@ TEST(Autoexec, DmiPathValue) {
 
 namespace {
 
-// The agent file lists: how many files each holds and in which folders,
-// in deletion order.
-TEST(FileLists, CountsAndFolders) {
-    using agt::Folder;
-    using F = std::vector<Folder>;
-    const F sys4(4, Folder::System);
-    struct Row { const char* role; agt::FileList list; F folders; } rows[] = {
-        {"web unit DLL", agt::kWebUnitDll, F{Folder::Windows}},
-        {"old agent DLLs", agt::kOldAgentDlls, F{Folder::System, Folder::System, Folder::System, Folder::System, Folder::Windows}},
-        {"old agent programs NT", agt::kOldAgentProgramsNt, F(5, Folder::System)},
-        {"old agent programs 95/98", agt::kOldAgentPrograms9x, F(4, Folder::Windows)},
-        {"Pervue instrumentation", agt::kPervueInstrumentation, F(2, Folder::System)},
-        {"Pervue DMI programs NT", agt::kPervueDmiProgramsNt, F(2, Folder::System)},
-        {"Pervue DMI programs 95/98", agt::kPervueDmiPrograms9x, F(2, Folder::Windows)},
-        {"shared agent files 95/98", agt::kSharedAgentFiles9x, F(3, Folder::Windows)},
-        {"shared agent files NT", agt::kSharedAgentFilesNt, F(5, Folder::System)},
-        {"shared system files", agt::kSharedSystemFiles, F(8, Folder::System)},
-        {"Intel DMI client", agt::kIntelDmiClientFiles, sys4},
-        {"BIOS files NT", agt::kBiosFilesNt, F{Folder::WindowsSystem, Folder::System, Folder::System}},
-        {"BIOS files 95/98", agt::kBiosFiles9x, F{Folder::System, Folder::System, Folder::System, Folder::Windows}},
-        {"ECC help index", agt::kEccHelpIndex, F{Folder::WindowsHelp}},
-        {"hardware component manager", agt::kHwComponentManager, F(6, Folder::Windows)},
-        {"WinRT HCM DLL", agt::kWinRtHcmDll, F{Folder::WindowsSys32}},
-        {"SVA DMI files", agt::kSvaDmiFiles, F(18, Folder::DmiPath)},
-        {"SVA system files", agt::kSvaSystemFiles, F(13, Folder::System)},
-        {"desk management INF", agt::kDeskMgmtInfFiles, F(2, Folder::Windows)},
+// The agent file lists as one table: every row with its list, folder and
+// name, in order (the order of a list is its order of deletion).
+TEST(FileLists, EveryRowInOrder) {
+    using F = agt::Folder;
+    using S = agt::FileSet;
+    const struct {
+        S set;
+        F folder;
+        const char* name;
+    } rows[] = {
+        {S::kWebUnitDll, F::Windows, "HVXWEBU.DLL"},
+        {S::kOldAgentDlls, F::System, "HVXHCI.DLL"},
+        {S::kOldAgentDlls, F::System, "HVXDSRC.DLL"},
+        {S::kOldAgentDlls, F::System, "HVXRWTCH.DLL"},
+        {S::kOldAgentDlls, F::System, "HVXPCARD.DLL"},
+        {S::kOldAgentDlls, F::Windows, "HVXI2C.DLL"},
+        {S::kOldAgentProgramsNt, F::System, "HVXALERT.EXE"},
+        {S::kOldAgentProgramsNt, F::System, "HVXTRAP.EXE"},
+        {S::kOldAgentProgramsNt, F::System, "COLLECT.EXE"},
+        {S::kOldAgentProgramsNt, F::System, "HVXAGENT.DLL"},
+        {S::kOldAgentProgramsNt, F::System, "HVXAGINI.DLL"},
+        {S::kOldAgentPrograms9x, F::Windows, "HVXALERT.EXE"},
+        {S::kOldAgentPrograms9x, F::Windows, "HVXTRAP.EXE"},
+        {S::kOldAgentPrograms9x, F::Windows, "HVXAGENT.DLL"},
+        {S::kOldAgentPrograms9x, F::Windows, "HVXAGINI.DLL"},
+        {S::kPervueInstrumentation, F::System, "MONCI.DLL"},
+        {S::kPervueInstrumentation, F::System, "HVXCI.DLL"},
+        {S::kPervueDmiProgramsNt, F::System, "HVXDMI.EXE"},
+        {S::kPervueDmiProgramsNt, F::System, "HVXDMIEV.DLL"},
+        {S::kPervueDmiPrograms9x, F::Windows, "HVXDMI.EXE"},
+        {S::kPervueDmiPrograms9x, F::Windows, "HVXDMIEV.DLL"},
+        {S::kSharedAgentFiles9x, F::Windows, "HVXALERT.EXE"},
+        {S::kSharedAgentFiles9x, F::Windows, "HVXAGENT.DLL"},
+        {S::kSharedAgentFiles9x, F::Windows, "HVXAGINI.DLL"},
+        {S::kSharedAgentFilesNt, F::System, "HVXALERT.EXE"},
+        {S::kSharedAgentFilesNt, F::System, "HVXTRAP.EXE"},
+        {S::kSharedAgentFilesNt, F::System, "COLLECT.EXE"},
+        {S::kSharedAgentFilesNt, F::System, "HVXAGENT.DLL"},
+        {S::kSharedAgentFilesNt, F::System, "HVXAGINI.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXHCI.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXDSRC.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXRWTCH.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXPCARD.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXCI.DLL"},
+        {S::kSharedSystemFiles, F::System, "IOSUBSYS\\HVXIDE.VXD"},
+        {S::kSharedSystemFiles, F::System, "IOSUBSYS\\HVXSCSI.VXD"},
+        {S::kSharedSystemFiles, F::System, "IOSUBSYS\\HVXDFP.VXD"},
+        {S::kIntelDmiClientFiles, F::System, "DMIAPI32.DLL"},
+        {S::kIntelDmiClientFiles, F::System, "WCDMI.DLL"},
+        {S::kIntelDmiClientFiles, F::System, "WCDMICE.DLL"},
+        {S::kIntelDmiClientFiles, F::System, "WDMIUTIL.DLL"},
+        {S::kBiosFilesNt, F::WindowsSystem, "HVXBIOSS.EXE"},
+        {S::kBiosFilesNt, F::System, "HVXBIOS.DLL"},
+        {S::kBiosFilesNt, F::System, "HVXBIOS.SYS"},
+        {S::kBiosFiles9x, F::System, "HVXBIOS.DLL"},
+        {S::kBiosFiles9x, F::System, "HVXBIOS.VXD"},
+        {S::kBiosFiles9x, F::System, "HVXBIOS.386"},
+        {S::kBiosFiles9x, F::Windows, "HVXBIOSW.EXE"},
+        {S::kEccHelpIndex, F::WindowsHelp, "NEXMGMT.GID"},
+        {S::kHwComponentManager, F::Windows, "Help\\NEXMGMT.HLP"},
+        {S::kHwComponentManager, F::Windows, "Help\\NEXMGMT.CNT"},
+        {S::kHwComponentManager, F::Windows, "Help\\NEXMGMT.GID"},
+        {S::kHwComponentManager, F::Windows, "Help\\NEXMGMT.FTS"},
+        {S::kHwComponentManager, F::Windows, "SYSTEM\\HVXHCM.DLL"},
+        {S::kHwComponentManager, F::Windows, "HVXHCM.EXE"},
+        {S::kWinRtHcmDll, F::WindowsSys32, "HVXHCM.DLL"},
+        {S::kSvaDmiFiles, F::DmiPath, "BROWSER.HLP"},
+        {S::kSvaDmiFiles, F::DmiPath, "BROWSER.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "DMISL.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "MIFCHECK.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "DMIINST.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "SVADMI.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "db\\MIF.DB"},
+        {S::kSvaDmiFiles, F::DmiPath, "db\\MIF.IDX"},
+        {S::kSvaDmiFiles, F::DmiPath, "db\\SVA.DB"},
+        {S::kSvaDmiFiles, F::DmiPath, "db\\SVA.IDX"},
+        {S::kSvaDmiFiles, F::DmiPath, "mifs\\SVA.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "mifs\\SVABIOS.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "mifs\\SVASYS.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "mifs\\SVAEVT.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "backup\\MIF.DB"},
+        {S::kSvaDmiFiles, F::DmiPath, "backup\\MIF.IDX"},
+        {S::kSvaDmiFiles, F::DmiPath, "backup\\SVA.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "backup\\SVASYS.MIF"},
+        {S::kSvaSystemFiles, F::System, "SVASL32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAAPI32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAMI32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVACI32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAEVT32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVADB32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAMIF32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAIDX32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVABIOS.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVASYS.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAUTIL.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAMSG.DLL"},
+        {S::kSvaSystemFiles, F::System, "MONCI.DLL"},
+        {S::kDeskMgmtInfFiles, F::Windows, "INF\\HVXDMI.INF"},
+        {S::kDeskMgmtInfFiles, F::Windows, "INF\\HVXDMI.REG"},
     };
-    for (const Row& r : rows) {
-        F got;
-        for (const agt::FileRow& f : r.list) got.push_back(f.folder);
-        EXPECT_EQ(got, r.folders) << r.role;
+    ASSERT_EQ(agt::kFileRows.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(agt::kFileRows[i].set, rows[i].set);
+        EXPECT_EQ(agt::kFileRows[i].folder, rows[i].folder);
+        EXPECT_STREQ(agt::kFileRows[i].name, rows[i].name);
     }
-    // Fixed names and places given for some rows.
-    const char* intel[] = {"DMIAPI32.DLL", "WCDMI.DLL", "WCDMICE.DLL", "WDMIUTIL.DLL"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_STREQ(agt::kIntelDmiClientFiles[i].name, intel[i]);
-    EXPECT_STREQ(agt::kHwComponentManager[4].name, "SYSTEM\\HVXHCM.DLL");
-    EXPECT_STREQ(agt::kHwComponentManager[5].name, "HVXHCM.EXE");
-    EXPECT_STREQ(agt::kOldAgentDlls[0].name, "HVXHCI.DLL");
-    EXPECT_STREQ(agt::kOldAgentProgramsNt[2].name, "COLLECT.EXE");
-    int iosubsys = 0, monci = 0;
-    for (const agt::FileRow& f : agt::kSharedSystemFiles) iosubsys += std::string(f.name).rfind("IOSUBSYS\\", 0) == 0;
-    for (const agt::FileRow& f : agt::kSvaSystemFiles) monci += std::string(f.name) == "MONCI.DLL";
-    EXPECT_EQ(iosubsys, 3);
-    EXPECT_EQ(monci, 1);
 }
 
 } // namespace
