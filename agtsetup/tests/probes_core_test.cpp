@@ -178,3 +178,62 @@ TEST(Smbios, CursorSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A driver that answers every request with the same four bytes, 0x12 0x34
+// 0x56 0x78, and keeps the codes it was asked; none when `answers` is off.
+class ScriptedPort : public agt::DriverPort {
+public:
+    explicit ScriptedPort(bool answers) : answers_(answers) {}
+    bool Request(uint32_t code, const void*, uint32_t, void* out, uint32_t out_size,
+                 uint32_t* returned) override {
+        codes.push_back(code);
+        if (!answers_ || out_size < 4) return false;
+        const uint8_t bytes[4] = {0x12, 0x34, 0x56, 0x78};
+        std::memcpy(out, bytes, sizeof bytes);
+        *returned = 4;
+        return true;
+    }
+    bool CopyLinear(uint32_t, void*, uint32_t) override { return false; }
+    std::vector<uint32_t> codes;
+
+private:
+    bool answers_;
+};
+
+// The info-table address (kStatusOk 0, kStatusFail 5): the VxD's request
+// on Windows 95/98 (segment in the low word, offset in the high), the
+// driver's on NT (a physical address); with neither answering, the BIOS's
+// own pointer in memory (unreadable here: a failure).
+TEST(InfoTableAddress, EachFamilyAsksItsOwnDriver) {
+    const struct {
+        OsFamily platform;
+        bool answers;
+        uint16_t status;
+        uint32_t far_pointer;
+        uint32_t first_code;
+    } rows[] = {
+        {OsFamily::kWin9x, true, 0, 0x34127856u, 3u},
+        {OsFamily::kNt, true, 0, 0x60003412u, 0x80002040u},
+        {OsFamily::kWin9x, false, 5, 0xDEADBEEFu, 3u},
+        {OsFamily::kNt, false, 5, 0xDEADBEEFu, 0x80002040u},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.platform) * 2 + r.answers);
+        ScriptedPort port(r.answers);
+        Bios bios(r.platform, &port);
+        uint32_t far_pointer = 0xDEADBEEFu;
+        EXPECT_EQ(bios.GetInfoTableAddress(&far_pointer), r.status);
+        EXPECT_EQ(far_pointer, r.far_pointer);
+        ASSERT_FALSE(port.codes.empty());
+        EXPECT_EQ(port.codes[0], r.first_code);
+    }
+    ScriptedPort port(true);
+    Bios other(OsFamily::kOther, &port);
+    uint32_t far_pointer = 0xDEADBEEFu;
+    EXPECT_EQ(other.GetInfoTableAddress(&far_pointer), 5);
+    EXPECT_TRUE(port.codes.empty());
+}
+
+}  // namespace
