@@ -12,7 +12,7 @@
 
 namespace {
 
-using agt::IsRefusedFolder;
+using agtsetup::IsRefusedFolder;
 
 const std::vector<std::string> kGuarded = {
     "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "C:\\Program Files", "C:\\PROGRA~1"};
@@ -88,7 +88,7 @@ TEST(FolderGuard, CanonicalForm) {
         {"\\\\.\\C:\\DMI", ""},
         {"", ""},
     };
-    for (const Row& r : rows) EXPECT_EQ(agt::CanonicalPath(r.path), r.canonical) << "path \"" << r.path << "\"";
+    for (const Row& r : rows) EXPECT_EQ(agtsetup::CanonicalPath(r.path), r.canonical) << "path \"" << r.path << "\"";
 }
 
 // Every way of writing a protected folder, and every folder above it, is
@@ -180,7 +180,7 @@ TEST(FolderGuard, LiesInside) {
         {"C:\\a.lnk", "C:\\", true},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(agt::LiesInside(r.path, r.folder), r.inside) << "path \"" << r.path << "\" in \"" << r.folder << "\"";
+        EXPECT_EQ(agtsetup::LiesInside(r.path, r.folder), r.inside) << "path \"" << r.path << "\" in \"" << r.folder << "\"";
 }
 
 TEST(FolderGuard, AncestorsOfGuardedFoldersAreRefused) {
@@ -202,7 +202,7 @@ TEST(Paths, ImageFolderAndDmiRoot) {
         {"\"", ""},
     };
     for (const Row& r : images)
-        EXPECT_EQ(agt::ImageFolder(r.in), r.folder) << "image path \"" << r.in << "\"";
+        EXPECT_EQ(agtsetup::ImageFolder(r.in), r.folder) << "image path \"" << r.in << "\"";
 
     // App Paths value, DMI root
     struct Row2 { const char* in; const char* root; } roots[] = {
@@ -217,7 +217,7 @@ TEST(Paths, ImageFolderAndDmiRoot) {
         {"", ""},
     };
     for (const Row2& r : roots)
-        EXPECT_EQ(agt::DmiRootFromAppPath(r.in), r.root) << "App Path \"" << r.in << "\"";
+        EXPECT_EQ(agtsetup::DmiRootFromAppPath(r.in), r.root) << "App Path \"" << r.in << "\"";
 }
 
 TEST(Paths, ItemAndGroupNames) {
@@ -232,8 +232,8 @@ TEST(Paths, ItemAndGroupNames) {
         {"a<b", false, false}, {"a|b", false, false}, {"a\tb", false, false},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(agt::IsPlainName(r.name), r.item) << "name \"" << r.name << "\"";
-        EXPECT_EQ(agt::IsPlainGroupName(r.name), r.group) << "group \"" << r.name << "\"";
+        EXPECT_EQ(agtsetup::IsPlainName(r.name), r.item) << "name \"" << r.name << "\"";
+        EXPECT_EQ(agtsetup::IsPlainGroupName(r.name), r.group) << "group \"" << r.name << "\"";
     }
 }
 
@@ -254,13 +254,13 @@ TEST(Paths, DoubleBytePathsKeepTheirLastCharacter) {
         {"C:\\\\", "C:\\", "C:\\", ""},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(agt::NormalizeFolder(r.in, Sjis), r.normal) << '"' << r.in << '"';
-        EXPECT_EQ(agt::CutAtLastBackslash(r.in, Sjis), r.cut) << '"' << r.in << '"';
-        EXPECT_EQ(agt::LastComponent(r.in, Sjis), r.last) << '"' << r.in << '"';
+        EXPECT_EQ(agtsetup::NormalizeFolder(r.in, Sjis), r.normal) << '"' << r.in << '"';
+        EXPECT_EQ(agtsetup::CutAtLastBackslash(r.in, Sjis), r.cut) << '"' << r.in << '"';
+        EXPECT_EQ(agtsetup::LastComponent(r.in, Sjis), r.last) << '"' << r.in << '"';
     }
-    EXPECT_EQ(agt::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\", Sjis), "C:\\\x8B\x40\x94\x5C");
-    EXPECT_EQ(agt::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\win32sl.exe", Sjis), "C:\\\x8B\x40\x94\x5C");
-    EXPECT_EQ(agt::ImageFolder("\"C:\\\x94\x5C\\hvxweb.exe\"", Sjis), "C:\\\x94\x5C");
+    EXPECT_EQ(agtsetup::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\", Sjis), "C:\\\x8B\x40\x94\x5C");
+    EXPECT_EQ(agtsetup::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\win32sl.exe", Sjis), "C:\\\x8B\x40\x94\x5C");
+    EXPECT_EQ(agtsetup::ImageFolder("\"C:\\\x94\x5C\\hvxweb.exe\"", Sjis), "C:\\\x94\x5C");
 }
 
 TEST(Paths, DoubleByteGroupAndItemNames) {
@@ -274,10 +274,10 @@ TEST(Paths, DoubleByteGroupAndItemNames) {
         {"\x94", true, true},                              // a lead byte alone
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(agt::IsPlainName(r.name, Sjis), r.item) << "name \"" << r.name << "\"";
-        EXPECT_EQ(agt::IsPlainGroupName(r.name, Sjis), r.group) << "group \"" << r.name << "\"";
+        EXPECT_EQ(agtsetup::IsPlainName(r.name, Sjis), r.item) << "name \"" << r.name << "\"";
+        EXPECT_EQ(agtsetup::IsPlainGroupName(r.name, Sjis), r.group) << "group \"" << r.name << "\"";
     }
-    EXPECT_FALSE(agt::IsPlainName("\x83\x5C\x83\x74\x83\x67"));  // single-byte: a "\\" in it
+    EXPECT_FALSE(agtsetup::IsPlainName("\x83\x5C\x83\x74\x83\x67"));  // single-byte: a "\\" in it
 }
 
 TEST(FolderGuard, DoubleByteFoldersAreNotTheirNeighbours) {
@@ -297,9 +297,9 @@ TEST(FolderGuard, DoubleByteFoldersAreNotTheirNeighbours) {
     for (const Row& r : rows)
         EXPECT_EQ(IsRefusedFolder(r.path, guarded, {}, Sjis), r.refused) << '"' << r.path << '"';
     // ア and ヂ are two folders: one does not lie inside the other's name.
-    EXPECT_FALSE(agt::LiesInside("C:\\\x83\x61\\x.lnk", "C:\\\x83\x41", Sjis));
-    EXPECT_TRUE(agt::LiesInside("C:\\\x83\x41\\x.lnk", "c:\\\x83\x41", Sjis));
-    EXPECT_EQ(agt::CanonicalPath("C:\\A\x83\x41\\\x94\x5C\\", Sjis), "c:\\a\x83\x41\\\x94\x5C");
+    EXPECT_FALSE(agtsetup::LiesInside("C:\\\x83\x61\\x.lnk", "C:\\\x83\x41", Sjis));
+    EXPECT_TRUE(agtsetup::LiesInside("C:\\\x83\x41\\x.lnk", "c:\\\x83\x41", Sjis));
+    EXPECT_EQ(agtsetup::CanonicalPath("C:\\A\x83\x41\\\x94\x5C\\", Sjis), "c:\\a\x83\x41\\\x94\x5C");
 }
 
 TEST(Paths, RemoveListEntries) {
@@ -321,7 +321,7 @@ TEST(Paths, RemoveListEntries) {
     };
     for (const Row& r : rows) {
         std::string text = r.text;
-        agt::RemoveListEntries(text, r.start, r.value);
+        agtsetup::RemoveListEntries(text, r.start, r.value);
         EXPECT_EQ(text, r.out) << "list \"" << r.text << "\" value \"" << r.value << "\"";
     }
 }
@@ -337,7 +337,7 @@ TEST(Paths, UninstallScriptName) {
         {"IsUninst.exe -a", false, ""},
     };
     for (const Row& r : rows) {
-        auto name = agt::ScriptFileAfterSwitch(r.cmd);
+        auto name = agtsetup::ScriptFileAfterSwitch(r.cmd);
         ASSERT_EQ(name.has_value(), r.found) << r.cmd;
         if (name) {
             EXPECT_EQ(*name, r.file) << r.cmd;
@@ -359,7 +359,7 @@ TEST(Paths, ProcessNames) {
         {"C:\\WINDOWS\\SNMP.EXE", "", false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(agt::ProcessNameMatches(r.path, r.name), r.match)
+        EXPECT_EQ(agtsetup::ProcessNameMatches(r.path, r.name), r.match)
             << "path \"" << r.path << "\" name \"" << r.name << "\"";
 }
 
@@ -377,7 +377,7 @@ TEST(Paths, SvaFolderWalk) {
                                            "C:\\NETVIEW\\A", "C:\\NETVIEW"}},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(agt::SvaFolderWalk(r.dmi, r.netview), r.folders)
+        EXPECT_EQ(agtsetup::SvaFolderWalk(r.dmi, r.netview), r.folders)
             << "DMIPATH \"" << r.dmi << "\" NETVIEW_PATH \"" << r.netview << "\"";
 }
 
@@ -388,7 +388,7 @@ TEST(Paths, SvaFolderWalk) {
 TEST(Paths, SvaFolderWalkStopsWhereItLeavesTheBound) {
     const std::string dmi("\\\\?\\C:\0\0\\A", 10);
     const std::vector<std::string> want = {dmi, std::string("\\\\?\\C:\0\0", 8)};
-    EXPECT_EQ(agt::SvaFolderWalk(dmi, "C:"), want);
+    EXPECT_EQ(agtsetup::SvaFolderWalk(dmi, "C:"), want);
 }
 
 // AUTOEXEC.BAT fixtures: each row is a file before and after the rewrite.
@@ -428,19 +428,19 @@ TEST(Autoexec, RewriteTable) {
         {"empty file", "", ""},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(agt::RewriteAutoexec(r.in), r.out) << r.what;
+        EXPECT_EQ(agtsetup::RewriteAutoexec(r.in), r.out) << r.what;
         // A rewritten file is a fixed point: a second run changes nothing.
-        std::string once = agt::RewriteAutoexec(r.in);
-        EXPECT_EQ(agt::RewriteAutoexec(once), once) << r.what << " (second run)";
+        std::string once = agtsetup::RewriteAutoexec(r.in);
+        EXPECT_EQ(agtsetup::RewriteAutoexec(once), once) << r.what << " (second run)";
     }
 }
 
 TEST(Autoexec, DmiPathValue) {
-    EXPECT_EQ(agt::FindDmiPathValue("set win32dmipath=C:\\DMI\\\r\n").value_or("?"), "C:\\DMI");
-    EXPECT_EQ(agt::FindDmiPathValue("SET WIN32DMIPATH=C:\\DMI").value_or("?"), "C:\\DMI");
-    EXPECT_FALSE(agt::FindDmiPathValue("SET WIN32DMIPATH\r\n"));
-    EXPECT_FALSE(agt::FindDmiPathValue(" SET WIN32DMIPATH=C:\\DMI\\\r\n"));
-    EXPECT_FALSE(agt::FindDmiPathValue("SET WIN32DMIPATH=\\\r\n"));
+    EXPECT_EQ(agtsetup::FindDmiPathValue("set win32dmipath=C:\\DMI\\\r\n").value_or("?"), "C:\\DMI");
+    EXPECT_EQ(agtsetup::FindDmiPathValue("SET WIN32DMIPATH=C:\\DMI").value_or("?"), "C:\\DMI");
+    EXPECT_FALSE(agtsetup::FindDmiPathValue("SET WIN32DMIPATH\r\n"));
+    EXPECT_FALSE(agtsetup::FindDmiPathValue(" SET WIN32DMIPATH=C:\\DMI\\\r\n"));
+    EXPECT_FALSE(agtsetup::FindDmiPathValue("SET WIN32DMIPATH=\\\r\n"));
 }
 
 } // namespace
@@ -450,8 +450,8 @@ namespace {
 // The agent file lists as one table: every row with its list, folder and
 // name, in order (the order of a list is its order of deletion).
 TEST(FileLists, EveryRowInOrder) {
-    using F = agt::Folder;
-    using S = agt::FileSet;
+    using F = agtsetup::Folder;
+    using S = agtsetup::FileSet;
     const struct {
         S set;
         F folder;
@@ -547,12 +547,12 @@ TEST(FileLists, EveryRowInOrder) {
         {S::kDeskMgmtInfFiles, F::Windows, "INF\\HVXDMI.INF"},
         {S::kDeskMgmtInfFiles, F::Windows, "INF\\HVXDMI.REG"},
     };
-    ASSERT_EQ(agt::kFileRows.size(), std::size(rows));
+    ASSERT_EQ(agtsetup::kFileRows.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(agt::kFileRows[i].set, rows[i].set);
-        EXPECT_EQ(agt::kFileRows[i].folder, rows[i].folder);
-        EXPECT_STREQ(agt::kFileRows[i].name, rows[i].name);
+        EXPECT_EQ(agtsetup::kFileRows[i].set, rows[i].set);
+        EXPECT_EQ(agtsetup::kFileRows[i].folder, rows[i].folder);
+        EXPECT_STREQ(agtsetup::kFileRows[i].name, rows[i].name);
     }
 }
 
@@ -562,7 +562,7 @@ namespace {
 
 // Every file set by its number: how many files, the first and the last.
 TEST(FileSets, EachNumberNamesItsList) {
-    using agt::FileSet;
+    using agtsetup::FileSet;
     const struct {
         FileSet set;
         size_t count;
@@ -590,13 +590,13 @@ TEST(FileSets, EachNumberNamesItsList) {
         {FileSet::kDeskMgmtInfFiles, 2, "INF\\HVXDMI.INF", "INF\\HVXDMI.REG"},
     };
     for (const auto& r : rows) {
-        const agt::FileList list = agt::FilesOf(r.set);
+        const agtsetup::FileList list = agtsetup::FilesOf(r.set);
         SCOPED_TRACE(r.first);
         ASSERT_EQ(list.size(), r.count);
         EXPECT_STREQ(list.front().name, r.first);
         EXPECT_STREQ(list.back().name, r.last);
     }
-    EXPECT_TRUE(agt::FilesOf(static_cast<FileSet>(19)).empty());
+    EXPECT_TRUE(agtsetup::FilesOf(static_cast<FileSet>(19)).empty());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "utilities.h"
 
 
-using namespace agt::clean;
+using namespace agtsetup::win32;
 
 namespace {
 
@@ -22,8 +22,8 @@ const std::string kRoot = "C:\\HvxUtilTest";
 
 class LibraryState : public ::testing::Environment {
 public:
-    void SetUp() override { agt::State().Load(GetModuleHandleA(nullptr)); }
-    void TearDown() override { agt::State().Unload(); }
+    void SetUp() override { agtsetup::win32::State().Load(GetModuleHandleA(nullptr)); }
+    void TearDown() override { agtsetup::win32::State().Unload(); }
 };
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new LibraryState);
 
@@ -321,7 +321,7 @@ TEST_F(Utilities, SingleKeyDeletesKeepKeysWithSubkeys) {
         stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\CPUThermalPollFreq");
         stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\IDEDFPPollFreq");
         if (userData) stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\UserData\\Deep");
-        RunStep(agt::Step::kRemoveHwComponentManager);
+        RunStep(agtsetup::Step::kRemoveHwComponentManager);
         EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\CPUThermalPollFreq")) << what;
         EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\IDEDFPPollFreq")) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\UserData\\Deep"), userData) << what;
@@ -400,7 +400,7 @@ TEST_F(Utilities, RunProgramWaitsWhenTheWaitFails) {
     for (const Case& c : cases) {
         DeleteFileA(log.c_str());
         g_maskSeen = 0;
-        agtest::ImportHook hook(GetModuleHandleA(nullptr), "user32.dll", "MsgWaitForMultipleObjects", c.with);
+        agtsetup::test::ImportHook hook(GetModuleHandleA(nullptr), "user32.dll", "MsgWaitForMultipleObjects", c.with);
         ASSERT_NE(hook.slot, nullptr);
         g_realWait = reinterpret_cast<WaitFn>(hook.saved);
         EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str()), 0u) << c.wait;
@@ -483,7 +483,7 @@ TEST_F(Utilities, WinRtSharedCount) {
         stage::MakeKey(HKEY_LOCAL_MACHINE, evt);
         stage::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str());
         if (r.before) stage::SetDword(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str(), *r.before);
-        RunStep(agt::Step::kRemoveWinRT);
+        RunStep(agtsetup::Step::kRemoveWinRT);
         EXPECT_EQ(stage::GetDword(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str()), r.after) << what;
         EXPECT_EQ(stage::Exists(driver), r.kept) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, svc), r.kept) << what;
@@ -510,7 +510,7 @@ TEST_F(Utilities, SettingsRemovalPrunesEmptyParents) {
         const char* what = r.sibling ? r.sibling : "(no sibling)";
         stage::MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management\\DMI\\Sub");
         if (r.sibling) stage::MakeKey(HKEY_LOCAL_MACHINE, r.sibling);
-        RunStep(agt::Step::kPruneDmiSettings);
+        RunStep(agtsetup::Step::kPruneDmiSettings);
         EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management\\DMI")) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management"), r.deskKept) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, halvex), r.halvexKept) << what;
@@ -524,7 +524,7 @@ TEST_F(Utilities, IrqSharingIsForcedOnEveryDiskController) {
     bool had = stage::KeyThere(HKEY_LOCAL_MACHINE, hdc);
     if (had) GTEST_SKIP() << "disk controller class present in this prefix";
     for (const char* sub : {"0000", "0001", "0002"}) stage::MakeKey(HKEY_LOCAL_MACHINE, hdc + "\\" + sub);
-    RunStep(agt::Step::kForceIrqSharing);
+    RunStep(agtsetup::Step::kForceIrqSharing);
     for (const char* sub : {"0000", "0001", "0002"}) {
         auto v = stage::GetValue(HKEY_LOCAL_MACHINE, hdc + "\\" + sub, "ForceIrqSharing");
         ASSERT_TRUE(v) << sub;
@@ -549,7 +549,7 @@ TEST_F(Utilities, UninstallScriptNamedAfterTheSwitch) {
         stage::DeleteTree(HKEY_LOCAL_MACHINE, key);
         stage::SetString(HKEY_LOCAL_MACHINE, key, "UninstallString", r.uninstall);
         if (r.script) stage::SetString(HKEY_LOCAL_MACHINE, key, "ScriptFile", r.script);
-        RunStep(agt::Step::kRemoveUninstallScript);
+        RunStep(agtsetup::Step::kRemoveUninstallScript);
         EXPECT_EQ(stage::Exists(kRoot + "\\s\\DeIsL1.isu"), !r.deleted) << r.uninstall;
         EXPECT_TRUE(stage::Exists(kRoot + "\\s\\keep.isu")) << r.uninstall;
     }
@@ -574,7 +574,7 @@ TEST_F(Utilities, PvmAgentBindingsAndEveryNetServiceEntry) {
     stage::MakeKey(HKEY_LOCAL_MACHINE, "Enum\\Network\\HVXPVMA\\0000");
     for (const char* v : {"HVXPVMA\\0000", "HVXPVMA\\0001", "NETBEUI\\0000", "XHVXPVMA\\0002"})
         stage::SetString(HKEY_LOCAL_MACHINE, bind, v, "");
-    RunStep(agt::Step::kRemovePvmAgent);
+    RunStep(agtsetup::Step::kRemovePvmAgent);
     for (const Row& r : rows)
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, net + "\\" + r.sub), !r.deleted) << r.sub;
     EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, "Enum\\Network\\HVXPVMA"));
@@ -602,7 +602,7 @@ TEST_F(Utilities, SystemPathKeepsItsTypeWhenTheDmiFolderLeaves) {
     for (const Row& r : rows) {
         stage::SetString(HKEY_LOCAL_MACHINE, env, "WIN32DMIPATH", "C:\\DMI\\");
         stage::SetString(HKEY_LOCAL_MACHINE, env, "Path", r.before, r.type);
-        RunStep(agt::Step::kRemoveDmiPathAndClientDriver);
+        RunStep(agtsetup::Step::kRemoveDmiPathAndClientDriver);
         auto v = stage::GetValue(HKEY_LOCAL_MACHINE, env, "Path");
         ASSERT_TRUE(v) << r.before;
         EXPECT_EQ(v->type, r.type) << r.before;
@@ -619,7 +619,7 @@ TEST_F(Utilities, SystemPathKeepsItsTypeWhenTheDmiFolderLeaves) {
 // Hooks refuse a caller that is not an administrator on Windows NT, and
 // touch nothing. Wine gives every process an administrator token, so the
 // token check is replaced here.
-WORD NotAdministrator() { return agt::kStatusFail; }
+WORD NotAdministrator() { return agtsetup::kStatusFail; }
 
 TEST_F(Utilities, HooksRefuseNonAdministratorsOnNt) {
     if (!stage::IsNt()) GTEST_SKIP() << "no rights check on Windows 95/98";
@@ -633,11 +633,11 @@ TEST_F(Utilities, HooksRefuseNonAdministratorsOnNt) {
     stage::DumpKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex", before);
     stage::DumpKey(HKEY_LOCAL_MACHINE, svcKey, before);
 
-    agt::HookOptions removeDmi;
+    agtsetup::HookOptions removeDmi;
     removeDmi.removeDmi = true;
-    EXPECT_EQ(RunHook(agt::Hook::kInstInitialize, removeDmi, &NotAdministrator), -1);
-    EXPECT_EQ(RunHook(agt::Hook::kUninstInitialize, {}, &NotAdministrator), -1);
-    EXPECT_EQ(RunHook(agt::Hook::kUninstUnInitialize, {}, &NotAdministrator), -1);
+    EXPECT_EQ(RunHook(agtsetup::Hook::kInstInitialize, removeDmi, &NotAdministrator), -1);
+    EXPECT_EQ(RunHook(agtsetup::Hook::kUninstInitialize, {}, &NotAdministrator), -1);
+    EXPECT_EQ(RunHook(agtsetup::Hook::kUninstUnInitialize, {}, &NotAdministrator), -1);
 
     std::vector<std::string> after;
     stage::DumpKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex", after);

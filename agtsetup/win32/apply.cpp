@@ -9,7 +9,7 @@
 #include "cleanup_ops.h"
 #include "services.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 namespace {
 
@@ -104,4 +104,4 @@ void Apply(const ActionList& plan) {
 
 void RunStep(Step step) { Apply(PlanStep(step, LiveMachine())); }
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

@@ -13,7 +13,7 @@
 #include "state.h"
 #include "system_files.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 namespace {
 
@@ -426,4 +426,4 @@ int KillProcessByName(const char* name) {
     return 0;
 }
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

@@ -13,7 +13,7 @@
 
 #include "agtsetup/keynames.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 using hvx::edge::ExpandText;
 using hvx::edge::OpenKey;
@@ -82,4 +82,4 @@ DWORD RunProgram(const char* commandLine);
 DWORD FindProcessByName(const char* name);  // 0 when none
 int KillProcessByName(const char* name);    // 0 found, 1 none
 
-} // namespace agt::clean
+} // namespace agtsetup::win32

@@ -10,7 +10,8 @@
 #include "probes.h"
 #include "state.h"
 
-using namespace agt;
+using namespace agtsetup;
+using namespace agtsetup::win32;
 
 namespace {
 
@@ -50,7 +51,7 @@ auto WithBios(Probe probe) {
 
 }  // namespace
 
-namespace agt {
+namespace agtsetup::win32 {
 
 WORD RunProbe(uint16_t (*probe)(Bios&)) { return WithBios(probe); }
 
@@ -98,7 +99,7 @@ DWORD CurrentOsBuildNumber() {
     return OsBuildNumber(OsFamilyOf(os.dwPlatformId), os.dwBuildNumber);
 }
 
-}  // namespace agt
+}  // namespace agtsetup::win32
 
 namespace {
 

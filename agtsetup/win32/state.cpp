@@ -8,7 +8,7 @@
 #include "agtsetup/service_text.h"
 #include "services.h"
 
-namespace agt {
+namespace agtsetup::win32 {
 
 namespace {
 
@@ -97,4 +97,4 @@ void ModuleState::Unload() {
     }
 }
 
-}  // namespace agt
+}  // namespace agtsetup::win32

@@ -10,7 +10,7 @@
 #include "agtsetup/osfamily.h"
 #include "agtsetup/status.h"
 
-namespace agt {
+namespace agtsetup::win32 {
 
 // The 16-bit status of the exports (kStatusOk, kStatusFail): status.h.
 
@@ -58,4 +58,4 @@ OsFamily OsFamilyOf(DWORD platformId);
 // The family this process runs on.
 OsFamily CurrentOsFamily();
 
-}  // namespace agt
+}  // namespace agtsetup::win32

@@ -1,6 +1,6 @@
 #include "agtsetup/dmi_plan.h"
 
-namespace agt {
+namespace agtsetup {
 namespace {
 
 // Browser configuration below "SOFTWARE\INTEL\DMI Explorer". A row without a
@@ -143,4 +143,4 @@ ActionList DmiBrowserPlan(std::string_view browserRoot) {
     return plan;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

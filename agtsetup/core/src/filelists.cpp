@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace agt {
+namespace agtsetup {
 
 namespace {
 
@@ -130,4 +130,4 @@ FileList FilesOf(FileSet set) {
     return FileList(kRows + first, end - first);
 }
 
-} // namespace agt
+} // namespace agtsetup

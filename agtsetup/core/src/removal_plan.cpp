@@ -18,7 +18,7 @@
 #include "agtsetup/text_rules.h"
 #include "removal_planner.h"
 
-namespace agt {
+namespace agtsetup {
 
 namespace {
 
@@ -475,4 +475,4 @@ RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item
     return p.Take();
 }
 
-}  // namespace agt
+}  // namespace agtsetup

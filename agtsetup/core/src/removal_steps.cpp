@@ -8,7 +8,7 @@
 
 #include "agtsetup/keynames.h"
 
-namespace agt::steps {
+namespace agtsetup::steps {
 
 namespace {
 
@@ -400,4 +400,4 @@ constexpr HookRow kHooks[] = {
 
 const std::span<const HookRow> kHookRows = kHooks;
 
-}  // namespace agt::steps
+}  // namespace agtsetup::steps

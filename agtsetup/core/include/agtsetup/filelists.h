@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace agt {
+namespace agtsetup {
 
 enum class Folder : unsigned char {
     System,         // the system directory
@@ -55,4 +55,4 @@ extern const FileList kFileRows;
 // The rows of one list (none for a number out of range).
 FileList FilesOf(FileSet set);
 
-} // namespace agt
+} // namespace agtsetup

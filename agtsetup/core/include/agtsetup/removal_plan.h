@@ -24,7 +24,7 @@
 #include "agtsetup/osfamily.h"
 #include "agtsetup/plan.h"
 
-namespace agt {
+namespace agtsetup {
 
 enum class PathKind { kNone, kFile, kFolder };
 
@@ -148,4 +148,4 @@ std::optional<std::string> TextOf(const MachineView& machine, RegRoot root, cons
 // A 4-byte REG_DWORD or REG_BINARY value, little-endian.
 std::optional<uint32_t> DwordOf(const std::optional<RegData>& value);
 
-}  // namespace agt
+}  // namespace agtsetup

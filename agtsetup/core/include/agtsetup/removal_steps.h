@@ -15,7 +15,7 @@
 #include "agtsetup/filelists.h"
 #include "agtsetup/removal_plan.h"
 
-namespace agt::steps {
+namespace agtsetup::steps {
 
 // What a row does. A row marked kNtOnly or k9xOnly is skipped on the other
 // family (and on any other platform).
@@ -118,4 +118,4 @@ extern const std::span<const HookRow> kHookRows;  // each hook's steps in order
 // (removal_step_names.cpp).
 const char* StepName(Step step);
 
-}  // namespace agt::steps
+}  // namespace agtsetup::steps
