@@ -247,24 +247,25 @@ void RemoveDmiServiceProvider(Planner& p, const Parts& parts) {
     Plan(p, parts[3]);
 }
 
-void RemovePvmAgent(Planner& p, const Parts&) {
+void RemovePvmAgent(Planner& p, const Parts& parts) {
     if (!Is9x(p.m())) return;
+    const Row& agent = parts[1][0];
 
     const std::string netService = keys::kNetServiceClass;
     for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, netService)) {
         auto id = p.Text(Below(Below(netService, sub), "Ndi"), "DeviceID");
-        if (id && hvx::EqualNoCase(*id, "HVXPVMA")) p.Tree(Below(netService, sub));
+        if (id && hvx::EqualNoCase(*id, agent.b)) p.Tree(Below(netService, sub));
     }
 
-    const std::string network = keys::kNetworkEnum;
-    p.Tree(Below(network, "HVXPVMA"));
+    Plan(p, parts[1]);
+    const std::string network = agent.a;
     for (const std::string& x : p.m().Subkeys(RegRoot::kLocalMachine, network)) {
-        if (hvx::EqualNoCase(x, "HVXPVMA")) continue;  // its whole tree goes just before
+        if (hvx::EqualNoCase(x, agent.b)) continue;  // its whole tree goes just before
         std::string xKey = Below(network, x);
         for (const std::string& y : p.m().Subkeys(RegRoot::kLocalMachine, xKey)) {
             std::string bindings = Below(Below(xKey, y), "Bindings");
             for (const std::string& value : p.m().ValueNames(RegRoot::kLocalMachine, bindings))
-                if (hvx::FindNoCase(value, "HVXPVMA") != std::string_view::npos) p.DropValue(bindings, value);
+                if (hvx::FindNoCase(value, agent.b) != std::string_view::npos) p.DropValue(bindings, value);
         }
     }
 }
@@ -335,8 +336,9 @@ void ProtectIdeDriverCounts(Planner& p, const Parts& parts) {
 
 void RemoveDmiPathAndClientDriver(Planner& p, const Parts& parts) {
     if (!IsNt(p.m())) return;
-    const std::string env = keys::kSessionEnvironment;
-    if (auto dmi = p.Text(env, "WIN32DMIPATH")) {
+    const Row& dmiPath = parts[1][0];
+    const std::string env = dmiPath.a;
+    if (auto dmi = p.Text(env, dmiPath.b)) {
         const std::string value = TrimFolderValue(*dmi);
         auto stored = p.m().Value(RegRoot::kLocalMachine, env, "Path");
         auto path = p.Text(env, "Path");
@@ -350,15 +352,15 @@ void RemoveDmiPathAndClientDriver(Planner& p, const Parts& parts) {
         }
         // Only after the Path: a crash in between leaves the value that
         // the next call takes out of the Path again.
-        p.DropValue(env, "WIN32DMIPATH");
+        Plan(p, parts[1]);
     }
     std::string sys = p.m().SystemDir();
     if (sys.empty()) return;
     // The exported count rule: no SharedDLLs key counts 1, no value 0.
     if (!p.m().KeyExists(RegRoot::kLocalMachine, kSharedDlls)) return;
-    auto count = p.m().Value(RegRoot::kLocalMachine, kSharedDlls, sys + parts[1][0].a);
+    auto count = p.m().Value(RegRoot::kLocalMachine, kSharedDlls, sys + parts[2][0].a);
     bool zero = !count || count->bytes.size() != 4 || DwordOf(RegData{kRegDword, count->bytes}) == 0u;
-    if (zero) Plan(p, parts[2]);
+    if (zero) Plan(p, parts[3]);
 }
 
 }  // namespace steps

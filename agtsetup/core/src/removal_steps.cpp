@@ -236,6 +236,10 @@ constexpr Row kDmiServiceProviderRows[] = {
 constexpr Row kPvmAgentRows[] = {
     {kTree, "SOFTWARE\\HALVEX\\PVMAgent"},
     {kDrop, "SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT"},
+    // 1: Windows 95/98, after the network service classes whose DeviceID is
+    // the agent's name (b), before the bindings whose names hold it.
+    {kPart},
+    {kTree, keys::kNetworkEnum, "HVXPVMA"},
 };
 
 constexpr Row kSettingsRows[] = {
@@ -273,9 +277,11 @@ constexpr Row kIdeDriverCountRows[] = {
 };
 
 constexpr Row kDmiPathAndClientDriverRows[] = {
-    {kPart},  // 1: below the system directory
+    {kPart},  // 1: the DMI path, once it is out of the Path value
+    {kDrop, keys::kSessionEnvironment, "WIN32DMIPATH"},
+    {kPart},  // 2: below the system directory
     {kName, "\\Drivers\\ClntMgmt.Sys"},
-    {kPart},  // 2: with no count of the client driver
+    {kPart},  // 3: with no count of the client driver
     {kStopDelete, "ClntMgmt.Sys"},
     {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt"},
 };
