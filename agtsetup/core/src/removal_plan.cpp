@@ -1,11 +1,5 @@
 #include "agtsetup/removal_plan.h"
 
-// Compiled to keep stack frames small (GCC's conserve-stack): GCC then
-// inlines less into the steps and the planner, and their code is smaller.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("conserve-stack")
-#endif
-
 #include <hvx/bytes.h>
 #include <hvx/regtext.h>
 
