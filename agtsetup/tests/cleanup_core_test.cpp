@@ -547,12 +547,16 @@ TEST(FileLists, EveryRowInOrder) {
         {S::kDeskMgmtInfFiles, F::Windows, "INF\\HVXDMI.INF"},
         {S::kDeskMgmtInfFiles, F::Windows, "INF\\HVXDMI.REG"},
     };
-    ASSERT_EQ(agtsetup::kFileRows.size(), std::size(rows));
+    // The lists one after the other, and nothing past the last.
+    std::vector<agtsetup::FileRow> table;
+    for (int set = 0; set <= 19; ++set)
+        for (const agtsetup::FileRow& row : agtsetup::FilesOf(static_cast<S>(set))) table.push_back(row);
+    ASSERT_EQ(table.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(agtsetup::kFileRows[i].set, rows[i].set);
-        EXPECT_EQ(agtsetup::kFileRows[i].folder, rows[i].folder);
-        EXPECT_STREQ(agtsetup::kFileRows[i].name, rows[i].name);
+        EXPECT_EQ(table[i].set, rows[i].set);
+        EXPECT_EQ(table[i].folder, rows[i].folder);
+        EXPECT_STREQ(table[i].name, rows[i].name);
     }
 }
 

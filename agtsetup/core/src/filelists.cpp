@@ -10,7 +10,7 @@ using F = Folder;
 using S = FileSet;
 
 // In the order of FileSet; each list in its order of deletion.
-constexpr FileRow kRows[] = {
+constexpr FileRow kFileRows[] = {
     {S::kWebUnitDll, F::Windows, "HVXWEBU.DLL"},
     // HVXHCI, data source, rights watch, PC card; the I2C DLL.
     {S::kOldAgentDlls, F::System, "HVXHCI.DLL"},
@@ -112,22 +112,20 @@ constexpr FileRow kRows[] = {
 };
 
 constexpr bool InSetOrder() {
-    for (size_t i = 1; i < std::size(kRows); ++i)
-        if (kRows[i].set < kRows[i - 1].set) return false;
+    for (size_t i = 1; i < std::size(kFileRows); ++i)
+        if (kFileRows[i].set < kFileRows[i - 1].set) return false;
     return true;
 }
 static_assert(InSetOrder(), "kFileRows lists the sets in the order of FileSet");
 
 } // namespace
 
-const FileList kFileRows = kRows;
-
 FileList FilesOf(FileSet set) {
     size_t first = 0;
-    while (first < std::size(kRows) && kRows[first].set != set) ++first;
+    while (first < std::size(kFileRows) && kFileRows[first].set != set) ++first;
     size_t end = first;
-    while (end < std::size(kRows) && kRows[end].set == set) ++end;
-    return FileList(kRows + first, end - first);
+    while (end < std::size(kFileRows) && kFileRows[end].set == set) ++end;
+    return FileList(kFileRows + first, end - first);
 }
 
 } // namespace agtsetup

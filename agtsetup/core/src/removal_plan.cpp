@@ -436,23 +436,6 @@ RemovalPlan PlanStep(Step step, const MachineView& machine) {
     return p.Take();
 }
 
-std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const MachineView& machine) {
-    const bool win9x = Is9x(machine);
-    // Indexed by steps::When.
-    const bool when[] = {
-        true,
-        options.removeDmi,
-        !options.keepSettings,
-        IsNt(machine),
-        win9x,
-        win9x && (machine.BuildNumber() & 0xFFFF) < 1111,
-    };
-    std::vector<Step> out;
-    for (const steps::HookRow& row : steps::kHookRows)
-        if (row.hook == hook && when[static_cast<size_t>(row.when)]) out.push_back(row.step);
-    return out;
-}
-
 RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item) {
     Planner p(machine);
     std::string menus[2];

@@ -1,10 +1,12 @@
 // The removal steps as data: the keys, trees, values, services, programs
 // and file lists of each step, in the order the step removes them, and the
-// steps of each hook. A row is one planner call (removal_steps.h); a key,
-// value or service more to remove is a row more here.
+// steps of each hook with HookSteps, which reads them. A row is one planner
+// call (removal_steps.h); a key, value or service more to remove is a row
+// more here.
 #include "agtsetup/removal_steps.h"
 
 #include <iterator>
+#include <vector>
 
 #include "agtsetup/keynames.h"
 
@@ -353,7 +355,8 @@ static_assert(PartsFit(), "no step has more parts than kMaxParts");
 using H = Hook;
 using W = When;
 
-constexpr HookRow kHooks[] = {
+// Each hook's steps in order.
+constexpr HookRow kHookRows[] = {
     {H::kInstInitialize, W::kAlways, S::kRemoveAlertSubkeys},
     {H::kInstInitialize, W::kAlways, S::kStopWebAgents},
     {H::kInstInitialize, W::kRemoveDmi, S::kRemoveDmiInstrumentation},
@@ -404,6 +407,25 @@ constexpr HookRow kHooks[] = {
 
 }  // namespace
 
-const std::span<const HookRow> kHookRows = kHooks;
-
 }  // namespace agtsetup::steps
+
+namespace agtsetup {
+
+std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const MachineView& machine) {
+    const bool win9x = machine.Family() == OsFamily::kWin9x;
+    // Indexed by steps::When.
+    const bool when[] = {
+        true,
+        options.removeDmi,
+        !options.keepSettings,
+        machine.Family() == OsFamily::kNt,
+        win9x,
+        win9x && (machine.BuildNumber() & 0xFFFF) < 1111,
+    };
+    std::vector<Step> out;
+    for (const steps::HookRow& row : steps::kHookRows)
+        if (row.hook == hook && when[static_cast<size_t>(row.when)]) out.push_back(row.step);
+    return out;
+}
+
+}  // namespace agtsetup

@@ -50,9 +50,8 @@ struct FileRow {
 
 using FileList = std::span<const FileRow>;
 
-// Every row, the lists in the order of FileSet.
-extern const FileList kFileRows;
-// The rows of one list (none for a number out of range).
+// The rows of one list, in the table's order (none for a number out of
+// range); the lists follow each other in the order of FileSet.
 FileList FilesOf(FileSet set);
 
 } // namespace agtsetup

@@ -112,7 +112,8 @@ struct HookRow {
     When when;
     Step step;
 };
-extern const std::span<const HookRow> kHookRows;  // each hook's steps in order
+// Each hook's steps are a table beside the steps' (removal_steps.cpp),
+// read by HookSteps.
 
 // The step's name ("RemoveAlertSubkeys"), for tests and traces
 // (removal_step_names.cpp).
