@@ -278,6 +278,12 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
           "delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev-1",
           "delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev0",
           "delete-key HKLM\\SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "delete-key HKLM\\SOFTWARE\\Halvex\\HVXISA.DLL"}},
+        {"hardware component manager: its processes end without its key", OsFamily::kNt,
+         [](FakeMachine& m) {
+             m.processes = {"C:\\HVX\\HVXALERT.EXE"};
+             m.File("C:\\WINDOWS\\HVXHCM.EXE");
+         },
+         Step::kRemoveHwComponentManager, {"kill HVXALERT.EXE"}},
         {"WinRT base of the wrong size is no base", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Set("SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "WinRTBase", RegData{4, std::string("\x01\x00", 2)});
