@@ -164,7 +164,8 @@ void RemoveHwComponentManager(Planner& p, const Parts& parts) {
 }
 
 void RemoveWinRT(Planner& p, const Parts& parts) {
-    if (auto base = p.Dword(Below(keys::kIsa, "1.00"), "WinRTBase")) {
+    const Row& isa = parts[2][0];  // the key that holds the base
+    if (auto base = p.Dword(Below(isa.a, isa.b), "WinRTBase")) {
         // Two devices from the base, counted as the 32-bit value counts.
         for (uint32_t dev = *base; dev != static_cast<uint32_t>(*base + 2); ++dev) {
             const std::string device = keys::kWinRtDevice + std::to_string(static_cast<int32_t>(dev));

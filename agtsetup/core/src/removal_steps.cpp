@@ -129,7 +129,7 @@ constexpr Row kWinRtRows[] = {
     {kName, "\\PARAMETERS\\SECTION1"},
     {kName, "\\PARAMETERS"},
     {kName, ""},
-    {kPart},  // 2: after the devices
+    {kPart},  // 2: after the devices; the first row's key holds WinRTBase
     {kKey, keys::kIsa, "1.00"},
     {kKey, keys::kIsa},
     {kPart},  // 3: the driver, below the Windows directory
