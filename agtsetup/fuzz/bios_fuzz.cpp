@@ -30,20 +30,20 @@ struct Answers {
     }
 };
 
-Answers Run(agt::OsFamily p, const std::vector<uint8_t>& image, bool bulk, bool krv) {
+Answers Run(agtsetup::OsFamily p, const std::vector<uint8_t>& image, bool bulk, bool krv) {
     hvximg::FakePort port(p, image.data(), image.size());
     Answers a{};
-    auto fresh = [&] { return agt::Bios(p, &port, bulk); };
-    { auto b = fresh(); a.v[0] = agt::ProbeIsHalvex(b); }
-    { auto b = fresh(); a.v[1] = agt::ProbeIsPortableFormFactor(b); }
-    { auto b = fresh(); a.v[2] = agt::ProbeGetMachineId(b); }
-    { auto b = fresh(); a.v[3] = agt::ProbeIsWorkstation(b); }
-    { auto b = fresh(); a.v[4] = agt::ProbeIsDFPSupported(b); }
-    { auto b = fresh(); a.v[5] = agt::ProbeIsCMSupported(b); }
-    { auto b = fresh(); a.v[6] = agt::ProbeIsReadSerialNumSupported(b); }
+    auto fresh = [&] { return agtsetup::Bios(p, &port, bulk); };
+    { auto b = fresh(); a.v[0] = agtsetup::ProbeIsHalvex(b); }
+    { auto b = fresh(); a.v[1] = agtsetup::ProbeIsPortableFormFactor(b); }
+    { auto b = fresh(); a.v[2] = agtsetup::ProbeGetMachineId(b); }
+    { auto b = fresh(); a.v[3] = agtsetup::ProbeIsWorkstation(b); }
+    { auto b = fresh(); a.v[4] = agtsetup::ProbeIsDFPSupported(b); }
+    { auto b = fresh(); a.v[5] = agtsetup::ProbeIsCMSupported(b); }
+    { auto b = fresh(); a.v[6] = agtsetup::ProbeIsReadSerialNumSupported(b); }
     if (krv) {
         auto b = fresh();
-        a.v[7] = agt::ProbeGetHalvexKRVId(b, a.krv);
+        a.v[7] = agtsetup::ProbeGetHalvexKRVId(b, a.krv);
     }
     if (port.bad_copies()) std::abort();  // a copy that would leave the image
     return a;
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(f.data() + HVXIMG_HEADER + 0xF0000, data + 8, n);
 
     // kOther: a platform without a driver path, where every probe fails.
-    for (agt::OsFamily p : {agt::OsFamily::kNt, agt::OsFamily::kWin9x, agt::OsFamily::kOther}) {
-        bool krv = p == agt::OsFamily::kWin9x || data[7] == 0xA5;
+    for (agtsetup::OsFamily p : {agtsetup::OsFamily::kNt, agtsetup::OsFamily::kWin9x, agtsetup::OsFamily::kOther}) {
+        bool krv = p == agtsetup::OsFamily::kWin9x || data[7] == 0xA5;
         Answers bulk = Run(p, f, true, krv);
 
         if (flags & 0x40) {

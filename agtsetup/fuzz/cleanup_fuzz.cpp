@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The rewrite keeps every line it does not drop or cut, and a rewritten
     // file is a fixed point.
-    std::string once = agt::RewriteAutoexec(text);
+    std::string once = agtsetup::RewriteAutoexec(text);
     Check(once.size() <= text.size());
-    Check(agt::RewriteAutoexec(once) == once);
+    Check(agtsetup::RewriteAutoexec(once) == once);
 
     size_t nl = text.find('\n');
     std::string_view a = text.substr(0, nl == std::string_view::npos ? text.size() : nl);
@@ -38,58 +38,58 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::vector<std::string> guarded = {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "C:\\Program Files",
                                               std::string(b)};
-    if (!agt::IsRefusedFolder(a, guarded)) {
-        Check(agt::IsAbsoluteFolderPath(a));
-        Check(!agt::IsDriveRoot(a));
+    if (!agtsetup::IsRefusedFolder(a, guarded)) {
+        Check(agtsetup::IsAbsoluteFolderPath(a));
+        Check(!agtsetup::IsDriveRoot(a));
         for (const std::string& g : guarded)
-            if (!g.empty()) Check(!agt::IsSameOrAncestor(a, g));
+            if (!g.empty()) Check(!agtsetup::IsSameOrAncestor(a, g));
     }
     // The canonical form is its own canonical form and never longer; what
     // the guard lets through is, in either form, no protected folder nor
     // above one; a plain name joined to a folder lies inside it.
-    std::string canonical = agt::CanonicalPath(a);
+    std::string canonical = agtsetup::CanonicalPath(a);
     if (!canonical.empty()) {
-        Check(agt::CanonicalPath(canonical) == canonical);
+        Check(agtsetup::CanonicalPath(canonical) == canonical);
         Check(canonical.size() <= a.size());
     }
-    if (!agt::IsRefusedFolder(a, guarded, b))
+    if (!agtsetup::IsRefusedFolder(a, guarded, b))
         for (const std::string& g : guarded)
-            if (!g.empty()) Check(!agt::IsSameOrAncestor(a, g) && !agt::IsSameOrAncestor(b, g));
-    if (agt::LiesInside(a, b)) Check(agt::IsSameOrAncestor(b, a) && !agt::IsSameOrAncestor(a, b));
-    if (agt::IsPlainName(a) && !agt::CanonicalPath(b).empty())
-        Check(agt::LiesInside(std::string(b) + "\\" + std::string(a), b));
-    for (const std::string& folder : agt::SvaFolderWalk(a, b)) {
-        Check(agt::IsSameOrAncestor(b, folder));
-        Check(!agt::IsSameOrAncestor(folder, b));
+            if (!g.empty()) Check(!agtsetup::IsSameOrAncestor(a, g) && !agtsetup::IsSameOrAncestor(b, g));
+    if (agtsetup::LiesInside(a, b)) Check(agtsetup::IsSameOrAncestor(b, a) && !agtsetup::IsSameOrAncestor(a, b));
+    if (agtsetup::IsPlainName(a) && !agtsetup::CanonicalPath(b).empty())
+        Check(agtsetup::LiesInside(std::string(b) + "\\" + std::string(a), b));
+    for (const std::string& folder : agtsetup::SvaFolderWalk(a, b)) {
+        Check(agtsetup::IsSameOrAncestor(b, folder));
+        Check(!agtsetup::IsSameOrAncestor(folder, b));
     }
-    std::string root = agt::DmiRootFromAppPath(a);
+    std::string root = agtsetup::DmiRootFromAppPath(a);
     Check(root.size() < a.size() || root.empty());
-    (void)agt::ImageFolder(a);
-    (void)agt::ScriptFileAfterSwitch(a);
-    (void)agt::ProcessNameMatches(a, b);
-    if (agt::IsPlainGroupName(a)) Check(agt::IsPlainName(a));
+    (void)agtsetup::ImageFolder(a);
+    (void)agtsetup::ScriptFileAfterSwitch(a);
+    (void)agtsetup::ProcessNameMatches(a, b);
+    if (agtsetup::IsPlainGroupName(a)) Check(agtsetup::IsPlainName(a));
     Check(hvx::ToLower(a).size() == a.size());
 
     // The same rules in code page 932: what the guard lets through is no
     // protected folder nor above one; a plain name stays inside its folder;
     // the SVA walk stays below its bound; cut paths only get shorter.
     const hvx::mb::LeadByte sjis = hvx::mb::ShiftJisLead;
-    if (!agt::IsRefusedFolder(a, guarded, b, sjis))
+    if (!agtsetup::IsRefusedFolder(a, guarded, b, sjis))
         for (const std::string& g : guarded)
-            if (!g.empty()) Check(!agt::IsSameOrAncestor(a, g, sjis) && !agt::IsSameOrAncestor(b, g, sjis));
-    if (agt::IsPlainName(a, sjis) && !agt::CanonicalPath(b, sjis).empty())
-        Check(agt::LiesInside(std::string(b) + "\\" + std::string(a), b, sjis));
-    for (const std::string& folder : agt::SvaFolderWalk(a, b, sjis)) Check(!agt::IsSameOrAncestor(folder, b, sjis));
-    Check(agt::CanonicalPath(a, sjis).size() <= a.size());
-    Check(agt::NormalizeFolder(a, sjis).size() <= a.size());
-    Check(agt::CutAtLastBackslash(a, sjis).size() < a.size() || a.empty());
-    root = agt::DmiRootFromAppPath(a, sjis);
+            if (!g.empty()) Check(!agtsetup::IsSameOrAncestor(a, g, sjis) && !agtsetup::IsSameOrAncestor(b, g, sjis));
+    if (agtsetup::IsPlainName(a, sjis) && !agtsetup::CanonicalPath(b, sjis).empty())
+        Check(agtsetup::LiesInside(std::string(b) + "\\" + std::string(a), b, sjis));
+    for (const std::string& folder : agtsetup::SvaFolderWalk(a, b, sjis)) Check(!agtsetup::IsSameOrAncestor(folder, b, sjis));
+    Check(agtsetup::CanonicalPath(a, sjis).size() <= a.size());
+    Check(agtsetup::NormalizeFolder(a, sjis).size() <= a.size());
+    Check(agtsetup::CutAtLastBackslash(a, sjis).size() < a.size() || a.empty());
+    root = agtsetup::DmiRootFromAppPath(a, sjis);
     Check(root.size() < a.size() || root.empty());
-    if (agt::IsPlainGroupName(a, sjis)) Check(agt::IsPlainName(a, sjis));
+    if (agtsetup::IsPlainGroupName(a, sjis)) Check(agtsetup::IsPlainName(a, sjis));
 
     std::string list(a);
     size_t before = list.size();
-    agt::RemoveListEntries(list, b.size() % (list.size() + 1), b);
+    agtsetup::RemoveListEntries(list, b.size() % (list.size() + 1), b);
     Check(list.size() <= before);
     return 0;
 }

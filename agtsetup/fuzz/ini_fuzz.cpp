@@ -13,13 +13,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    agt::IniFile ini = agt::IniFile::Parse(text);
-    agt::ActionList plan = agt::DefaultsPlan(ini);
-    for (const agt::Action& a : plan) {
-        if (a.kind == agt::Action::Kind::kCreateKey) continue;
-        if (a.kind != agt::Action::Kind::kWriteValue || !a.create) abort();
-        if (a.data.type == agt::kRegDword && a.data.bytes.size() != 4) abort();
-        if (a.data.type != agt::kRegDword && a.data.type != agt::kRegSz) abort();
+    agtsetup::IniFile ini = agtsetup::IniFile::Parse(text);
+    agtsetup::ActionList plan = agtsetup::DefaultsPlan(ini);
+    for (const agtsetup::Action& a : plan) {
+        if (a.kind == agtsetup::Action::Kind::kCreateKey) continue;
+        if (a.kind != agtsetup::Action::Kind::kWriteValue || !a.create) abort();
+        if (a.data.type == agtsetup::kRegDword && a.data.bytes.size() != 4) abort();
+        if (a.data.type != agtsetup::kRegDword && a.data.type != agtsetup::kRegSz) abort();
     }
     // Every listed key reads back through the same section.
     for (const std::string& key : ini.Keys("ALERTS")) {
@@ -28,20 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Read in code page 932: every listed key of every community section
     // reads back.
-    agt::IniFile sjis = agt::IniFile::Parse(text, hvx::mb::ShiftJisLead);
+    agtsetup::IniFile sjis = agtsetup::IniFile::Parse(text, hvx::mb::ShiftJisLead);
     for (const std::string& key : sjis.Keys("SNMP.Community")) {
         if (key.empty()) abort();
         const std::string section = "SNMP." + sjis.Value("SNMP.Community", key);
         for (const std::string& dest : sjis.Keys(section)) (void)sjis.Value(section, dest);
     }
-    (void)agt::DefaultsPlan(sjis);
-    (void)agt::ParseHexDword(text);
-    (void)agt::IsHvxNetInf(text);
+    (void)agtsetup::DefaultsPlan(sjis);
+    (void)agtsetup::ParseHexDword(text);
+    (void)agtsetup::IsHvxNetInf(text);
     if (size >= 3) {
-        std::string date = agt::InfDateText(static_cast<int8_t>(data[0]), static_cast<int8_t>(data[1]),
+        std::string date = agtsetup::InfDateText(static_cast<int8_t>(data[0]), static_cast<int8_t>(data[1]),
                                             1900 + data[2]);
-        if (agt::InfDateValue(date).size() != agt::kDriverDateBytes) abort();
-        if (agt::InfDateValue(text).size() != agt::kDriverDateBytes) abort();
+        if (agtsetup::InfDateValue(date).size() != agtsetup::kDriverDateBytes) abort();
+        if (agtsetup::InfDateValue(text).size() != agtsetup::kDriverDateBytes) abort();
     }
     return 0;
 }

@@ -22,9 +22,9 @@
 
 namespace {
 
-using agt::test::File;
-using agt::test::Files;
-using agt::test::MemoryFs;
+using agtsetup::test::File;
+using agtsetup::test::Files;
+using agtsetup::test::MemoryFs;
 
 bool NoTemporaryFile(const Files& files) {
     for (const auto& entry : files)
@@ -38,10 +38,10 @@ void CheckRewrites(const std::string& text, int failAt, bool present) {
     if (present) before[ini] = File{text};
     MemoryFs fs(before);
     fs.failAt = failAt;
-    const bool ok = agt::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP");
+    const bool ok = agtsetup::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP");
     if (!NoTemporaryFile(fs.files)) abort();
     if (ok) {
-        const Files want{{ini, File{agt::WininitWithRename(present ? std::optional<std::string>(text)
+        const Files want{{ini, File{agtsetup::WininitWithRename(present ? std::optional<std::string>(text)
                                                                    : std::nullopt,
                                                            "NUL", "C:\\A.TMP")}}};
         if (fs.files != want) abort();
@@ -55,14 +55,14 @@ void CheckRewrites(const std::string& text, int failAt, bool present) {
     start[bak] = File{"earlier backup"};
     MemoryFs disk(start);
     disk.failAt = failAt;
-    agt::RestoreAutoexecFile(disk, bat, bak);
+    agtsetup::RestoreAutoexecFile(disk, bat, bak);
     if (!NoTemporaryFile(disk.files)) abort();
     if (disk.files == start) return;
     if (!present) {
         if (disk.files.at(bat).bytes != "" || disk.files.at(bak) != start.at(bak)) abort();
         return;
     }
-    const Files rewritten{{bat, File{agt::RewriteAutoexec(text)}}, {bak, File{text}}};
+    const Files rewritten{{bat, File{agtsetup::RewriteAutoexec(text)}}, {bak, File{text}}};
     if (disk.files != rewritten) abort();
 }
 
@@ -71,7 +71,7 @@ void CheckRewrites(const std::string& text, int failAt, bool present) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string_view line = "NUL=C:\\A.TMP\r\n";
-    const std::string out = agt::WininitWithRename(text, "NUL", "C:\\A.TMP");
+    const std::string out = agtsetup::WininitWithRename(text, "NUL", "C:\\A.TMP");
     // Every byte of the file stays: the new text is the old one with one
     // piece inserted (or the old one, when it held the line already).
     size_t same = 0;
@@ -97,17 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!placed) abort();
     }
 
-    if (auto units = agt::Utf16LeUnits(text)) {
+    if (auto units = agtsetup::Utf16LeUnits(text)) {
         if (size < 2 || units->size() != (size - 2) / 2) abort();
     }
 
     // Folder values: the trimmed text is a prefix of the value; the
     // Windows folder takes the place of a leading %SystemRoot%.
-    const std::string trimmed = agt::TrimFolderValue(text);
+    const std::string trimmed = agtsetup::TrimFolderValue(text);
     if (text.compare(0, trimmed.size(), trimmed) != 0) abort();
-    const auto rooted = agt::SubstituteSystemRoot(text, "C:\\WINDOWS");
+    const auto rooted = agtsetup::SubstituteSystemRoot(text, "C:\\WINDOWS");
     if (!rooted) abort();
-    if (!agt::SubstituteSystemRoot(text, "") && *rooted == text) abort();
+    if (!agtsetup::SubstituteSystemRoot(text, "") && *rooted == text) abort();
 
     // The rewrites: the first byte picks the failing operation (0: none)
     // and whether the file is there at all.

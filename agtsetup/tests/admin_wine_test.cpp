@@ -5,7 +5,7 @@
 namespace {
 
 DWORD RunChild(HANDLE token, const std::string& dll) {
-    std::string exe = agtest::ExeDir() + "\\agtsetup_admin_child.exe";
+    std::string exe = agtsetup::test::ExeDir() + "\\agtsetup_admin_child.exe";
     std::string line = "\"" + exe + "\" \"" + dll + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -24,7 +24,7 @@ DWORD RunChild(HANDLE token, const std::string& dll) {
 }
 
 TEST(Administrator, FullAndRestrictedToken) {
-    agtest::Library lib;
+    agtsetup::test::Library lib;
     ASSERT_TRUE(lib.Stage());
     std::string dll = lib.folder() + "\\agtsetup.dll";
     // The child takes the Windows 98 path at load (no service manager, no

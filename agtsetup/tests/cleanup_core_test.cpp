@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-using agt::IsRefusedFolder;
+using agtsetup::IsRefusedFolder;
 
 const std::vector<std::string> kGuarded = {
     "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "C:\\Program Files", "C:\\PROGRA~1"};
@@ -87,7 +88,7 @@ TEST(FolderGuard, CanonicalForm) {
         {"\\\\.\\C:\\DMI", ""},
         {"", ""},
     };
-    for (const Row& r : rows) EXPECT_EQ(agt::CanonicalPath(r.path), r.canonical) << "path \"" << r.path << "\"";
+    for (const Row& r : rows) EXPECT_EQ(agtsetup::CanonicalPath(r.path), r.canonical) << "path \"" << r.path << "\"";
 }
 
 // Every way of writing a protected folder, and every folder above it, is
@@ -179,7 +180,7 @@ TEST(FolderGuard, LiesInside) {
         {"C:\\a.lnk", "C:\\", true},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(agt::LiesInside(r.path, r.folder), r.inside) << "path \"" << r.path << "\" in \"" << r.folder << "\"";
+        EXPECT_EQ(agtsetup::LiesInside(r.path, r.folder), r.inside) << "path \"" << r.path << "\" in \"" << r.folder << "\"";
 }
 
 TEST(FolderGuard, AncestorsOfGuardedFoldersAreRefused) {
@@ -201,7 +202,7 @@ TEST(Paths, ImageFolderAndDmiRoot) {
         {"\"", ""},
     };
     for (const Row& r : images)
-        EXPECT_EQ(agt::ImageFolder(r.in), r.folder) << "image path \"" << r.in << "\"";
+        EXPECT_EQ(agtsetup::ImageFolder(r.in), r.folder) << "image path \"" << r.in << "\"";
 
     // App Paths value, DMI root
     struct Row2 { const char* in; const char* root; } roots[] = {
@@ -216,7 +217,7 @@ TEST(Paths, ImageFolderAndDmiRoot) {
         {"", ""},
     };
     for (const Row2& r : roots)
-        EXPECT_EQ(agt::DmiRootFromAppPath(r.in), r.root) << "App Path \"" << r.in << "\"";
+        EXPECT_EQ(agtsetup::DmiRootFromAppPath(r.in), r.root) << "App Path \"" << r.in << "\"";
 }
 
 TEST(Paths, ItemAndGroupNames) {
@@ -231,8 +232,8 @@ TEST(Paths, ItemAndGroupNames) {
         {"a<b", false, false}, {"a|b", false, false}, {"a\tb", false, false},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(agt::IsPlainName(r.name), r.item) << "name \"" << r.name << "\"";
-        EXPECT_EQ(agt::IsPlainGroupName(r.name), r.group) << "group \"" << r.name << "\"";
+        EXPECT_EQ(agtsetup::IsPlainName(r.name), r.item) << "name \"" << r.name << "\"";
+        EXPECT_EQ(agtsetup::IsPlainGroupName(r.name), r.group) << "group \"" << r.name << "\"";
     }
 }
 
@@ -253,13 +254,13 @@ TEST(Paths, DoubleBytePathsKeepTheirLastCharacter) {
         {"C:\\\\", "C:\\", "C:\\", ""},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(agt::NormalizeFolder(r.in, Sjis), r.normal) << '"' << r.in << '"';
-        EXPECT_EQ(agt::CutAtLastBackslash(r.in, Sjis), r.cut) << '"' << r.in << '"';
-        EXPECT_EQ(agt::LastComponent(r.in, Sjis), r.last) << '"' << r.in << '"';
+        EXPECT_EQ(agtsetup::NormalizeFolder(r.in, Sjis), r.normal) << '"' << r.in << '"';
+        EXPECT_EQ(agtsetup::CutAtLastBackslash(r.in, Sjis), r.cut) << '"' << r.in << '"';
+        EXPECT_EQ(agtsetup::LastComponent(r.in, Sjis), r.last) << '"' << r.in << '"';
     }
-    EXPECT_EQ(agt::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\", Sjis), "C:\\\x8B\x40\x94\x5C");
-    EXPECT_EQ(agt::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\win32sl.exe", Sjis), "C:\\\x8B\x40\x94\x5C");
-    EXPECT_EQ(agt::ImageFolder("\"C:\\\x94\x5C\\hvxweb.exe\"", Sjis), "C:\\\x94\x5C");
+    EXPECT_EQ(agtsetup::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\", Sjis), "C:\\\x8B\x40\x94\x5C");
+    EXPECT_EQ(agtsetup::DmiRootFromAppPath("C:\\\x8B\x40\x94\x5C\\bin\\win32sl.exe", Sjis), "C:\\\x8B\x40\x94\x5C");
+    EXPECT_EQ(agtsetup::ImageFolder("\"C:\\\x94\x5C\\hvxweb.exe\"", Sjis), "C:\\\x94\x5C");
 }
 
 TEST(Paths, DoubleByteGroupAndItemNames) {
@@ -273,10 +274,10 @@ TEST(Paths, DoubleByteGroupAndItemNames) {
         {"\x94", true, true},                              // a lead byte alone
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(agt::IsPlainName(r.name, Sjis), r.item) << "name \"" << r.name << "\"";
-        EXPECT_EQ(agt::IsPlainGroupName(r.name, Sjis), r.group) << "group \"" << r.name << "\"";
+        EXPECT_EQ(agtsetup::IsPlainName(r.name, Sjis), r.item) << "name \"" << r.name << "\"";
+        EXPECT_EQ(agtsetup::IsPlainGroupName(r.name, Sjis), r.group) << "group \"" << r.name << "\"";
     }
-    EXPECT_FALSE(agt::IsPlainName("\x83\x5C\x83\x74\x83\x67"));  // single-byte: a "\\" in it
+    EXPECT_FALSE(agtsetup::IsPlainName("\x83\x5C\x83\x74\x83\x67"));  // single-byte: a "\\" in it
 }
 
 TEST(FolderGuard, DoubleByteFoldersAreNotTheirNeighbours) {
@@ -296,9 +297,9 @@ TEST(FolderGuard, DoubleByteFoldersAreNotTheirNeighbours) {
     for (const Row& r : rows)
         EXPECT_EQ(IsRefusedFolder(r.path, guarded, {}, Sjis), r.refused) << '"' << r.path << '"';
     // ア and ヂ are two folders: one does not lie inside the other's name.
-    EXPECT_FALSE(agt::LiesInside("C:\\\x83\x61\\x.lnk", "C:\\\x83\x41", Sjis));
-    EXPECT_TRUE(agt::LiesInside("C:\\\x83\x41\\x.lnk", "c:\\\x83\x41", Sjis));
-    EXPECT_EQ(agt::CanonicalPath("C:\\A\x83\x41\\\x94\x5C\\", Sjis), "c:\\a\x83\x41\\\x94\x5C");
+    EXPECT_FALSE(agtsetup::LiesInside("C:\\\x83\x61\\x.lnk", "C:\\\x83\x41", Sjis));
+    EXPECT_TRUE(agtsetup::LiesInside("C:\\\x83\x41\\x.lnk", "c:\\\x83\x41", Sjis));
+    EXPECT_EQ(agtsetup::CanonicalPath("C:\\A\x83\x41\\\x94\x5C\\", Sjis), "c:\\a\x83\x41\\\x94\x5C");
 }
 
 TEST(Paths, RemoveListEntries) {
@@ -320,7 +321,7 @@ TEST(Paths, RemoveListEntries) {
     };
     for (const Row& r : rows) {
         std::string text = r.text;
-        agt::RemoveListEntries(text, r.start, r.value);
+        agtsetup::RemoveListEntries(text, r.start, r.value);
         EXPECT_EQ(text, r.out) << "list \"" << r.text << "\" value \"" << r.value << "\"";
     }
 }
@@ -336,7 +337,7 @@ TEST(Paths, UninstallScriptName) {
         {"IsUninst.exe -a", false, ""},
     };
     for (const Row& r : rows) {
-        auto name = agt::ScriptFileAfterSwitch(r.cmd);
+        auto name = agtsetup::ScriptFileAfterSwitch(r.cmd);
         ASSERT_EQ(name.has_value(), r.found) << r.cmd;
         if (name) {
             EXPECT_EQ(*name, r.file) << r.cmd;
@@ -358,7 +359,7 @@ TEST(Paths, ProcessNames) {
         {"C:\\WINDOWS\\SNMP.EXE", "", false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(agt::ProcessNameMatches(r.path, r.name), r.match)
+        EXPECT_EQ(agtsetup::ProcessNameMatches(r.path, r.name), r.match)
             << "path \"" << r.path << "\" name \"" << r.name << "\"";
 }
 
@@ -376,7 +377,7 @@ TEST(Paths, SvaFolderWalk) {
                                            "C:\\NETVIEW\\A", "C:\\NETVIEW"}},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(agt::SvaFolderWalk(r.dmi, r.netview), r.folders)
+        EXPECT_EQ(agtsetup::SvaFolderWalk(r.dmi, r.netview), r.folders)
             << "DMIPATH \"" << r.dmi << "\" NETVIEW_PATH \"" << r.netview << "\"";
 }
 
@@ -387,7 +388,7 @@ TEST(Paths, SvaFolderWalk) {
 TEST(Paths, SvaFolderWalkStopsWhereItLeavesTheBound) {
     const std::string dmi("\\\\?\\C:\0\0\\A", 10);
     const std::vector<std::string> want = {dmi, std::string("\\\\?\\C:\0\0", 8)};
-    EXPECT_EQ(agt::SvaFolderWalk(dmi, "C:"), want);
+    EXPECT_EQ(agtsetup::SvaFolderWalk(dmi, "C:"), want);
 }
 
 // AUTOEXEC.BAT fixtures: each row is a file before and after the rewrite.
@@ -427,69 +428,136 @@ TEST(Autoexec, RewriteTable) {
         {"empty file", "", ""},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(agt::RewriteAutoexec(r.in), r.out) << r.what;
+        EXPECT_EQ(agtsetup::RewriteAutoexec(r.in), r.out) << r.what;
         // A rewritten file is a fixed point: a second run changes nothing.
-        std::string once = agt::RewriteAutoexec(r.in);
-        EXPECT_EQ(agt::RewriteAutoexec(once), once) << r.what << " (second run)";
+        std::string once = agtsetup::RewriteAutoexec(r.in);
+        EXPECT_EQ(agtsetup::RewriteAutoexec(once), once) << r.what << " (second run)";
     }
 }
 
 TEST(Autoexec, DmiPathValue) {
-    EXPECT_EQ(agt::FindDmiPathValue("set win32dmipath=C:\\DMI\\\r\n").value_or("?"), "C:\\DMI");
-    EXPECT_EQ(agt::FindDmiPathValue("SET WIN32DMIPATH=C:\\DMI").value_or("?"), "C:\\DMI");
-    EXPECT_FALSE(agt::FindDmiPathValue("SET WIN32DMIPATH\r\n"));
-    EXPECT_FALSE(agt::FindDmiPathValue(" SET WIN32DMIPATH=C:\\DMI\\\r\n"));
-    EXPECT_FALSE(agt::FindDmiPathValue("SET WIN32DMIPATH=\\\r\n"));
+    EXPECT_EQ(agtsetup::FindDmiPathValue("set win32dmipath=C:\\DMI\\\r\n").value_or("?"), "C:\\DMI");
+    EXPECT_EQ(agtsetup::FindDmiPathValue("SET WIN32DMIPATH=C:\\DMI").value_or("?"), "C:\\DMI");
+    EXPECT_FALSE(agtsetup::FindDmiPathValue("SET WIN32DMIPATH\r\n"));
+    EXPECT_FALSE(agtsetup::FindDmiPathValue(" SET WIN32DMIPATH=C:\\DMI\\\r\n"));
+    EXPECT_FALSE(agtsetup::FindDmiPathValue("SET WIN32DMIPATH=\\\r\n"));
 }
 
 } // namespace
 
 namespace {
 
-// The agent file lists: how many files each holds and in which folders,
-// in deletion order.
-TEST(FileLists, CountsAndFolders) {
-    using agt::Folder;
-    using F = std::vector<Folder>;
-    const F sys4(4, Folder::System);
-    struct Row { const char* role; agt::FileList list; F folders; } rows[] = {
-        {"web unit DLL", agt::kWebUnitDll, F{Folder::Windows}},
-        {"old agent DLLs", agt::kOldAgentDlls, F{Folder::System, Folder::System, Folder::System, Folder::System, Folder::Windows}},
-        {"old agent programs NT", agt::kOldAgentProgramsNt, F(5, Folder::System)},
-        {"old agent programs 95/98", agt::kOldAgentPrograms9x, F(4, Folder::Windows)},
-        {"Pervue instrumentation", agt::kPervueInstrumentation, F(2, Folder::System)},
-        {"Pervue DMI programs NT", agt::kPervueDmiProgramsNt, F(2, Folder::System)},
-        {"Pervue DMI programs 95/98", agt::kPervueDmiPrograms9x, F(2, Folder::Windows)},
-        {"shared agent files 95/98", agt::kSharedAgentFiles9x, F(3, Folder::Windows)},
-        {"shared agent files NT", agt::kSharedAgentFilesNt, F(5, Folder::System)},
-        {"shared system files", agt::kSharedSystemFiles, F(8, Folder::System)},
-        {"Intel DMI client", agt::kIntelDmiClientFiles, sys4},
-        {"BIOS files NT", agt::kBiosFilesNt, F{Folder::WindowsSystem, Folder::System, Folder::System}},
-        {"BIOS files 95/98", agt::kBiosFiles9x, F{Folder::System, Folder::System, Folder::System, Folder::Windows}},
-        {"ECC help index", agt::kEccHelpIndex, F{Folder::WindowsHelp}},
-        {"hardware component manager", agt::kHwComponentManager, F(6, Folder::Windows)},
-        {"WinRT HCM DLL", agt::kWinRtHcmDll, F{Folder::WindowsSys32}},
-        {"SVA DMI files", agt::kSvaDmiFiles, F(18, Folder::DmiPath)},
-        {"SVA system files", agt::kSvaSystemFiles, F(13, Folder::System)},
-        {"desk management INF", agt::kDeskMgmtInfFiles, F(2, Folder::Windows)},
+// The agent file lists as one table: every row with its list, folder and
+// name, in order (the order of a list is its order of deletion).
+TEST(FileLists, EveryRowInOrder) {
+    using F = agtsetup::Folder;
+    using S = agtsetup::FileSet;
+    const struct {
+        S set;
+        F folder;
+        const char* name;
+    } rows[] = {
+        {S::kWebUnitDll, F::Windows, "HVXWEBU.DLL"},
+        {S::kOldAgentDlls, F::System, "HVXHCI.DLL"},
+        {S::kOldAgentDlls, F::System, "HVXDSRC.DLL"},
+        {S::kOldAgentDlls, F::System, "HVXRWTCH.DLL"},
+        {S::kOldAgentDlls, F::System, "HVXPCARD.DLL"},
+        {S::kOldAgentDlls, F::Windows, "HVXI2C.DLL"},
+        {S::kOldAgentProgramsNt, F::System, "HVXALERT.EXE"},
+        {S::kOldAgentProgramsNt, F::System, "HVXTRAP.EXE"},
+        {S::kOldAgentProgramsNt, F::System, "COLLECT.EXE"},
+        {S::kOldAgentProgramsNt, F::System, "HVXAGENT.DLL"},
+        {S::kOldAgentProgramsNt, F::System, "HVXAGINI.DLL"},
+        {S::kOldAgentPrograms9x, F::Windows, "HVXALERT.EXE"},
+        {S::kOldAgentPrograms9x, F::Windows, "HVXTRAP.EXE"},
+        {S::kOldAgentPrograms9x, F::Windows, "HVXAGENT.DLL"},
+        {S::kOldAgentPrograms9x, F::Windows, "HVXAGINI.DLL"},
+        {S::kPervueInstrumentation, F::System, "MONCI.DLL"},
+        {S::kPervueInstrumentation, F::System, "HVXCI.DLL"},
+        {S::kPervueDmiProgramsNt, F::System, "HVXDMI.EXE"},
+        {S::kPervueDmiProgramsNt, F::System, "HVXDMIEV.DLL"},
+        {S::kPervueDmiPrograms9x, F::Windows, "HVXDMI.EXE"},
+        {S::kPervueDmiPrograms9x, F::Windows, "HVXDMIEV.DLL"},
+        {S::kSharedAgentFiles9x, F::Windows, "HVXALERT.EXE"},
+        {S::kSharedAgentFiles9x, F::Windows, "HVXAGENT.DLL"},
+        {S::kSharedAgentFiles9x, F::Windows, "HVXAGINI.DLL"},
+        {S::kSharedAgentFilesNt, F::System, "HVXALERT.EXE"},
+        {S::kSharedAgentFilesNt, F::System, "HVXTRAP.EXE"},
+        {S::kSharedAgentFilesNt, F::System, "COLLECT.EXE"},
+        {S::kSharedAgentFilesNt, F::System, "HVXAGENT.DLL"},
+        {S::kSharedAgentFilesNt, F::System, "HVXAGINI.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXHCI.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXDSRC.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXRWTCH.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXPCARD.DLL"},
+        {S::kSharedSystemFiles, F::System, "HVXCI.DLL"},
+        {S::kSharedSystemFiles, F::System, "IOSUBSYS\\HVXIDE.VXD"},
+        {S::kSharedSystemFiles, F::System, "IOSUBSYS\\HVXSCSI.VXD"},
+        {S::kSharedSystemFiles, F::System, "IOSUBSYS\\HVXDFP.VXD"},
+        {S::kIntelDmiClientFiles, F::System, "DMIAPI32.DLL"},
+        {S::kIntelDmiClientFiles, F::System, "WCDMI.DLL"},
+        {S::kIntelDmiClientFiles, F::System, "WCDMICE.DLL"},
+        {S::kIntelDmiClientFiles, F::System, "WDMIUTIL.DLL"},
+        {S::kBiosFilesNt, F::WindowsSystem, "HVXBIOSS.EXE"},
+        {S::kBiosFilesNt, F::System, "HVXBIOS.DLL"},
+        {S::kBiosFilesNt, F::System, "HVXBIOS.SYS"},
+        {S::kBiosFiles9x, F::System, "HVXBIOS.DLL"},
+        {S::kBiosFiles9x, F::System, "HVXBIOS.VXD"},
+        {S::kBiosFiles9x, F::System, "HVXBIOS.386"},
+        {S::kBiosFiles9x, F::Windows, "HVXBIOSW.EXE"},
+        {S::kEccHelpIndex, F::WindowsHelp, "NEXMGMT.GID"},
+        {S::kHwComponentManager, F::Windows, "Help\\NEXMGMT.HLP"},
+        {S::kHwComponentManager, F::Windows, "Help\\NEXMGMT.CNT"},
+        {S::kHwComponentManager, F::Windows, "Help\\NEXMGMT.GID"},
+        {S::kHwComponentManager, F::Windows, "Help\\NEXMGMT.FTS"},
+        {S::kHwComponentManager, F::Windows, "SYSTEM\\HVXHCM.DLL"},
+        {S::kHwComponentManager, F::Windows, "HVXHCM.EXE"},
+        {S::kWinRtHcmDll, F::WindowsSys32, "HVXHCM.DLL"},
+        {S::kSvaDmiFiles, F::DmiPath, "BROWSER.HLP"},
+        {S::kSvaDmiFiles, F::DmiPath, "BROWSER.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "DMISL.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "MIFCHECK.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "DMIINST.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "SVADMI.EXE"},
+        {S::kSvaDmiFiles, F::DmiPath, "db\\MIF.DB"},
+        {S::kSvaDmiFiles, F::DmiPath, "db\\MIF.IDX"},
+        {S::kSvaDmiFiles, F::DmiPath, "db\\SVA.DB"},
+        {S::kSvaDmiFiles, F::DmiPath, "db\\SVA.IDX"},
+        {S::kSvaDmiFiles, F::DmiPath, "mifs\\SVA.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "mifs\\SVABIOS.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "mifs\\SVASYS.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "mifs\\SVAEVT.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "backup\\MIF.DB"},
+        {S::kSvaDmiFiles, F::DmiPath, "backup\\MIF.IDX"},
+        {S::kSvaDmiFiles, F::DmiPath, "backup\\SVA.MIF"},
+        {S::kSvaDmiFiles, F::DmiPath, "backup\\SVASYS.MIF"},
+        {S::kSvaSystemFiles, F::System, "SVASL32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAAPI32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAMI32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVACI32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAEVT32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVADB32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAMIF32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAIDX32.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVABIOS.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVASYS.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAUTIL.DLL"},
+        {S::kSvaSystemFiles, F::System, "SVAMSG.DLL"},
+        {S::kSvaSystemFiles, F::System, "MONCI.DLL"},
+        {S::kDeskMgmtInfFiles, F::Windows, "INF\\HVXDMI.INF"},
+        {S::kDeskMgmtInfFiles, F::Windows, "INF\\HVXDMI.REG"},
     };
-    for (const Row& r : rows) {
-        F got;
-        for (const agt::FileRow& f : r.list) got.push_back(f.folder);
-        EXPECT_EQ(got, r.folders) << r.role;
+    // The lists one after the other, and nothing past the last.
+    std::vector<agtsetup::FileRow> table;
+    for (int set = 0; set <= 19; ++set)
+        for (const agtsetup::FileRow& row : agtsetup::FilesOf(static_cast<S>(set))) table.push_back(row);
+    ASSERT_EQ(table.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table[i].set, rows[i].set);
+        EXPECT_EQ(table[i].folder, rows[i].folder);
+        EXPECT_STREQ(table[i].name, rows[i].name);
     }
-    // Fixed names and places given for some rows.
-    const char* intel[] = {"DMIAPI32.DLL", "WCDMI.DLL", "WCDMICE.DLL", "WDMIUTIL.DLL"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_STREQ(agt::kIntelDmiClientFiles[i].name, intel[i]);
-    EXPECT_STREQ(agt::kHwComponentManager[4].name, "SYSTEM\\HVXHCM.DLL");
-    EXPECT_STREQ(agt::kHwComponentManager[5].name, "HVXHCM.EXE");
-    EXPECT_STREQ(agt::kOldAgentDlls[0].name, "HVXHCI.DLL");
-    EXPECT_STREQ(agt::kOldAgentProgramsNt[2].name, "COLLECT.EXE");
-    int iosubsys = 0, monci = 0;
-    for (const agt::FileRow& f : agt::kSharedSystemFiles) iosubsys += std::string(f.name).rfind("IOSUBSYS\\", 0) == 0;
-    for (const agt::FileRow& f : agt::kSvaSystemFiles) monci += std::string(f.name) == "MONCI.DLL";
-    EXPECT_EQ(iosubsys, 3);
-    EXPECT_EQ(monci, 1);
 }
 
 } // namespace
@@ -498,7 +566,7 @@ namespace {
 
 // Every file set by its number: how many files, the first and the last.
 TEST(FileSets, EachNumberNamesItsList) {
-    using agt::FileSet;
+    using agtsetup::FileSet;
     const struct {
         FileSet set;
         size_t count;
@@ -526,13 +594,13 @@ TEST(FileSets, EachNumberNamesItsList) {
         {FileSet::kDeskMgmtInfFiles, 2, "INF\\HVXDMI.INF", "INF\\HVXDMI.REG"},
     };
     for (const auto& r : rows) {
-        const agt::FileList list = agt::FilesOf(r.set);
+        const agtsetup::FileList list = agtsetup::FilesOf(r.set);
         SCOPED_TRACE(r.first);
         ASSERT_EQ(list.size(), r.count);
         EXPECT_STREQ(list.front().name, r.first);
         EXPECT_STREQ(list.back().name, r.last);
     }
-    EXPECT_TRUE(agt::FilesOf(static_cast<FileSet>(19)).empty());
+    EXPECT_TRUE(agtsetup::FilesOf(static_cast<FileSet>(19)).empty());
 }
 
 }  // namespace

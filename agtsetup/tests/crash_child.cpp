@@ -56,10 +56,10 @@ template <int Id, typename R, typename... A> struct Counted<Id, R(WINAPI*)(A...)
 };
 
 // The hooks stay in place for the life of the process.
-std::vector<std::unique_ptr<agtest::ImportHook>> g_hooks;
+std::vector<std::unique_ptr<agtsetup::test::ImportHook>> g_hooks;
 
 void Replace(HMODULE lib, const char* dll, const char* name, void* with) {
-    g_hooks.push_back(std::make_unique<agtest::ImportHook>(lib, dll, name, with));
+    g_hooks.push_back(std::make_unique<agtsetup::test::ImportHook>(lib, dll, name, with));
 }
 
 template <int Id, typename F> void Count(HMODULE lib, const char* dll, const char* name, F) {

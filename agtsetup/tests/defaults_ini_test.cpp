@@ -8,9 +8,9 @@
 #include "agtsetup/ini.h"
 
 using namespace std::string_literals;
-using agt::IniFile;
-using agt::Action;
-using agt::ActionList;
+using agtsetup::IniFile;
+using agtsetup::Action;
+using agtsetup::ActionList;
 
 namespace {
 
@@ -38,7 +38,7 @@ std::vector<std::string> Lines(const ActionList& plan) {
     return out;
 }
 
-const agt::RegData* FindValue(const ActionList& plan, const std::string& key, const std::string& name) {
+const agtsetup::RegData* FindValue(const ActionList& plan, const std::string& key, const std::string& name) {
     for (const Action& a : plan)
         if (a.kind == Action::Kind::kWriteValue && a.key == key && a.name == name) return &a.data;
     return nullptr;
@@ -131,11 +131,11 @@ TEST(IniFile, DoubleByteNamesCompareAsTheProfileFunctionsCompareThem) {
         EXPECT_EQ(ini.Value(c.section, c.key), c.want) << c.section << "/" << c.key;
 
     // Every community gets its own trap destination.
-    ActionList plan = agt::DefaultsPlan(ini);
-    const std::string traps = agt::keys::kSnmpTraps;
-    const agt::RegData* a = FindValue(plan, traps + "\\\x83\x41", "1");
-    const agt::RegData* di = FindValue(plan, traps + "\\\x83\x61", "1");
-    const agt::RegData* zo = FindValue(plan, traps + "\\\x83\x5D", "1");
+    ActionList plan = agtsetup::DefaultsPlan(ini);
+    const std::string traps = agtsetup::keys::kSnmpTraps;
+    const agtsetup::RegData* a = FindValue(plan, traps + "\\\x83\x41", "1");
+    const agtsetup::RegData* di = FindValue(plan, traps + "\\\x83\x61", "1");
+    const agtsetup::RegData* zo = FindValue(plan, traps + "\\\x83\x5D", "1");
     ASSERT_TRUE(a && di && zo);
     EXPECT_EQ(a->bytes, "10.0.0.1");
     EXPECT_EQ(di->bytes, "10.0.0.2");
@@ -160,11 +160,11 @@ TEST(IniFile, ManyKeysAndLongValuesAreKeptWhole) {
     EXPECT_EQ(keys[299], "Key299");
     EXPECT_EQ(ini.Value("ALERTS", "Long"), longValue);
 
-    ActionList plan = agt::DefaultsPlan(ini);
-    const agt::RegData* data = FindValue(plan, agt::keys::kAlerterService, "Long");
+    ActionList plan = agtsetup::DefaultsPlan(ini);
+    const agtsetup::RegData* data = FindValue(plan, agtsetup::keys::kAlerterService, "Long");
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->bytes, longValue);
-    EXPECT_NE(FindValue(plan, agt::keys::kAlerterService, "Key299"), nullptr);
+    EXPECT_NE(FindValue(plan, agtsetup::keys::kAlerterService, "Key299"), nullptr);
 }
 
 TEST(Defaults, HexDword) {
@@ -179,7 +179,7 @@ TEST(Defaults, HexDword) {
         {"zz", false, 0},        {"-1", false, 0},        {"x1e", false, 0},
     };
     for (const Case& c : cases) {
-        auto v = agt::ParseHexDword(c.text);
+        auto v = agtsetup::ParseHexDword(c.text);
         EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
         if (v && c.ok) {
             EXPECT_EQ(*v, c.value) << '"' << c.text << '"';
@@ -193,23 +193,23 @@ TEST(Defaults, TypedAlertValues) {
         "[Empty]\n");
     // columns: INI text, type (0 = nothing stored), stored bytes
     struct Case { const char* text; uint32_t type; std::string data; } cases[] = {
-        {"plain text", agt::kRegSz, "plain text"},
-        {"", agt::kRegSz, ""},
-        {"REG_SZ,a,b", agt::kRegSz, "a,b"},
-        {"REG_SZ,", agt::kRegSz, ""},
-        {"REG_DWORD,1e", agt::kRegDword, std::string("\x1e\0\0\0", 4)},
+        {"plain text", agtsetup::kRegSz, "plain text"},
+        {"", agtsetup::kRegSz, ""},
+        {"REG_SZ,a,b", agtsetup::kRegSz, "a,b"},
+        {"REG_SZ,", agtsetup::kRegSz, ""},
+        {"REG_DWORD,1e", agtsetup::kRegDword, std::string("\x1e\0\0\0", 4)},
         {"REG_DWORD,not hex", 0, ""},
-        {"REG_DWORD, 0x10 (16)", agt::kRegDword, std::string("\x10\0\0\0", 4)},
+        {"REG_DWORD, 0x10 (16)", agtsetup::kRegDword, std::string("\x10\0\0\0", 4)},
         {"REG_DWORD,", 0, ""},
-        {"SECTION,Mail", agt::kRegSz, "line one\r\n \r\nTo=admin"},
-        {"SECTION,Empty", agt::kRegSz, ""},
-        {"SECTION,Nowhere", agt::kRegSz, ""},
-        {"reg_dword,1e", agt::kRegSz, ",1e"},
-        {"OTHER,x", agt::kRegSz, ",x"},
-        {",lead", agt::kRegSz, ",lead"},
+        {"SECTION,Mail", agtsetup::kRegSz, "line one\r\n \r\nTo=admin"},
+        {"SECTION,Empty", agtsetup::kRegSz, ""},
+        {"SECTION,Nowhere", agtsetup::kRegSz, ""},
+        {"reg_dword,1e", agtsetup::kRegSz, ",1e"},
+        {"OTHER,x", agtsetup::kRegSz, ",x"},
+        {",lead", agtsetup::kRegSz, ",lead"},
     };
     for (const Case& c : cases) {
-        std::optional<agt::RegData> v = agt::TypedAlertValue(ini, c.text);
+        std::optional<agtsetup::RegData> v = agtsetup::TypedAlertValue(ini, c.text);
         EXPECT_EQ(v ? v->type : 0u, c.type) << '"' << c.text << '"';
         EXPECT_EQ(v ? v->bytes : "", c.data) << '"' << c.text << '"';
     }
@@ -237,8 +237,8 @@ TEST(Defaults, PlanOfAFullFile) {
         "[SNMP.ops]\r\n"
         "1=10.0.0.2\r\n"
         "2=10.0.0.3\r\n");
-    const std::string dmi = agt::keys::kDmiInfo, al = agt::keys::kAlerterService, par = agt::keys::kAlerterParameters,
-                      com = agt::keys::kSnmpCommunities, trap = agt::keys::kSnmpTraps;
+    const std::string dmi = agtsetup::keys::kDmiInfo, al = agtsetup::keys::kAlerterService, par = agtsetup::keys::kAlerterParameters,
+                      com = agtsetup::keys::kSnmpCommunities, trap = agtsetup::keys::kSnmpTraps;
     std::vector<std::string> want = {
         "+" + dmi,
         dmi + "|SystemPrimaryUserPhone|1|",
@@ -259,17 +259,17 @@ TEST(Defaults, PlanOfAFullFile) {
         trap + "\\ops|1|1|31302e302e302e32",
         trap + "\\ops|2|1|31302e302e302e33",
     };
-    EXPECT_EQ(Lines(agt::DefaultsPlan(ini)), want);
+    EXPECT_EQ(Lines(agtsetup::DefaultsPlan(ini)), want);
 }
 
 TEST(Defaults, EmptyFileWritesTheDmiValuesOnly) {
-    ActionList plan = agt::DefaultsPlan(IniFile::Parse(""));
+    ActionList plan = agtsetup::DefaultsPlan(IniFile::Parse(""));
     int values = 0;
     for (const Action& a : plan)
         if (a.kind == Action::Kind::kWriteValue) {
             ++values;
-            EXPECT_EQ(a.key, agt::keys::kDmiInfo) << a.name;
-            EXPECT_EQ(a.data, (agt::RegData{agt::kRegSz, ""})) << a.name;
+            EXPECT_EQ(a.key, agtsetup::keys::kDmiInfo) << a.name;
+            EXPECT_EQ(a.data, (agtsetup::RegData{agtsetup::kRegSz, ""})) << a.name;
         }
     EXPECT_EQ(values, 3);
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace agtreg {
+namespace agtsetup::test {
 namespace {
 
 const char* TypeName(DWORD type) {
@@ -302,4 +302,4 @@ std::string WriteTempFile(const std::string& name, const std::string& text) {
     return path;
 }
 
-}  // namespace agtreg
+}  // namespace agtsetup::test

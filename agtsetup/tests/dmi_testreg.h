@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace agtreg {
+namespace agtsetup::test {
 
 // "[path]" for each key (subkeys in name order), then one line per value
 // in name order: "name"=type(count):data. Text bytes are shown as they are,
@@ -52,4 +52,4 @@ F ExportAs(const char* name) {
 
 std::string WriteTempFile(const std::string& name, const std::string& text);
 
-}  // namespace agtreg
+}  // namespace agtsetup::test

@@ -9,7 +9,7 @@
 #include "cleanup_stage.h"
 #include "wine_support.h"
 
-using agtest::IsWin9xPersonality;
+using agtsetup::test::IsWin9xPersonality;
 
 namespace {
 
@@ -25,7 +25,7 @@ DWORD RunChild(const std::string& args) {
         RegSetValueExA(k, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(os), 6);
         RegCloseKey(k);
     }
-    std::string exe = agtest::ExeDir() + "\\" + kChild;
+    std::string exe = agtsetup::test::ExeDir() + "\\" + kChild;
     std::string line = "\"" + exe + "\" " + args;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -43,7 +43,7 @@ DWORD RunChild(const std::string& args) {
 }
 
 TEST(ProcessEnd, NoServiceWorkWhenTheProcessEnds) {
-    agtest::Library lib;
+    agtsetup::test::Library lib;
     ASSERT_TRUE(lib.Stage());
     const std::string dll = "\"" + lib.folder() + "\\agtsetup.dll\"";
     const bool nt = !IsWin9xPersonality();

@@ -12,14 +12,14 @@
 
 namespace hvximg {
 
-class FakePort : public agt::DriverPort {
+class FakePort : public agtsetup::DriverPort {
 public:
-    FakePort(agt::OsFamily platform, std::vector<uint8_t> file)
+    FakePort(agtsetup::OsFamily platform, std::vector<uint8_t> file)
         : platform_(platform), file_(std::move(file)) {
         Serve(file_.data(), file_.size());
     }
     // Serves an image the caller keeps alive.
-    FakePort(agt::OsFamily platform, const uint8_t* file, size_t size) : platform_(platform) {
+    FakePort(agtsetup::OsFamily platform, const uint8_t* file, size_t size) : platform_(platform) {
         Serve(file, size);
     }
 
@@ -27,7 +27,7 @@ public:
                  uint32_t* returned) override {
         unsigned long got = 0;
         int ok;
-        if (platform_ == agt::OsFamily::kNt) {
+        if (platform_ == agtsetup::OsFamily::kNt) {
             // One buffer for input and output, as buffered device I/O has.
             uint32_t size = in_size > out_size ? in_size : out_size;
             uint8_t small[64] = {};
@@ -68,7 +68,7 @@ private:
         image_.served = 0;
     }
 
-    agt::OsFamily platform_;
+    agtsetup::OsFamily platform_;
     std::vector<uint8_t> file_;
     hvx_image image_{};
     unsigned long bad_copies_ = 0;

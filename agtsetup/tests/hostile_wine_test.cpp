@@ -29,7 +29,7 @@
 
 extern "C" WORD WINAPI InstallIntelDmiSP(const char* root);
 
-using namespace agt::clean;
+using namespace agtsetup::win32;
 
 namespace {
 
@@ -59,8 +59,8 @@ std::set<std::string> ValueNames(const std::string& key) {
 
 class LibraryState : public ::testing::Environment {
 public:
-    void SetUp() override { agt::State().Load(GetModuleHandleA(nullptr)); }
-    void TearDown() override { agt::State().Unload(); }
+    void SetUp() override { agtsetup::win32::State().Load(GetModuleHandleA(nullptr)); }
+    void TearDown() override { agtsetup::win32::State().Unload(); }
 };
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new LibraryState);
 
@@ -251,26 +251,26 @@ TEST_F(Hostile, RegistrySourcedPathsNeverReachAProtectedFolder) {
         return [key, name, value] { stage::SetString(HKLM, key, name, value); };
     };
     // what, staging, step
-    struct Row { std::string what; std::function<void()> stage; agt::Step step; } rows[] = {
-        {"image in Common Files.", image(cf + ".\\hvxweb.exe"), agt::Step::kRemoveWebAgents},
-        {"image quoted", image("\"" + cf + ".\\hvxweb.exe\""), agt::Step::kRemoveWebAgents},
-        {"image quoted with arguments", image("\"" + cf + ".\\hvxweb.exe\" -service"), agt::Step::kRemoveWebAgents},
-        {"image with arguments", image(cf + ". \\hvxweb.exe -service"), agt::Step::kRemoveWebAgents},
-        {"image short and dotted", image(ShortOf(cf) + ".\\hvxweb.exe"), agt::Step::kRemoveWebAgents},
-        {"image with slashes", image(Slashed(cf) + ".\\hvxweb.exe"), agt::Step::kRemoveWebAgents},
-        {"image in the Windows folder", image(win + ".\\hvxweb.exe"), agt::Step::kStopWebAgents},
+    struct Row { std::string what; std::function<void()> stage; agtsetup::Step step; } rows[] = {
+        {"image in Common Files.", image(cf + ".\\hvxweb.exe"), agtsetup::Step::kRemoveWebAgents},
+        {"image quoted", image("\"" + cf + ".\\hvxweb.exe\""), agtsetup::Step::kRemoveWebAgents},
+        {"image quoted with arguments", image("\"" + cf + ".\\hvxweb.exe\" -service"), agtsetup::Step::kRemoveWebAgents},
+        {"image with arguments", image(cf + ". \\hvxweb.exe -service"), agtsetup::Step::kRemoveWebAgents},
+        {"image short and dotted", image(ShortOf(cf) + ".\\hvxweb.exe"), agtsetup::Step::kRemoveWebAgents},
+        {"image with slashes", image(Slashed(cf) + ".\\hvxweb.exe"), agtsetup::Step::kRemoveWebAgents},
+        {"image in the Windows folder", image(win + ".\\hvxweb.exe"), agtsetup::Step::kStopWebAgents},
         {"App Paths Path in Common Files.", text(kDmiAppPath, "Path", cf + ".\\bin"),
-         agt::Step::kRemoveDmiServiceProvider},
+         agtsetup::Step::kRemoveDmiServiceProvider},
         {"App Paths Path with the program", text(kDmiAppPath, "Path", cf + " \\bin\\win32sl.exe"),
-         agt::Step::kRemoveDmiServiceProvider},
+         agtsetup::Step::kRemoveDmiServiceProvider},
         {"App Paths Path in the Windows folder", text(kDmiAppPath, "Path", Slashed(win) + ".\\bin"),
-         agt::Step::kRemoveDmiServiceProvider},
+         agtsetup::Step::kRemoveDmiServiceProvider},
         {"uninstall string naming Common Files", text(kNexMgmt, "UninstallString", "uninst.exe -f " + cf),
-         agt::Step::kRemoveUninstallScript},
+         agtsetup::Step::kRemoveUninstallScript},
         {"uninstall string naming the Windows folder", text(kNexMgmt, "UninstallString", "uninst.exe -f\"" + win + ".\""),
-         agt::Step::kRemoveUninstallScript},
+         agtsetup::Step::kRemoveUninstallScript},
         {"uninstall string naming a folder outside", text(kNexMgmt, "UninstallString", "uninst.exe -f " + kRoot + "\\x"),
-         agt::Step::kRemoveUninstallScript},
+         agtsetup::Step::kRemoveUninstallScript},
     };
     for (const Row& r : rows) {
         r.stage();
@@ -374,13 +374,13 @@ TEST_F(Hostile, OtherDrivesOfAProtectedFolderStay) {
         const std::string cf = drive + CommonFiles().substr(2);
         for (const char* service : {"hvxWebMgmt", "hvxWebDmi"})
             stage::SetString(HKLM, kServices + "\\" + service, "ImagePath", cf + "\\hvxweb.exe");
-        RunStep(agt::Step::kRemoveWebAgents);
+        RunStep(agtsetup::Step::kRemoveWebAgents);
         CheckDecoys("web agents in " + cf);
         stage::DeleteTree(HKLM, kDmiAppPath);
         EXPECT_EQ(InstallIntelDmiSP(cf.c_str()), 5) << cf;
         EXPECT_FALSE(stage::KeyThere(HKLM, kDmiAppPath)) << cf << ": nothing registered";
         stage::SetString(HKLM, kDmiAppPath, "Path", cf + "\\bin");
-        RunStep(agt::Step::kRemoveDmiServiceProvider);
+        RunStep(agtsetup::Step::kRemoveDmiServiceProvider);
         CheckDecoys("DMI root in " + cf);
         stage::DeleteTree(HKLM, kDmiAppPath);
 
@@ -442,7 +442,7 @@ TEST_F(Hostile, DoubleByteNamesDeleteOnlyTheFolderNamed) {
     stage::MakeFile(cfNou + "\\bin\\win32sl.exe");
     EXPECT_FALSE(IsGuardedFolder(cfNou));
     stage::SetString(HKLM, kDmiAppPath, "Path", cfNou + "\\bin");
-    RunStep(agt::Step::kRemoveDmiServiceProvider);
+    RunStep(agtsetup::Step::kRemoveDmiServiceProvider);
     EXPECT_FALSE(stage::Exists(cfNou)) << "the DMI root stays";
     CheckDecoys("DMI root " + cfNou);
     stage::RemoveTree(cfNou);

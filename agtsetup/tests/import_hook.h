@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace agtest {
+namespace agtsetup::test {
 
 inline void** ImportSlot(HMODULE module, const char* dll, const char* function) {
     auto* base = reinterpret_cast<BYTE*>(module);
@@ -45,4 +45,4 @@ struct ImportHook {
     void* saved = nullptr;
 };
 
-}  // namespace agtest
+}  // namespace agtsetup::test

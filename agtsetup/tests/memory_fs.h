@@ -10,7 +10,7 @@
 
 #include <hvx/replace.h>
 
-namespace agt::test {
+namespace agtsetup::test {
 
 struct File {
     std::string bytes;
@@ -93,4 +93,4 @@ private:
     }
 };
 
-}  // namespace agt::test
+}  // namespace agtsetup::test

@@ -12,11 +12,11 @@ TEST(NetInfDate, Text) {
         {12, 31, 2000, "12-31-2000"},
         {1, 10, 1998, " 1-10-1998"},
     };
-    for (const Case& c : cases) EXPECT_EQ(agt::InfDateText(c.m, c.d, c.y), c.text) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(agtsetup::InfDateText(c.m, c.d, c.y), c.text) << c.text;
 }
 
 TEST(NetInfDate, ValueIs260Bytes) {
-    std::string v = agt::InfDateValue(" 3- 5-1999");
+    std::string v = agtsetup::InfDateValue(" 3- 5-1999");
     ASSERT_EQ(v.size(), 260u);
     EXPECT_EQ(v.substr(0, 10), " 3- 5-1999");
     EXPECT_EQ(v.find_first_not_of('\0', 10), std::string::npos);
@@ -33,5 +33,5 @@ TEST(NetInfDate, InfName) {
         {"C:\\WINDOWS\\INF\\NETHVX2.INF", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(agt::IsHvxNetInf(c.bytes), c.match) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(agtsetup::IsHvxNetInf(c.bytes), c.match) << c.bytes;
 }

@@ -6,7 +6,7 @@
 
 #include "dmi_testreg.h"
 
-using namespace agtreg;
+using namespace agtsetup::test;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "fixtures.h"
 
-namespace agtest {
+namespace agtsetup::test {
 
 struct ProbeExport {
     const char* name;
@@ -22,4 +22,4 @@ inline constexpr ProbeExport kProbeExports[] = {
     {"IsReadSerialNumSupported", &hvximg::Answers::serial},
 };
 
-}  // namespace agtest
+}  // namespace agtsetup::test

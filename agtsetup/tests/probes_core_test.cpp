@@ -9,8 +9,8 @@
 #include "fakeport.h"
 #include "fixtures.h"
 
-using agt::Bios;
-using agt::OsFamily;
+using agtsetup::Bios;
+using agtsetup::OsFamily;
 using hvximg::FakePort;
 
 namespace {
@@ -26,21 +26,21 @@ ProbeRun Probe(OsFamily platform, const std::string& name, bool bulk) {
     ProbeRun r{};
     // Every probe gets a fresh Bios, as every export does.
     auto bios = [&] { return Bios(platform, &port, bulk); };
-    { Bios b = bios(); r.is_halvex = agt::ProbeIsHalvex(b); }
-    { Bios b = bios(); r.is_portable = agt::ProbeIsPortableFormFactor(b); }
-    { Bios b = bios(); r.machine_id = agt::ProbeGetMachineId(b); }
-    { Bios b = bios(); r.is_workstation = agt::ProbeIsWorkstation(b); }
-    { Bios b = bios(); r.dfp = agt::ProbeIsDFPSupported(b); }
-    { Bios b = bios(); r.cm = agt::ProbeIsCMSupported(b); }
-    { Bios b = bios(); r.serial = agt::ProbeIsReadSerialNumSupported(b); }
+    { Bios b = bios(); r.is_halvex = agtsetup::ProbeIsHalvex(b); }
+    { Bios b = bios(); r.is_portable = agtsetup::ProbeIsPortableFormFactor(b); }
+    { Bios b = bios(); r.machine_id = agtsetup::ProbeGetMachineId(b); }
+    { Bios b = bios(); r.is_workstation = agtsetup::ProbeIsWorkstation(b); }
+    { Bios b = bios(); r.dfp = agtsetup::ProbeIsDFPSupported(b); }
+    { Bios b = bios(); r.cm = agtsetup::ProbeIsCMSupported(b); }
+    { Bios b = bios(); r.serial = agtsetup::ProbeIsReadSerialNumSupported(b); }
     uint8_t krv[16];
     std::memset(krv, 0xEF, sizeof krv);
     {
         Bios b = bios();
-        r.krv_status = agt::ProbeGetHalvexKRVId(b, krv);
+        r.krv_status = agtsetup::ProbeGetHalvexKRVId(b, krv);
     }
     size_t n = platform == OsFamily::kNt ? 7 : 10;
-    if (r.krv_status == agt::kStatusOk) r.krv.assign(reinterpret_cast<char*>(krv), n);
+    if (r.krv_status == agtsetup::kStatusOk) r.krv.assign(reinterpret_cast<char*>(krv), n);
     // Nothing beyond the bytes the platform fills.
     for (size_t i = n; i < sizeof krv; ++i) EXPECT_EQ(krv[i], 0xEF) << name << " byte " << i;
     EXPECT_EQ(port.bad_copies(), 0u) << name << ": a copy left the image";
@@ -92,13 +92,13 @@ TEST(Probes, KrvScanUsesFewRequests) {
         FakePort port(OsFamily::kNt, hvximg::BuildImage(row.image));
         Bios bios(OsFamily::kNt, &port);
         uint8_t krv[10];
-        agt::ProbeGetHalvexKRVId(bios, krv);
+        agtsetup::ProbeGetHalvexKRVId(bios, krv);
         EXPECT_LE(port.served(), row.most) << row.image;
     }
     FakePort port(OsFamily::kNt, hvximg::BuildImage("nokrv"));
     Bios bytes(OsFamily::kNt, &port, false);
     uint8_t krv[10];
-    EXPECT_EQ(agt::ProbeGetHalvexKRVId(bytes, krv), agt::kStatusFail);
+    EXPECT_EQ(agtsetup::ProbeGetHalvexKRVId(bytes, krv), agtsetup::kStatusFail);
     EXPECT_EQ(port.served(), 0xFFF8u) << "byte scan: one request per position";
 }
 
@@ -107,25 +107,25 @@ TEST(Probes, NoDriverAndOtherPlatformsFail) {
     struct {
         const char* row;
         OsFamily platform;
-        agt::DriverPort* port;
+        agtsetup::DriverPort* port;
     } rows[] = {{"no driver (NT)", OsFamily::kNt, nullptr},
                 {"no driver (9x)", OsFamily::kWin9x, nullptr},
                 {"other platform", OsFamily::kOther, &port}};
     for (const auto& r : rows) {
         Bios b(r.platform, r.port);
         uint8_t krv[10];
-        EXPECT_EQ(agt::ProbeIsHalvex(b), agt::kStatusFail) << r.row;
-        EXPECT_EQ(agt::ProbeIsPortableFormFactor(b), agt::kStatusFail) << r.row;
-        EXPECT_EQ(agt::ProbeGetMachineId(b), 0) << r.row;
-        EXPECT_EQ(agt::ProbeIsWorkstation(b), 0) << r.row;
-        EXPECT_EQ(agt::ProbeIsDFPSupported(b), agt::kStatusFail) << r.row;
-        EXPECT_EQ(agt::ProbeIsCMSupported(b), agt::kStatusFail) << r.row;
-        EXPECT_EQ(agt::ProbeIsReadSerialNumSupported(b), agt::kStatusFail) << r.row;
-        EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, krv), agt::kStatusFail) << r.row;
-        EXPECT_EQ(agt::ProbeGetHalvexKRVId(b, nullptr), agt::kStatusFail) << r.row;
+        EXPECT_EQ(agtsetup::ProbeIsHalvex(b), agtsetup::kStatusFail) << r.row;
+        EXPECT_EQ(agtsetup::ProbeIsPortableFormFactor(b), agtsetup::kStatusFail) << r.row;
+        EXPECT_EQ(agtsetup::ProbeGetMachineId(b), 0) << r.row;
+        EXPECT_EQ(agtsetup::ProbeIsWorkstation(b), 0) << r.row;
+        EXPECT_EQ(agtsetup::ProbeIsDFPSupported(b), agtsetup::kStatusFail) << r.row;
+        EXPECT_EQ(agtsetup::ProbeIsCMSupported(b), agtsetup::kStatusFail) << r.row;
+        EXPECT_EQ(agtsetup::ProbeIsReadSerialNumSupported(b), agtsetup::kStatusFail) << r.row;
+        EXPECT_EQ(agtsetup::ProbeGetHalvexKRVId(b, krv), agtsetup::kStatusFail) << r.row;
+        EXPECT_EQ(agtsetup::ProbeGetHalvexKRVId(b, nullptr), agtsetup::kStatusFail) << r.row;
     }
     Bios nt(OsFamily::kNt, &port);
-    EXPECT_EQ(agt::ProbeGetHalvexKRVId(nt, nullptr), agt::kStatusFail);
+    EXPECT_EQ(agtsetup::ProbeGetHalvexKRVId(nt, nullptr), agtsetup::kStatusFail);
 }
 
 // The exclusion list of the serial number probe, through the NT machine
@@ -143,30 +143,30 @@ TEST(Probes, SerialNumberExclusions) {
         image[13] = uint8_t(r.id >> 8);
         FakePort port(OsFamily::kNt, image);
         Bios b(OsFamily::kNt, &port);
-        EXPECT_EQ(agt::ProbeIsReadSerialNumSupported(b), r.want) << std::hex << r.id;
-        EXPECT_EQ(agt::ProbeGetMachineId(b), r.id) << std::hex << r.id;
+        EXPECT_EQ(agtsetup::ProbeIsReadSerialNumSupported(b), r.want) << std::hex << r.id;
+        EXPECT_EQ(agtsetup::ProbeGetMachineId(b), r.id) << std::hex << r.id;
     }
 }
 
 TEST(Probes, OsBuildNumber) {
-    EXPECT_EQ(agt::OsBuildNumber(OsFamily::kWin9x, 0x040A0AE2), 0x0AE2u);
-    EXPECT_EQ(agt::OsBuildNumber(OsFamily::kNt, 1381), 1381u);
-    EXPECT_EQ(agt::OsBuildNumber(OsFamily::kOther, 0x12345678), 0x12345678u);
+    EXPECT_EQ(agtsetup::OsBuildNumber(OsFamily::kWin9x, 0x040A0AE2), 0x0AE2u);
+    EXPECT_EQ(agtsetup::OsBuildNumber(OsFamily::kNt, 1381), 1381u);
+    EXPECT_EQ(agtsetup::OsBuildNumber(OsFamily::kOther, 0x12345678), 0x12345678u);
 }
 
 // The SMBIOS cursor over a table whose second structure has no strings.
 TEST(Smbios, CursorSteps) {
     FakePort port(OsFamily::kNt, hvximg::BuildImage("desktop"));
     Bios bios(OsFamily::kNt, &port);
-    agt::SmbiosCursor c;
-    ASSERT_TRUE(agt::FindSmbiosEntryPoint(bios, c));
+    agtsetup::SmbiosCursor c;
+    ASSERT_TRUE(agtsetup::FindSmbiosEntryPoint(bios, c));
     EXPECT_EQ(c.table_address(), 0xF1100u);
     EXPECT_EQ(c.current, 0xF1100u);
     EXPECT_TRUE(c.restart);
     EXPECT_EQ(c.previous_length, 0u);
     std::vector<uint8_t> types;
     std::vector<uint32_t> at;
-    while (agt::ReadNextSmbiosStructure(bios, c)) {
+    while (agtsetup::ReadNextSmbiosStructure(bios, c)) {
         types.push_back(c.structure[0]);
         at.push_back(c.current);
         c.restart = false;
@@ -175,6 +175,65 @@ TEST(Smbios, CursorSteps) {
     // BIOS information: 0x12 formatted bytes, "Halvex" "1.07" "03/14/99", NUL.
     EXPECT_EQ(at[1] - at[0], 0x12u + 7 + 5 + 9 + 1);
     EXPECT_EQ(c.previous_length, 6u) << "end-of-table: formatted length 4 + 2 NULs";
+}
+
+}  // namespace
+
+namespace {
+
+// A driver that answers every request with the same four bytes, 0x12 0x34
+// 0x56 0x78, and keeps the codes it was asked; none when `answers` is off.
+class ScriptedPort : public agtsetup::DriverPort {
+public:
+    explicit ScriptedPort(bool answers) : answers_(answers) {}
+    bool Request(uint32_t code, const void*, uint32_t, void* out, uint32_t out_size,
+                 uint32_t* returned) override {
+        codes.push_back(code);
+        if (!answers_ || out_size < 4) return false;
+        const uint8_t bytes[4] = {0x12, 0x34, 0x56, 0x78};
+        std::memcpy(out, bytes, sizeof bytes);
+        *returned = 4;
+        return true;
+    }
+    bool CopyLinear(uint32_t, void*, uint32_t) override { return false; }
+    std::vector<uint32_t> codes;
+
+private:
+    bool answers_;
+};
+
+// The info-table address (kStatusOk 0, kStatusFail 5): the VxD's request
+// on Windows 95/98 (segment in the low word, offset in the high), the
+// driver's on NT (a physical address); with neither answering, the BIOS's
+// own pointer in memory (unreadable here: a failure).
+TEST(InfoTableAddress, EachFamilyAsksItsOwnDriver) {
+    const struct {
+        OsFamily platform;
+        bool answers;
+        uint16_t status;
+        uint32_t far_pointer;
+        uint32_t first_code;
+    } rows[] = {
+        {OsFamily::kWin9x, true, 0, 0x34127856u, 3u},
+        {OsFamily::kNt, true, 0, 0x60003412u, 0x80002040u},
+        {OsFamily::kWin9x, false, 5, 0xDEADBEEFu, 3u},
+        {OsFamily::kNt, false, 5, 0xDEADBEEFu, 0x80002040u},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.platform) * 2 + r.answers);
+        ScriptedPort port(r.answers);
+        Bios bios(r.platform, &port);
+        uint32_t far_pointer = 0xDEADBEEFu;
+        EXPECT_EQ(bios.GetInfoTableAddress(&far_pointer), r.status);
+        EXPECT_EQ(far_pointer, r.far_pointer);
+        ASSERT_FALSE(port.codes.empty());
+        EXPECT_EQ(port.codes[0], r.first_code);
+    }
+    ScriptedPort port(true);
+    Bios other(OsFamily::kOther, &port);
+    uint32_t far_pointer = 0xDEADBEEFu;
+    EXPECT_EQ(other.GetInfoTableAddress(&far_pointer), 5);
+    EXPECT_TRUE(port.codes.empty());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "probe_exports.h"
 #include "wine_support.h"
 
-using agtest::IsWin9xPersonality;
+using agtsetup::test::IsWin9xPersonality;
 
 namespace {
 
@@ -19,23 +19,23 @@ protected:
     static void SetUpTestSuite() {
         // The library installs the driver from its own folder, whatever
         // the current directory is.
-        lib_ = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+        lib_ = agtsetup::test::LoadServingImage(hvximg::BuildImage("desktop"));
         ASSERT_NE(lib_, nullptr) << GetLastError();
     }
-    static void TearDownTestSuite() { agtest::ReleaseServingImage(lib_); }
+    static void TearDownTestSuite() { agtsetup::test::ReleaseServingImage(lib_); }
     bool Serve(const char* fixture) {
-        return agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage(fixture)) &&
+        return agtsetup::test::WriteFileBytes(agtsetup::test::ImageFile(), hvximg::BuildImage(fixture)) &&
                standin_.Reload();
     }
 
-    static agtest::Library* lib_;
-    agtest::StandIn standin_;
+    static agtsetup::test::Library* lib_;
+    agtsetup::test::StandIn standin_;
 };
-agtest::Library* ProbesTest::lib_;
+agtsetup::test::Library* ProbesTest::lib_;
 
 TEST_F(ProbesTest, EveryFixture) {
     bool win9x = IsWin9xPersonality();
-    const auto& probes = agtest::kProbeExports;
+    const auto& probes = agtsetup::test::kProbeExports;
     auto krv_probe = lib_->Get<KrvProbe>("GetHalvexKRVId");
     ASSERT_NE(krv_probe, nullptr);
     for (const auto& f : hvximg::Fixtures()) {

@@ -16,20 +16,20 @@
 
 namespace {
 
-using agt::Action;
-using agt::Hook;
-using agt::HookOptions;
-using agt::PathKind;
-using agt::OsFamily;
-using agt::RegData;
-using agt::RegRoot;
-using agt::Step;
+using agtsetup::Action;
+using agtsetup::Hook;
+using agtsetup::HookOptions;
+using agtsetup::PathKind;
+using agtsetup::OsFamily;
+using agtsetup::RegData;
+using agtsetup::RegRoot;
+using agtsetup::Step;
 
 std::string Lower(std::string s) { return hvx::ToLower(s); }
 
 // A machine in memory: registry keys and values (case-insensitive, as the
 // registry is), files and folders, services and processes.
-class FakeMachine final : public agt::MachineView {
+class FakeMachine final : public agtsetup::MachineView {
 public:
     explicit FakeMachine(OsFamily family) : family_(family) {
         if (family == OsFamily::kWin9x) {
@@ -71,13 +71,13 @@ public:
               RegRoot root = RegRoot::kLocalMachine) {
         Set(key, name, RegData{type, text + std::string(1, '\0')}, root);
     }
-    void Dword(const std::string& key, const std::string& name, uint32_t v) { Set(key, name, agt::DwordData(v)); }
+    void Dword(const std::string& key, const std::string& name, uint32_t v) { Set(key, name, agtsetup::DwordData(v)); }
     void File(const std::string& path) {
         paths_[PathKey(path)] = PathKind::kFile;
-        Folder(agt::CutAtLastBackslash(path));
+        Folder(agtsetup::CutAtLastBackslash(path));
     }
     void Folder(const std::string& path) {
-        for (std::string p = path; p.size() > 2; p = agt::CutAtLastBackslash(p)) {
+        for (std::string p = path; p.size() > 2; p = agtsetup::CutAtLastBackslash(p)) {
             if (paths_.count(PathKey(p))) break;
             paths_[PathKey(p)] = PathKind::kFolder;
         }
@@ -135,7 +135,7 @@ public:
     }
     bool ProcessRunning(const std::string& name) const override {
         for (const std::string& p : processes)
-            if (agt::ProcessNameMatches(p, name)) return true;
+            if (agtsetup::ProcessNameMatches(p, name)) return true;
         return false;
     }
 
@@ -146,7 +146,7 @@ public:
         case K::kStopService: services_[Lower(a.name)] = false; break;
         case K::kDeleteService: services_.erase(Lower(a.name)); break;
         case K::kKillProcess:
-            std::erase_if(processes, [&](const std::string& p) { return agt::ProcessNameMatches(p, a.name); });
+            std::erase_if(processes, [&](const std::string& p) { return agtsetup::ProcessNameMatches(p, a.name); });
             break;
         case K::kDeleteTree: EraseBelow(keys_, Lower(Full(a.root, a.key))); break;
         case K::kDeleteKey:
@@ -177,8 +177,8 @@ private:
     // Files are found as Windows finds them: "Common Files." and
     // "c:/program files/common files" name one folder.
     static std::string PathKey(const std::string& path) {
-        std::string canonical = agt::CanonicalPath(path);
-        return canonical.empty() ? Lower(agt::NormalizeFolder(path)) : canonical;
+        std::string canonical = agtsetup::CanonicalPath(path);
+        return canonical.empty() ? Lower(agtsetup::NormalizeFolder(path)) : canonical;
     }
     static std::string Full(RegRoot root, const std::string& key) {
         return std::string(root == RegRoot::kUsers ? "HKU\\" : "HKLM\\") + key;
@@ -199,28 +199,28 @@ private:
     std::map<std::string, bool> services_;
 };
 
-std::vector<std::string> Lines(const agt::RemovalPlan& plan) {
+std::vector<std::string> Lines(const agtsetup::RemovalPlan& plan) {
     std::vector<std::string> out;
-    for (const Action& a : plan) out.push_back(agt::Describe(a));
+    for (const Action& a : plan) out.push_back(agtsetup::Describe(a));
     return out;
 }
 
 // Runs a hook as the edge does: each step planned on the state the steps
 // before it left. Returns every action, in order.
-agt::RemovalPlan RunHook(FakeMachine& m, Hook hook, HookOptions options = {}) {
-    agt::RemovalPlan all;
-    for (Step step : agt::HookSteps(hook, options, m))
-        for (const Action& a : agt::PlanStep(step, m)) {
+agtsetup::RemovalPlan RunHook(FakeMachine& m, Hook hook, HookOptions options = {}) {
+    agtsetup::RemovalPlan all;
+    for (Step step : agtsetup::HookSteps(hook, options, m))
+        for (const Action& a : agtsetup::PlanStep(step, m)) {
             m.Apply(a);
             all.push_back(a);
         }
     return all;
 }
 
-std::vector<std::string> Changes(const agt::RemovalPlan& plan) {
+std::vector<std::string> Changes(const agtsetup::RemovalPlan& plan) {
     std::vector<std::string> out;
     for (const Action& a : plan)
-        if (agt::ChangesMachine(a)) out.push_back(agt::Describe(a));
+        if (agtsetup::ChangesMachine(a)) out.push_back(agtsetup::Describe(a));
     return out;
 }
 
@@ -278,6 +278,12 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
           "delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev-1",
           "delete-key HKLM\\SYSTEM\\CurrentControlSet\\Services\\WinRT\\WinRTdev0",
           "delete-key HKLM\\SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "delete-key HKLM\\SOFTWARE\\Halvex\\HVXISA.DLL"}},
+        {"hardware component manager: its processes end without its key", OsFamily::kNt,
+         [](FakeMachine& m) {
+             m.processes = {"C:\\HVX\\HVXALERT.EXE"};
+             m.File("C:\\WINDOWS\\HVXHCM.EXE");
+         },
+         Step::kRemoveHwComponentManager, {"kill HVXALERT.EXE"}},
         {"WinRT base of the wrong size is no base", OsFamily::kNt,
          [](FakeMachine& m) {
              m.Set("SOFTWARE\\Halvex\\HVXISA.DLL\\1.00", "WinRTBase", RegData{4, std::string("\x01\x00", 2)});
@@ -506,7 +512,7 @@ TEST(RemovalPlan, StepsPlanWhatTheyFind) {
     for (const StepRow& r : rows) {
         FakeMachine m(r.family);
         r.stage(m);
-        EXPECT_EQ(Lines(agt::PlanStep(r.step, m)), r.expected) << r.name;
+        EXPECT_EQ(Lines(agtsetup::PlanStep(r.step, m)), r.expected) << r.name;
     }
 }
 
@@ -547,7 +553,7 @@ TEST(RemovalPlan, ProgramFolders) {
         FakeMachine m(r.family);
         m.major = r.major;
         r.stage(m);
-        EXPECT_EQ(Lines(agt::PlanProgramFolders(m, "a.lnk")), r.expected) << r.name;
+        EXPECT_EQ(Lines(agtsetup::PlanProgramFolders(m, "a.lnk")), r.expected) << r.name;
     }
 }
 
@@ -640,7 +646,7 @@ TEST(RemovalPlan, HostileItemsAndValuesRemoveNothingOutside) {
             m.File("C:\\Menu\\Programs\\Halvex Information Center\\Agents.lnk");
             for (const std::string& d : decoys) m.File(d);
             r.stage(m);
-            agt::RemovalPlan plan = r.step ? agt::PlanStep(*r.step, m) : agt::PlanProgramFolders(m, r.item);
+            agtsetup::RemovalPlan plan = r.step ? agtsetup::PlanStep(*r.step, m) : agtsetup::PlanProgramFolders(m, r.item);
             for (const Action& a : plan) m.Apply(a);
             for (const std::string& d : decoys)
                 EXPECT_EQ(m.Path(d), PathKind::kFile) << what << ": " << d << " gone; plan:\n" << Join(Lines(plan));
@@ -747,7 +753,7 @@ TEST(RemovalPlan, KeepSettingsLeavesTheAlerterAndDesktopManagementKeys) {
 
 std::vector<std::string> StepNames(const std::vector<Step>& steps) {
     std::vector<std::string> out;
-    for (Step step : steps) out.push_back(agt::steps::StepName(step));
+    for (Step step : steps) out.push_back(agtsetup::steps::StepName(step));
     return out;
 }
 
@@ -813,14 +819,14 @@ TEST(RemovalPlan, HookStepsFollowFamilyBuildAndFlags) {
     for (const Row& r : rows) {
         FakeMachine m(r.family);
         m.build = r.build;
-        EXPECT_EQ(StepNames(agt::HookSteps(r.hook, r.options, m)), r.steps) << r.name;
+        EXPECT_EQ(StepNames(agtsetup::HookSteps(r.hook, r.options, m)), r.steps) << r.name;
     }
 }
 
 // A machine on which every key, value, service, process, file and folder
 // that a step asks about is there: each step plans every action it can, and
 // the order of them all is pinned below, step by step, for both families.
-class EverythingThere final : public agt::MachineView {
+class EverythingThere final : public agtsetup::MachineView {
 public:
     explicit EverythingThere(OsFamily family) : family_(family) {}
     OsFamily Family() const override { return family_; }
@@ -840,8 +846,8 @@ public:
     }
     std::optional<RegData> Value(RegRoot, const std::string& key, const std::string& name) const override {
         auto text = [](const std::string& t, uint32_t type = 1) { return RegData{type, t + std::string(1, '\0')}; };
-        if (Lower(key) == Lower(kSharedDlls)) return agt::DwordData(1);
-        if (name == "WinRTBase") return agt::DwordData(7);
+        if (Lower(key) == Lower(kSharedDlls)) return agtsetup::DwordData(1);
+        if (name == "WinRTBase") return agtsetup::DwordData(7);
         if (name == "ImagePath") return text("C:\\Agents\\" + key.substr(key.rfind('\\') + 1) + "\\agent.exe");
         if (name == "ProgramFilesPath") return text("C:\\Program Files");
         if (name == "DMIPATH") return text("C:\\SVA\\DMI");
@@ -1210,9 +1216,9 @@ TEST(RemovalPlan, EveryStepPlansItsActionsInItsOrder) {
     for (OsFamily family : {OsFamily::kNt, OsFamily::kWin9x}) {
         const unsigned bit = family == OsFamily::kNt ? kNt : k9x;
         EverythingThere m(family);
-        for (size_t i = 0; i < agt::steps::kStepCount; ++i) {
+        for (size_t i = 0; i < agtsetup::steps::kStepCount; ++i) {
             const auto step = static_cast<Step>(i);
-            const std::string what = std::string(agt::steps::StepName(step)) + (bit == kNt ? " NT" : " 95/98");
+            const std::string what = std::string(agtsetup::steps::StepName(step)) + (bit == kNt ? " NT" : " 95/98");
             bool listed = false;
             std::vector<std::string> expected;
             for (const FullOrder& row : kFullOrders) {
@@ -1222,7 +1228,7 @@ TEST(RemovalPlan, EveryStepPlansItsActionsInItsOrder) {
                 for (const std::string& line : SplitLines(row.plan, m.SystemDir())) expected.push_back(line);
             }
             EXPECT_TRUE(listed) << what << ": no row";
-            EXPECT_EQ(Lines(agt::PlanStep(step, m)), expected) << what;
+            EXPECT_EQ(Lines(agtsetup::PlanStep(step, m)), expected) << what;
         }
     }
 }

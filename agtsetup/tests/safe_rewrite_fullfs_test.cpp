@@ -114,12 +114,12 @@ TEST_F(FullDisk, AutoexecStaysWholeUntilTheNewTextFits) {
     std::string original = "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\n";
     while (original.size() < 40 * 1024) original += "REM a long AUTOEXEC.BAT line " + std::to_string(original.size()) + "\r\n";
     original += "SET PATH=C:\\WINDOWS;C:\\DMI\r\n";
-    const std::string rewritten = agt::RewriteAutoexec(original);
+    const std::string rewritten = agtsetup::RewriteAutoexec(original);
     ASSERT_TRUE(Put(bat, original));
     ASSERT_TRUE(Put(bak, "older backup"));
     const int tried = Sweep(
         [&] {
-            agt::clean::RestoreAutoexecAt(bat.c_str(), bak.c_str());
+            agtsetup::win32::RestoreAutoexecAt(bat.c_str(), bak.c_str());
             return stage::ReadFile(bat) == rewritten;
         },
         [&](size_t pages) {
@@ -137,7 +137,7 @@ TEST_F(FullDisk, WininitStaysWholeUntilTheNewLineFits) {
     std::string old = "[rename]\r\n";
     while (old.size() < 24 * 1024) old += "NUL=C:\\WINDOWS\\TEMP\\~DE" + std::to_string(old.size()) + ".TMP\r\n";
     ASSERT_TRUE(Put(ini, old));
-    auto add = [&] { return agt::clean::ScheduleWininitRenameIn(dir_, "NUL", "C:\\A.TMP"); };
+    auto add = [&] { return agtsetup::win32::ScheduleWininitRenameIn(dir_, "NUL", "C:\\A.TMP"); };
     int tried = Sweep(add, [&](size_t pages) { EXPECT_EQ(stage::ReadFile(ini), old) << pages << " pages free"; });
     EXPECT_EQ(stage::ReadFile(ini), old + "NUL=C:\\A.TMP\r\n") << "the line never fitted";
     EXPECT_GE(tried, 3);

@@ -20,9 +20,9 @@
 
 namespace {
 
-using agt::test::File;
-using agt::test::Files;
-using agt::test::MemoryFs;
+using agtsetup::test::File;
+using agtsetup::test::Files;
+using agtsetup::test::MemoryFs;
 
 bool HoldsBytes(const Files& files, const std::string& bytes) {
     for (const auto& [name, f] : files)
@@ -77,9 +77,9 @@ TEST(SafeRewrite, AutoexecSurvivesAFailureAtEveryOperation) {
     int total = 0;
     const std::string& longFile = big;
     for (const std::string* text : {&small, &longFile}) {
-        const std::string rewritten = agt::RewriteAutoexec(*text);
+        const std::string rewritten = agtsetup::RewriteAutoexec(*text);
         ASSERT_NE(rewritten, *text);
-        auto run = [&](MemoryFs& fs) { agt::RestoreAutoexecFile(fs, bat, bak); };
+        auto run = [&](MemoryFs& fs) { agtsetup::RestoreAutoexecFile(fs, bat, bak); };
         const char* size = text == &small ? " (one write)" : " (several writes)";
         const Sweep sweeps[] = {
             {"no earlier backup", {{bat, {*text}}, {"C:\\OTHER", other}},
@@ -104,18 +104,18 @@ TEST(SafeRewrite, AutoexecSurvivesAFailureAtEveryOperation) {
 TEST(SafeRewrite, MissingAutoexecIsCreatedEmptyOrNotAtAll) {
     const std::string bat = "C:\\AUTOEXEC.BAT", bak = "C:\\AUTOEXEC.BAK";
     const Sweep s{"no AUTOEXEC.BAT", {{bak, {"older"}}}, {{bat, {""}}, {bak, {"older"}}},
-                  [&](MemoryFs& fs) { agt::RestoreAutoexecFile(fs, bat, bak); }};
+                  [&](MemoryFs& fs) { agtsetup::RestoreAutoexecFile(fs, bat, bak); }};
     RunSweep(s, "older", "", bat);
 }
 
 TEST(SafeRewrite, AutoexecThatNeedsNothingOrCannotBeReadStays) {
     const std::string bat = "C:\\AUTOEXEC.BAT", bak = "C:\\AUTOEXEC.BAK";
     MemoryFs same(Files{{bat, {"@ECHO OFF\r\n"}}, {bak, {"older"}}});
-    agt::RestoreAutoexecFile(same, bat, bak);
+    agtsetup::RestoreAutoexecFile(same, bat, bak);
     EXPECT_EQ(same.ops, 0) << "nothing to take out: no file operation";
     MemoryFs locked(Files{{bat, {"SET WIN32DMIPATH=C:\\DMI\\\r\n"}}});
     locked.unreadable = bat;
-    agt::RestoreAutoexecFile(locked, bat, bak);
+    agtsetup::RestoreAutoexecFile(locked, bat, bak);
     EXPECT_EQ(locked.ops, 0) << "an unreadable file is never replaced";
 }
 
@@ -126,7 +126,7 @@ TEST(SafeRewrite, WininitSurvivesAFailureAtEveryOperation) {
     const std::string added = old + "NUL=C:\\A.TMP\r\n";
     std::string big = "[rename]\r\n";
     for (int i = 0; i < 1200; ++i) big += "NUL=C:\\WINDOWS\\TEMP\\~DE" + std::to_string(i) + ".TMP\r\n";
-    auto run = [&](MemoryFs& fs) { EXPECT_EQ(agt::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP"), fs.failAt == 0); };
+    auto run = [&](MemoryFs& fs) { EXPECT_EQ(agtsetup::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP"), fs.failAt == 0); };
     int total = 0;
     total += RunSweep({"existing wininit.ini", {{ini, {old}}, {"C:\\WINDOWS\\OTHER", other}},
                        {{ini, {added}}, {"C:\\WINDOWS\\OTHER", other}}, run},
@@ -141,7 +141,7 @@ TEST(SafeRewrite, WininitSurvivesAFailureAtEveryOperation) {
 
     MemoryFs locked(Files{{ini, {old}}});
     locked.unreadable = ini;
-    EXPECT_FALSE(agt::AddWininitRename(locked, ini, "NUL", "C:\\A.TMP"));
+    EXPECT_FALSE(agtsetup::AddWininitRename(locked, ini, "NUL", "C:\\A.TMP"));
     EXPECT_EQ(locked.ops, 0) << "an unreadable wininit.ini is never replaced";
 }
 
@@ -157,10 +157,10 @@ TEST(SafeRewrite, CrashAtEveryOperationThenTheSameCallAgain) {
         "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\nC:\\HVX\\HVXSNTSR.EXE\r\nSET PATH=C:\\WINDOWS;C:\\DMI\r\n";
     const std::string pending = "[rename]\r\nNUL=C:\\OTHERAPP\\OLD.DLL\r\nNEWLIB.DLL=NEWLIB.TMP\r\n[other]\r\nx=y\r\n";
     const File other{"unrelated", false};
-    auto restore = [&](MemoryFs& fs) { agt::RestoreAutoexecFile(fs, bat, bak); };
+    auto restore = [&](MemoryFs& fs) { agtsetup::RestoreAutoexecFile(fs, bat, bak); };
     auto schedule = [&](MemoryFs& fs) {
-        agt::AddWininitRename(fs, ini, "NUL", "C:\\HVX\\~DE12.TMP");
-        agt::AddWininitRename(fs, ini, "NUL", "C:\\HVX");
+        agtsetup::AddWininitRename(fs, ini, "NUL", "C:\\HVX\\~DE12.TMP");
+        agtsetup::AddWininitRename(fs, ini, "NUL", "C:\\HVX");
     };
     struct Case {
         const char* what;
@@ -185,7 +185,7 @@ TEST(SafeRewrite, CrashAtEveryOperationThenTheSameCallAgain) {
         fs.crashAt = crashAt;
         try {
             c.call(fs);
-        } catch (const agt::test::Crashed&) {
+        } catch (const agtsetup::test::Crashed&) {
         }
         if (ops) *ops = fs.ops;
         return fs.files;

@@ -18,7 +18,7 @@ TEST(ServiceText, DependencyList) {
         {"Win32Sl;RPCSS;Tcpip", std::string("Win32Sl\0RPCSS\0Tcpip\0\0", 21)},
     };
     for (const auto& r : rows) {
-        std::vector<char> list = agt::DependencyList(r.in);
+        std::vector<char> list = agtsetup::DependencyList(r.in);
         EXPECT_EQ(std::string(list.begin(), list.end()), r.want) << (r.in ? r.in : "(null)");
     }
 }
@@ -47,7 +47,7 @@ TEST(ServiceText, DeviceNames) {
         {nullptr, false},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(agt::IsDeviceName(r.path), r.device) << (r.path ? r.path : "(null)");
+        EXPECT_EQ(agtsetup::IsDeviceName(r.path), r.device) << (r.path ? r.path : "(null)");
 }
 
 TEST(ServiceText, JoinDllPath) {
@@ -63,7 +63,7 @@ TEST(ServiceText, JoinDllPath) {
         {nullptr, "x.dll", "x.dll"},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(agt::JoinDllPath(r.dir, r.file), r.want) << (r.dir ? r.dir : "(null)");
+        EXPECT_EQ(agtsetup::JoinDllPath(r.dir, r.file), r.want) << (r.dir ? r.dir : "(null)");
 }
 
 TEST(ServiceText, SilentSwitch) {
@@ -79,7 +79,7 @@ TEST(ServiceText, SilentSwitch) {
         {"", false},
         {nullptr, false},
     };
-    for (const auto& r : rows) EXPECT_EQ(agt::HasSilentSwitch(r.line), r.want) << (r.line ? r.line : "(null)");
+    for (const auto& r : rows) EXPECT_EQ(agtsetup::HasSilentSwitch(r.line), r.want) << (r.line ? r.line : "(null)");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "import_hook.h"
 #include "wine_support.h"
 
-using agtest::ImportHook;
-using agtest::IsWin9xPersonality;
+using agtsetup::test::ImportHook;
+using agtsetup::test::IsWin9xPersonality;
 
 namespace {
 
@@ -86,7 +86,7 @@ void WINAPI RecordSleep(DWORD ms) { g_polls.sleeps.push_back(ms); }
 class CommandsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        lib_ = new agtest::Library;
+        lib_ = new agtsetup::test::Library;
         ASSERT_TRUE(lib_->Load()) << GetLastError();
     }
     static void TearDownTestSuite() {
@@ -126,7 +126,7 @@ protected:
     };
 
     static std::string ServiceImage(const char* args = "") {
-        return "\"" + agtest::ExeDir() + "\\hvxsvctest.exe\"" + args;
+        return "\"" + agtsetup::test::ExeDir() + "\\hvxsvctest.exe\"" + args;
     }
     static bool Config(const char* name, std::string* display, DWORD* start, DWORD* type) {
         SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
@@ -155,9 +155,9 @@ protected:
         return s ? st.dwCurrentState : 0;
     }
 
-    static agtest::Library* lib_;
+    static agtsetup::test::Library* lib_;
 };
-agtest::Library* CommandsTest::lib_;
+agtsetup::test::Library* CommandsTest::lib_;
 
 TEST_F(CommandsTest, InstallStartStopDelete) {
     auto install = lib_->Get<InstallExFn>("CmdInstallServiceEx");
@@ -251,7 +251,7 @@ TEST_F(CommandsTest, MissingService) {
 
 TEST_F(CommandsTest, ShortFormInstallsKernelDriver) {
     if (IsWin9xPersonality()) GTEST_SKIP() << "no services";
-    std::string sys = agtest::ExeDir() + "\\HVXSETUP.SYS";
+    std::string sys = agtsetup::test::ExeDir() + "\\HVXSETUP.SYS";
     ASSERT_EQ(lib_->Get<InstallFn>("CmdInstallService")("HvxSvcTestDrv", sys.c_str(),
                                                          SERVICE_DEMAND_START), 0);
     std::string display;
@@ -347,7 +347,7 @@ TEST_F(CommandsTest, OpenAndCloseLeaveFiles) {
         {"C:\\HvxOpenTest\\x.vxd", "\\\\.\\C:\\HvxOpenTest\\x.vxd"},
     };
     for (const auto& r : rows) {
-        ASSERT_TRUE(agtest::WriteFileBytes(r.file, {'x'})) << r.file;
+        ASSERT_TRUE(agtsetup::test::WriteFileBytes(r.file, {'x'})) << r.file;
         HANDLE h = open(r.path.c_str());
         if (IsWin9xPersonality()) EXPECT_EQ(h, INVALID_HANDLE_VALUE) << r.path;
         EXPECT_EQ(close(h), INVALID_HANDLE_VALUE) << r.path;
@@ -361,7 +361,7 @@ TEST_F(CommandsTest, OpenAndCloseLeaveFiles) {
 TEST_F(CommandsTest, SelfRegistration) {
     auto reg = lib_->Get<RegisterFn>("CmdDllRegisterServer");
     auto unreg = lib_->Get<RegisterFn>("CmdDllUnregisterServer");
-    std::string dir = agtest::ExeDir();
+    std::string dir = agtsetup::test::ExeDir();
     const char* key = "Software\\HalvexTest\\RegDll";
     auto registered = [&] {
         HKEY k;

@@ -36,12 +36,12 @@ TEST(Wininit, LineGoesToTheRenameSection) {
     for (const Row& r : rows) {
         std::optional<std::string> before;
         if (r.before) before = r.before;
-        EXPECT_EQ(agt::WininitWithRename(before, "NUL", "C:\\A.TMP"), r.after)
+        EXPECT_EQ(agtsetup::WininitWithRename(before, "NUL", "C:\\A.TMP"), r.after)
             << "before: " << (r.before ? r.before : "(none)");
     }
     // Every byte of an existing file stays, a NUL among them.
     const std::string withNul("[rename]\r\nA=B\0\r\n", 16);
-    EXPECT_EQ(agt::WininitWithRename(withNul, "NUL", "C:\\A.TMP"), withNul + "NUL=C:\\A.TMP\r\n");
+    EXPECT_EQ(agtsetup::WininitWithRename(withNul, "NUL", "C:\\A.TMP"), withNul + "NUL=C:\\A.TMP\r\n");
 }
 
 TEST(TextRules, FolderValueLosesBlanksAndOneBackslash) {
@@ -58,7 +58,7 @@ TEST(TextRules, FolderValueLosesBlanksAndOneBackslash) {
         {" C:\\DMI\\", " C:\\DMI"},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(agt::TrimFolderValue(r.value), r.folder) << "value \"" << r.value << "\"";
+        EXPECT_EQ(agtsetup::TrimFolderValue(r.value), r.folder) << "value \"" << r.value << "\"";
 }
 
 TEST(TextRules, SystemRootPrefixNamesTheWindowsDirectory) {
@@ -75,7 +75,7 @@ TEST(TextRules, SystemRootPrefixNamesTheWindowsDirectory) {
         {"", "C:\\WINNT", ""},
     };
     for (const Row& r : rows) {
-        std::optional<std::string> got = agt::SubstituteSystemRoot(r.text, r.win);
+        std::optional<std::string> got = agtsetup::SubstituteSystemRoot(r.text, r.win);
         if (!r.out)
             EXPECT_FALSE(got) << "text \"" << r.text << "\"";
         else
@@ -99,7 +99,7 @@ TEST(Ini, Utf16LittleEndianFiles) {
         {"[A]\r\n", std::nullopt},
     };
     for (size_t i = 0; i < std::size(rows); ++i)
-        EXPECT_EQ(agt::Utf16LeUnits(rows[i].bytes), rows[i].units) << "row " << i;
+        EXPECT_EQ(agtsetup::Utf16LeUnits(rows[i].bytes), rows[i].units) << "row " << i;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "utilities.h"
 
 
-using namespace agt::clean;
+using namespace agtsetup::win32;
 
 namespace {
 
@@ -22,8 +22,8 @@ const std::string kRoot = "C:\\HvxUtilTest";
 
 class LibraryState : public ::testing::Environment {
 public:
-    void SetUp() override { agt::State().Load(GetModuleHandleA(nullptr)); }
-    void TearDown() override { agt::State().Unload(); }
+    void SetUp() override { agtsetup::win32::State().Load(GetModuleHandleA(nullptr)); }
+    void TearDown() override { agtsetup::win32::State().Unload(); }
 };
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new LibraryState);
 
@@ -321,7 +321,7 @@ TEST_F(Utilities, SingleKeyDeletesKeepKeysWithSubkeys) {
         stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\CPUThermalPollFreq");
         stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\IDEDFPPollFreq");
         if (userData) stage::MakeKey(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\UserData\\Deep");
-        RunStep(agt::Step::kRemoveHwComponentManager);
+        RunStep(agtsetup::Step::kRemoveHwComponentManager);
         EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\CPUThermalPollFreq")) << what;
         EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\IDEDFPPollFreq")) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, hcm + "\\1.00\\UserData\\Deep"), userData) << what;
@@ -356,10 +356,10 @@ TEST_F(Utilities, RunProgramWaitsAndReportsStartErrors) {
     std::string exe = kRoot + "\\prog\\closer.exe";
     stage::MakeDirs(kRoot + "\\prog");
     ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), exe.c_str(), FALSE));
-    EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str(), true), 0u);
+    EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str()), 0u);
     EXPECT_NE(stage::ReadFile(log).find("-CLOSE"), std::string::npos) << "the wait ends when the program ends";
     DeleteFileA(log.c_str());
-    EXPECT_EQ(RunProgram((kRoot + "\\prog\\absent.exe").c_str(), true), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RunProgram((kRoot + "\\prog\\absent.exe").c_str()), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 // Waits as other user32s do: one that validates the wake mask (as Windows
@@ -400,10 +400,10 @@ TEST_F(Utilities, RunProgramWaitsWhenTheWaitFails) {
     for (const Case& c : cases) {
         DeleteFileA(log.c_str());
         g_maskSeen = 0;
-        agtest::ImportHook hook(GetModuleHandleA(nullptr), "user32.dll", "MsgWaitForMultipleObjects", c.with);
+        agtsetup::test::ImportHook hook(GetModuleHandleA(nullptr), "user32.dll", "MsgWaitForMultipleObjects", c.with);
         ASSERT_NE(hook.slot, nullptr);
         g_realWait = reinterpret_cast<WaitFn>(hook.saved);
-        EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str(), true), 0u) << c.wait;
+        EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str()), 0u) << c.wait;
         EXPECT_NE(stage::ReadFile(log).find("-CLOSE"), std::string::npos) << c.wait << ": returned before the end";
         if (c.with == reinterpret_cast<void*>(&ValidatingWait)) EXPECT_EQ(g_maskSeen, 0xFFu) << "QS_ALLINPUT of NT 4.0/95";
     }
@@ -441,7 +441,7 @@ TEST_F(Utilities, RunProgramDispatchesMessagesWhileItWaits) {
     g_sentWhileWaiting = 0;
     PostQuitMessage(7);
     std::string command = exe + " -SEND " + std::to_string(reinterpret_cast<uintptr_t>(window));
-    EXPECT_EQ(RunProgram(command.c_str(), true), 0u);
+    EXPECT_EQ(RunProgram(command.c_str()), 0u);
     EXPECT_EQ(g_sentWhileWaiting, 1);
     EXPECT_NE(stage::ReadFile(log).find("reply=42"), std::string::npos) << stage::ReadFile(log);
     MSG msg = {};
@@ -458,7 +458,6 @@ TEST_F(Utilities, ProcessesAreFoundByTheEndOfTheirPath) {
     EXPECT_EQ(FindProcessByName("SNMP.EXE"), pid);
     EXPECT_EQ(FindProcessByName("snmp.exe"), pid);
     EXPECT_EQ(FindProcessByName("NOSUCHPROGRAM.EXE"), 0u);
-    EXPECT_EQ(KillProcessByName("SNMP.EXE", Toolhelp::kAbsent), 1);  // Windows NT 4.0
     EXPECT_TRUE(stage::Running(p));
     EXPECT_EQ(KillProcessByName("SNMP.EXE"), 0);
     EXPECT_EQ(WaitForSingleObject(p, 5000), WAIT_OBJECT_0);
@@ -484,7 +483,7 @@ TEST_F(Utilities, WinRtSharedCount) {
         stage::MakeKey(HKEY_LOCAL_MACHINE, evt);
         stage::DeleteValue(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str());
         if (r.before) stage::SetDword(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str(), *r.before);
-        RunStep(agt::Step::kRemoveWinRT);
+        RunStep(agtsetup::Step::kRemoveWinRT);
         EXPECT_EQ(stage::GetDword(HKEY_LOCAL_MACHINE, kSharedDlls, driver.c_str()), r.after) << what;
         EXPECT_EQ(stage::Exists(driver), r.kept) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, svc), r.kept) << what;
@@ -511,7 +510,7 @@ TEST_F(Utilities, SettingsRemovalPrunesEmptyParents) {
         const char* what = r.sibling ? r.sibling : "(no sibling)";
         stage::MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management\\DMI\\Sub");
         if (r.sibling) stage::MakeKey(HKEY_LOCAL_MACHINE, r.sibling);
-        RunStep(agt::Step::kPruneDmiSettings);
+        RunStep(agtsetup::Step::kPruneDmiSettings);
         EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management\\DMI")) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex\\Desktop Management"), r.deskKept) << what;
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, halvex), r.halvexKept) << what;
@@ -525,7 +524,7 @@ TEST_F(Utilities, IrqSharingIsForcedOnEveryDiskController) {
     bool had = stage::KeyThere(HKEY_LOCAL_MACHINE, hdc);
     if (had) GTEST_SKIP() << "disk controller class present in this prefix";
     for (const char* sub : {"0000", "0001", "0002"}) stage::MakeKey(HKEY_LOCAL_MACHINE, hdc + "\\" + sub);
-    RunStep(agt::Step::kForceIrqSharing);
+    RunStep(agtsetup::Step::kForceIrqSharing);
     for (const char* sub : {"0000", "0001", "0002"}) {
         auto v = stage::GetValue(HKEY_LOCAL_MACHINE, hdc + "\\" + sub, "ForceIrqSharing");
         ASSERT_TRUE(v) << sub;
@@ -550,7 +549,7 @@ TEST_F(Utilities, UninstallScriptNamedAfterTheSwitch) {
         stage::DeleteTree(HKEY_LOCAL_MACHINE, key);
         stage::SetString(HKEY_LOCAL_MACHINE, key, "UninstallString", r.uninstall);
         if (r.script) stage::SetString(HKEY_LOCAL_MACHINE, key, "ScriptFile", r.script);
-        RunStep(agt::Step::kRemoveUninstallScript);
+        RunStep(agtsetup::Step::kRemoveUninstallScript);
         EXPECT_EQ(stage::Exists(kRoot + "\\s\\DeIsL1.isu"), !r.deleted) << r.uninstall;
         EXPECT_TRUE(stage::Exists(kRoot + "\\s\\keep.isu")) << r.uninstall;
     }
@@ -575,7 +574,7 @@ TEST_F(Utilities, PvmAgentBindingsAndEveryNetServiceEntry) {
     stage::MakeKey(HKEY_LOCAL_MACHINE, "Enum\\Network\\HVXPVMA\\0000");
     for (const char* v : {"HVXPVMA\\0000", "HVXPVMA\\0001", "NETBEUI\\0000", "XHVXPVMA\\0002"})
         stage::SetString(HKEY_LOCAL_MACHINE, bind, v, "");
-    RunStep(agt::Step::kRemovePvmAgent);
+    RunStep(agtsetup::Step::kRemovePvmAgent);
     for (const Row& r : rows)
         EXPECT_EQ(stage::KeyThere(HKEY_LOCAL_MACHINE, net + "\\" + r.sub), !r.deleted) << r.sub;
     EXPECT_FALSE(stage::KeyThere(HKEY_LOCAL_MACHINE, "Enum\\Network\\HVXPVMA"));
@@ -603,7 +602,7 @@ TEST_F(Utilities, SystemPathKeepsItsTypeWhenTheDmiFolderLeaves) {
     for (const Row& r : rows) {
         stage::SetString(HKEY_LOCAL_MACHINE, env, "WIN32DMIPATH", "C:\\DMI\\");
         stage::SetString(HKEY_LOCAL_MACHINE, env, "Path", r.before, r.type);
-        RunStep(agt::Step::kRemoveDmiPathAndClientDriver);
+        RunStep(agtsetup::Step::kRemoveDmiPathAndClientDriver);
         auto v = stage::GetValue(HKEY_LOCAL_MACHINE, env, "Path");
         ASSERT_TRUE(v) << r.before;
         EXPECT_EQ(v->type, r.type) << r.before;
@@ -620,7 +619,7 @@ TEST_F(Utilities, SystemPathKeepsItsTypeWhenTheDmiFolderLeaves) {
 // Hooks refuse a caller that is not an administrator on Windows NT, and
 // touch nothing. Wine gives every process an administrator token, so the
 // token check is replaced here.
-WORD NotAdministrator() { return agt::kStatusFail; }
+WORD NotAdministrator() { return agtsetup::kStatusFail; }
 
 TEST_F(Utilities, HooksRefuseNonAdministratorsOnNt) {
     if (!stage::IsNt()) GTEST_SKIP() << "no rights check on Windows 95/98";
@@ -634,11 +633,11 @@ TEST_F(Utilities, HooksRefuseNonAdministratorsOnNt) {
     stage::DumpKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex", before);
     stage::DumpKey(HKEY_LOCAL_MACHINE, svcKey, before);
 
-    agt::HookOptions removeDmi;
+    agtsetup::HookOptions removeDmi;
     removeDmi.removeDmi = true;
-    EXPECT_EQ(RunHook(agt::Hook::kInstInitialize, removeDmi, &NotAdministrator), -1);
-    EXPECT_EQ(RunHook(agt::Hook::kUninstInitialize, {}, &NotAdministrator), -1);
-    EXPECT_EQ(RunHook(agt::Hook::kUninstUnInitialize, {}, &NotAdministrator), -1);
+    EXPECT_EQ(RunHook(agtsetup::Hook::kInstInitialize, removeDmi, &NotAdministrator), -1);
+    EXPECT_EQ(RunHook(agtsetup::Hook::kUninstInitialize, {}, &NotAdministrator), -1);
+    EXPECT_EQ(RunHook(agtsetup::Hook::kUninstUnInitialize, {}, &NotAdministrator), -1);
 
     std::vector<std::string> after;
     stage::DumpKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvex", after);

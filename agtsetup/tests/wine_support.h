@@ -14,7 +14,7 @@
 #include "control.h"
 #include "eracheck.h"
 
-namespace agtest {
+namespace agtsetup::test {
 
 using stage::DistDir;
 using stage::ExeDir;
@@ -151,4 +151,4 @@ inline void ReleaseServingImage(Library*& lib) {
     DeleteFileA(ImageFile().c_str());
 }
 
-}  // namespace agtest
+}  // namespace agtsetup::test

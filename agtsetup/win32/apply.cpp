@@ -9,7 +9,7 @@
 #include "cleanup_ops.h"
 #include "services.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 namespace {
 
@@ -80,7 +80,7 @@ void ApplyOne(const Action& a, HeldKey& held) {
     case K::kStopService: StopService(a.name.c_str()); break;
     case K::kDeleteService: RemoveService(a.name.c_str()); break;
     case K::kKillProcess: KillProcessByName(a.name.c_str()); break;
-    case K::kRunProgram: RunProgram(a.text.c_str(), true); break;
+    case K::kRunProgram: RunProgram(a.text.c_str()); break;
     case K::kSignalEvent: SignalEvent(a.name.c_str()); break;
     case K::kStopRightsWatch: StopRightsWatch(); break;
     case K::kSleep: Sleep(a.ms); break;
@@ -104,4 +104,4 @@ void Apply(const ActionList& plan) {
 
 void RunStep(Step step) { Apply(PlanStep(step, LiveMachine())); }
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

@@ -8,7 +8,7 @@
 #include "agtsetup/plan.h"
 #include "agtsetup/removal_plan.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 // Carries out every action of the plan, in order. Registry actions that
 // follow one another on one key share one open of it; from the first
@@ -19,4 +19,4 @@ void Apply(const ActionList& plan);
 // Plans one removal step against the live machine and applies it.
 void RunStep(Step step);
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

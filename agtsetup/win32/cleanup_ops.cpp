@@ -13,7 +13,7 @@
 #include "state.h"
 #include "system_files.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 namespace {
 
@@ -157,10 +157,6 @@ bool IsGuardedFolder(const std::string& path) {
 
 void DeleteValue(HKEY root, const char* path, const char* value) {
     if (hvx::edge::unique_hkey key = OpenKey(root, path, KEY_SET_VALUE)) RegDeleteValueA(key.get(), value);
-}
-
-bool KeyExists(HKEY root, const char* path) {
-    return static_cast<bool>(OpenKey(root, path, KEY_READ));
 }
 
 namespace {
@@ -368,7 +364,7 @@ void WaitDispatching(HANDLE process) {
 
 }  // namespace
 
-DWORD RunProgram(const char* commandLine, bool wait) {
+DWORD RunProgram(const char* commandLine) {
     if (!commandLine) return ERROR_INVALID_PARAMETER;
     std::vector<char> cmd(commandLine, commandLine + std::strlen(commandLine) + 1);
     STARTUPINFOA si;
@@ -379,14 +375,14 @@ DWORD RunProgram(const char* commandLine, bool wait) {
                         CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP | CREATE_NEW_CONSOLE,
                         nullptr, nullptr, &si, &pi))
         return GetLastError();
-    if (wait) WaitDispatching(pi.hProcess);
+    WaitDispatching(pi.hProcess);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return 0;
 }
 
-DWORD FindProcessByName(const char* name, Toolhelp toolhelp) {
-    if (!name || !*name || toolhelp == Toolhelp::kAbsent) return 0;
+DWORD FindProcessByName(const char* name) {
+    if (!name || !*name) return 0;
     hvx::edge::unique_module kernel(LoadLibraryA("KERNEL32.DLL"));
     if (!kernel) return 0;
     using SnapshotFn = HANDLE(WINAPI*)(DWORD, DWORD);
@@ -415,8 +411,8 @@ DWORD FindProcessByName(const char* name, Toolhelp toolhelp) {
     return 0;
 }
 
-int KillProcessByName(const char* name, Toolhelp toolhelp) {
-    DWORD pid = FindProcessByName(name, toolhelp);
+int KillProcessByName(const char* name) {
+    DWORD pid = FindProcessByName(name);
     if (pid == 0) return 1;
     hvx::edge::unique_handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
     if (!process) {
@@ -430,4 +426,4 @@ int KillProcessByName(const char* name, Toolhelp toolhelp) {
     return 0;
 }
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

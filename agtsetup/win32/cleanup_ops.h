@@ -13,7 +13,7 @@
 
 #include "agtsetup/keynames.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 using hvx::edge::ExpandText;
 using hvx::edge::OpenKey;
@@ -47,7 +47,6 @@ bool IsGuardedFolder(const std::string& path);
 inline constexpr const char* kSharedDlls = keys::kSharedDlls;
 
 void DeleteValue(HKEY root, const char* path, const char* value);
-bool KeyExists(HKEY root, const char* path);
 // Tree and single-key deletes: hvx/edge/registry.h.
 using hvx::edge::DeleteRegistryTree;
 using hvx::edge::DeleteSingleKey;
@@ -74,14 +73,13 @@ void DeleteFolderOrSchedule(const char* path);
 
 // --- programs and processes --------------------------------------------
 
-// 0 when the program started (and, with `wait`, ended); else the error.
+// 0 when the program started and ended; else the error of its start.
 // The wait has no time limit and dispatches the calling thread's messages
 // meanwhile (a WM_QUIT it meets is posted again after the wait).
-DWORD RunProgram(const char* commandLine, bool wait);
-// Where the process walk finds Toolhelp: looked up by name in KERNEL32.DLL,
-// or taken as absent, as on Windows NT 4.0.
-enum class Toolhelp { kLookUp, kAbsent };
-DWORD FindProcessByName(const char* name, Toolhelp toolhelp = Toolhelp::kLookUp);  // 0 when none
-int KillProcessByName(const char* name, Toolhelp toolhelp = Toolhelp::kLookUp);    // 0 found, 1 none
+DWORD RunProgram(const char* commandLine);
+// The process walk looks Toolhelp up by name in KERNEL32.DLL: Windows NT
+// 4.0 has none, and there no process is found.
+DWORD FindProcessByName(const char* name);  // 0 when none
+int KillProcessByName(const char* name);    // 0 found, 1 none
 
-} // namespace agt::clean
+} // namespace agtsetup::win32

@@ -10,7 +10,8 @@
 #include "agtsetup/ini.h"
 #include "state.h"
 
-using namespace agt;
+using namespace agtsetup;
+using namespace agtsetup::win32;
 
 namespace {
 
@@ -58,7 +59,7 @@ extern "C" WORD WINAPI InstallDefaultIni(const char* path) {
     return hvx::Guarded<WORD>(kStatusOk, [&]() -> WORD {
         std::string text;
         if (path && *path) text = ReadIniText(ProfilePath(path));
-        clean::Apply(DefaultsPlan(IniFile::Parse(text, hvx::edge::CodePageLeadByte())));
+        win32::Apply(DefaultsPlan(IniFile::Parse(text, hvx::edge::CodePageLeadByte())));
         return kStatusOk;
     });
 }

@@ -9,7 +9,8 @@
 #include "state.h"
 #include "cleanup_ops.h"
 
-using namespace agt;
+using namespace agtsetup;
+using namespace agtsetup::win32;
 
 namespace {
 
@@ -24,7 +25,7 @@ WORD InstallDmiSp(const char* root) {
     // The root is deleted again by the removal steps: one the folder guard
     // refuses (a system or program files folder in any spelling, a drive
     // root, a relative path) is never registered.
-    if (!root || clean::IsGuardedFolder(root)) return kStatusFail;
+    if (!root || win32::IsGuardedFolder(root)) return kStatusFail;
     // Rights test: without full access to SOFTWARE nothing is written.
     hvx::edge::unique_hkey software = hvx::edge::OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE", KEY_ALL_ACCESS);
     if (!software) return kStatusFail;
@@ -36,8 +37,8 @@ WORD InstallDmiSp(const char* root) {
     DmiSpPlan plan = DmiSpPlanFor(root, alerter, layer, platform);
     const std::string path = DmiPathAppend(hvx::edge::ReadEnv("PATH").value_or(""), root);
 
-    clean::Apply(plan.registry);
-    clean::Apply(plan.runServices);
+    win32::Apply(plan.registry);
+    win32::Apply(plan.runServices);
     // Within this boundary: a failed allocation fails the registration.
     for (const DmiService& s : plan.services)
         InstallService(s.name.c_str(), s.display.c_str(), s.image.c_str(), s.dependencies.c_str(),
@@ -65,7 +66,7 @@ extern "C" WORD WINAPI InstallIntelDmiSP(const char* root) {
 extern "C" WORD WINAPI InstallIntelDmiBrowser(const char* root) {
     return hvx::Guarded<WORD>(kStatusFail, [&]() -> WORD {
         if (!root) return kStatusFail;
-        clean::Apply(DmiBrowserPlan(root));
+        win32::Apply(DmiBrowserPlan(root));
         return kStatusOk;
     });
 }

@@ -6,7 +6,7 @@
 #include "probes.h"
 #include "state.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 namespace {
 
@@ -26,11 +26,11 @@ LONG RunHook(Hook hook, const HookOptions& options, AdminCheck isAdministrator) 
     return 0;
 }
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32
 
-using agt::CallerIsAdministrator;
-using agt::Hook;
-using agt::clean::RunHook;
+using agtsetup::win32::CallerIsAdministrator;
+using agtsetup::Hook;
+using agtsetup::win32::RunHook;
 
 extern "C" LONG WINAPI InstInitialize(LONG keepSettings, LONG removeDmi) {
     return hvx::Guarded<LONG>(-1, [&] {

@@ -6,7 +6,7 @@
 
 #include "agtsetup/removal_plan.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 // The rights check of the hooks on Windows NT: CallerIsAdministrator for
 // the exports; a test passes a check of its own.
@@ -17,7 +17,7 @@ using AdminCheck = WORD (*)();
 // the family is one call of it inside the export's boundary.
 LONG RunHook(Hook hook, const HookOptions& options, AdminCheck isAdministrator);
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32
 
 extern "C" {
 LONG WINAPI InstInitialize(LONG keepSettings, LONG removeDmi);

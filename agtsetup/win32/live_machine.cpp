@@ -7,7 +7,7 @@
 #include "state.h"
 #include "cleanup_ops.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string LiveMachine::SystemDir() const { return hvx::edge::SystemDir(); }
 std::vector<std::string> LiveMachine::ProtectedFolders() const { return GuardedFolders(); }
 
 bool LiveMachine::KeyExists(RegRoot root, const std::string& key) const {
-    return clean::KeyExists(RootKey(root), key.c_str());
+    return hvx::edge::KeyExists(RootKey(root), key.c_str());
 }
 
 std::vector<std::string> LiveMachine::Subkeys(RegRoot root, const std::string& key) const {
@@ -58,7 +58,7 @@ std::string LiveMachine::ShortPath(const std::string& path) const { return hvx::
 std::string LiveMachine::FullPath(const std::string& path) const { return ResolvedPath(path); }
 
 bool LiveMachine::ReachesByIdentity(const std::string& path, const std::vector<std::string>& folders) const {
-    return clean::ReachesByIdentity(path, folders);
+    return win32::ReachesByIdentity(path, folders);
 }
 
 hvx::mb::LeadByte LiveMachine::LeadByte() const { return hvx::edge::CodePageLeadByte(); }
@@ -75,4 +75,4 @@ bool LiveMachine::ServiceRunning(const std::string& name) const {
 
 bool LiveMachine::ProcessRunning(const std::string& name) const { return FindProcessByName(name.c_str()) != 0; }
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

@@ -6,7 +6,7 @@
 
 #include "agtsetup/removal_plan.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 class LiveMachine final : public MachineView {
 public:
@@ -34,4 +34,4 @@ public:
 
 HKEY RootKey(RegRoot root);
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

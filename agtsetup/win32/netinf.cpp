@@ -6,7 +6,8 @@
 #include "netinf.h"
 #include "state.h"
 
-using namespace agt;
+using namespace agtsetup;
+using namespace agtsetup::win32;
 using hvx::edge::unique_file;
 using hvx::edge::unique_hkey;
 using hvx::edge::WindowsDir;
@@ -61,12 +62,12 @@ void UpdateRegistrations() {
 
 }  // namespace
 
-void agt::UpdateNetInfDates() {
+void agtsetup::win32::UpdateNetInfDates() {
     if (State().IsWin9x()) UpdateRegistrations();
 }
 
 // The installer ignores the result: 1 always.
 extern "C" WORD WINAPI DoNet2HVXInfUpdate() {
-    hvx::GuardedDo(agt::UpdateNetInfDates);
+    hvx::GuardedDo(agtsetup::win32::UpdateNetInfDates);
     return 1;
 }

@@ -10,7 +10,8 @@
 #include "probes.h"
 #include "state.h"
 
-using namespace agt;
+using namespace agtsetup;
+using namespace agtsetup::win32;
 
 namespace {
 
@@ -50,7 +51,7 @@ auto WithBios(Probe probe) {
 
 }  // namespace
 
-namespace agt {
+namespace agtsetup::win32 {
 
 WORD RunProbe(uint16_t (*probe)(Bios&)) { return WithBios(probe); }
 
@@ -98,11 +99,12 @@ DWORD CurrentOsBuildNumber() {
     return OsBuildNumber(OsFamilyOf(os.dwPlatformId), os.dwBuildNumber);
 }
 
-}  // namespace agt
+}  // namespace agtsetup::win32
 
 namespace {
 
-// The boundary of the BIOS probe exports, in one place.
+// The boundary of the BIOS probe exports, in one place (out of line, as
+// the boundaries of services.cpp are).
 [[gnu::noinline]] WORD GuardedProbe(WORD failure, uint16_t (*probe)(Bios&)) {
     return hvx::Guarded<WORD>(failure, [&] { return RunProbe(probe); });
 }

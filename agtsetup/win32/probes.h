@@ -1,7 +1,7 @@
 // Machine identification: the BIOS probes through the setup driver, the
 // caller's administrator membership and the OS build number.
 //
-// The library calls the agt:: functions; each export of the family (in
+// The library calls the agtsetup:: functions; each export of the family (in
 // probes.cpp) is one call of one of them inside the export's boundary.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "agtsetup/bios.h"
 
-namespace agt {
+namespace agtsetup::win32 {
 
 // One probe over a fresh view of BIOS memory through the module's setup
 // driver; without a bound driver the probe sees no port and reports its
@@ -24,4 +24,4 @@ WORD CallerIsAdministrator();
 // when it cannot be read.
 DWORD CurrentOsBuildNumber();
 
-}  // namespace agt
+}  // namespace agtsetup::win32

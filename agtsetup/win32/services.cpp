@@ -9,7 +9,8 @@
 #include "services.h"
 #include "state.h"
 
-using namespace agt;
+using namespace agtsetup;
+using namespace agtsetup::win32;
 using hvx::edge::unique_hkey;
 using hvx::edge::unique_module;
 using hvx::edge::unique_service;
@@ -30,7 +31,7 @@ unique_service OpenForControl(const char* service) {
 
 }  // namespace
 
-namespace agt {
+namespace agtsetup::win32 {
 
 WORD InstallService(const char* service, const char* display, const char* image,
                     const char* dependencies, DWORD start_type, DWORD service_type,
@@ -122,11 +123,14 @@ WORD DeleteKeyValue(HKEY root, const char* subkey, const char* value) {
     return RegDeleteValueA(key.get(), value) == ERROR_SUCCESS ? kStatusOk : kStatusMinusOne;
 }
 
-}  // namespace agt
+}  // namespace agtsetup::win32
 
 namespace {
 
-// The boundary of the three installation exports, in one place.
+// The boundary of the three installation exports, in one place. These
+// boundaries and the probes' are out of line: inlined into the exports
+// they cost the DLL about 256 bytes of code, which no inlining option of the
+// ship build wins back.
 [[gnu::noinline]] WORD GuardedInstall(const char* service, const char* display, const char* image,
                                       const char* dependencies, DWORD start_type, DWORD service_type,
                                       DWORD desired_access, DWORD error_control, const char* group,

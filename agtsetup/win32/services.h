@@ -1,6 +1,6 @@
 // Service, device, self-registration and registry value commands.
 //
-// The library calls the agt:: functions; each export of the family (in
+// The library calls the agtsetup:: functions; each export of the family (in
 // services.cpp, not declared here) is one call of one of them, inside the
 // export's boundary (hvx::Guarded; the device and registry value exports,
 // which allocate nothing, have none). The functions have no boundary of
@@ -13,7 +13,7 @@
 
 #include "agtsetup/status.h"
 
-namespace agt {
+namespace agtsetup::win32 {
 
 // Result of the commands that answer -1 on failure (RegDBDeleteKeyValue,
 // CmdDllRegisterServer, CmdDllUnregisterServer).
@@ -43,4 +43,4 @@ WORD CallRegistration(const char* file, const char* directory, const char* entry
 // RegDBDeleteKeyValue: kStatusOk, or kStatusMinusOne.
 WORD DeleteKeyValue(HKEY root, const char* subkey, const char* value);
 
-}  // namespace agt
+}  // namespace agtsetup::win32

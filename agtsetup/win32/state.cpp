@@ -8,7 +8,7 @@
 #include "agtsetup/service_text.h"
 #include "services.h"
 
-namespace agt {
+namespace agtsetup::win32 {
 
 namespace {
 
@@ -35,19 +35,15 @@ OsFamily OsFamilyOf(DWORD platformId) {
 OsFamily CurrentOsFamily() { return OsFamilyOf(State().PlatformId()); }
 
 bool ModuleState::Load(HMODULE self) {
-    module_ = self;
     silent_ = HasSilentSwitch(GetCommandLineA());
 
     std::memset(&os_, 0, sizeof os_);
     os_.dwOSVersionInfoSize = hvx::era::kOsVersionInfoSize;
     if (!GetVersionExA(&os_)) os_.dwPlatformId = 0xFFFFFFFF;
 
-    DWORD n = GetCurrentDirectoryA(kPathChars, current_dir_);
-    if (n == 0 || n >= kPathChars) current_dir_[0] = '\0';
-
     // The driver file is taken from the library's own folder: the current
     // directory belongs to whoever started the installer.
-    n = GetModuleFileNameA(self, module_dir_, kPathChars);
+    DWORD n = GetModuleFileNameA(self, module_dir_, kPathChars);
     if (n == 0 || n >= kPathChars) {
         module_dir_[0] = '\0';
     } else if (char* slash = std::strrchr(module_dir_, '\\')) {
@@ -101,4 +97,4 @@ void ModuleState::Unload() {
     }
 }
 
-}  // namespace agt
+}  // namespace agtsetup::win32

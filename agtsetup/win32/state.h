@@ -10,7 +10,7 @@
 #include "agtsetup/osfamily.h"
 #include "agtsetup/status.h"
 
-namespace agt {
+namespace agtsetup::win32 {
 
 // The 16-bit status of the exports (kStatusOk, kStatusFail): status.h.
 
@@ -44,12 +44,9 @@ private:
     SC_HANDLE scm_ = nullptr;
     HANDLE driver_ = INVALID_HANDLE_VALUE;
     bool silent_ = false;
-    // Current directory of the process at load time (at most 259 chars).
-    char current_dir_[kPathChars] = {};
     // Folder of agtsetup.dll itself, without a trailing backslash: the
     // setup driver file is taken from there.
     char module_dir_[kPathChars] = {};
-    HMODULE module_ = nullptr;
 
     void BindSetupDriver();
 };
@@ -61,4 +58,4 @@ OsFamily OsFamilyOf(DWORD platformId);
 // The family this process runs on.
 OsFamily CurrentOsFamily();
 
-}  // namespace agt
+}  // namespace agtsetup::win32

@@ -5,7 +5,7 @@
 #include "agtsetup/autoexec.h"
 #include "agtsetup/wininit.h"
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 bool ScheduleWininitRenameIn(const std::string& windowsDir, const char* target, const char* source) {
     if (windowsDir.empty() || !target || !source) return false;
@@ -19,4 +19,4 @@ void RestoreAutoexecAt(const char* path, const char* backup) {
     RestoreAutoexecFile(fs, path, backup);
 }
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

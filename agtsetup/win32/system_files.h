@@ -6,14 +6,14 @@
 
 #include <string>
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 // Adds "target=source" to the [rename] section of `windowsDir`\wininit.ini;
 // false (nothing written) for an empty folder or any failure.
 bool ScheduleWininitRenameIn(const std::string& windowsDir, const char* target, const char* source);
 
-// The uninstall's AUTOEXEC.BAT rewrite (agt::RestoreAutoexecFile) of the
+// The uninstall's AUTOEXEC.BAT rewrite (agtsetup::RestoreAutoexecFile) of the
 // file at `path`, keeping the original as `backup`.
 void RestoreAutoexecAt(const char* path, const char* backup);
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32

@@ -3,13 +3,13 @@
 
 #include <windows.h>
 
-namespace agt::clean {
+namespace agtsetup::win32 {
 
 // CmdDeleteProgramFolder: `item` inside the program group folder and then
-// the folder (agt::PlanProgramFolders on the live machine); a null item is
+// the folder (agtsetup::PlanProgramFolders on the live machine); a null item is
 // an empty one.
 void DeleteProgramFolder(const char* item);
 
-}  // namespace agt::clean
+}  // namespace agtsetup::win32
 
 extern "C" WORD WINAPI CmdDeleteProgramFolder(const char* item);

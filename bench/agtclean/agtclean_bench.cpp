@@ -13,7 +13,7 @@ namespace {
 size_t CopyLines(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (std::string_view line : agt::SplitLines(text)) out.append(line);
+    for (std::string_view line : agtsetup::SplitLines(text)) out.append(line);
     return out.size();
 }
 
@@ -33,7 +33,7 @@ int main() {
     };
     std::printf("%-22s %14s %14s %8s\n", "file", "rewrite us", "copy us", "ratio");
     for (const Case& c : cases) {
-        double rewrite = bench::SecondsPerRun(c.runs, [&] { return agt::RewriteAutoexec(*c.text).size(); });
+        double rewrite = bench::SecondsPerRun(c.runs, [&] { return agtsetup::RewriteAutoexec(*c.text).size(); });
         double copy = bench::SecondsPerRun(c.runs, [&] { return CopyLines(*c.text); });
         std::printf("%-22s %14.3f %14.3f %8.2f\n", c.name, rewrite * 1e6, copy * 1e6,
                     rewrite / copy);

@@ -15,13 +15,13 @@
 
 namespace {
 
-using agt::Action;
-using agt::RegRoot;
+using agtsetup::Action;
+using agtsetup::RegRoot;
 
 const std::string kAlert = "SOFTWARE\\Halvex\\HVXALERT";
 
 // Only the alert key and its subkeys exist (sorted, for a binary search).
-class AlertMachine final : public agt::MachineView {
+class AlertMachine final : public agtsetup::MachineView {
 public:
     explicit AlertMachine(size_t subkeys) {
         for (size_t i = 0; i < subkeys; ++i) {
@@ -32,7 +32,7 @@ public:
         }
         std::sort(full_.begin(), full_.end());
     }
-    agt::OsFamily Family() const override { return agt::OsFamily::kWin9x; }
+    agtsetup::OsFamily Family() const override { return agtsetup::OsFamily::kWin9x; }
     uint32_t MajorVersion() const override { return 4; }
     uint32_t BuildNumber() const override { return 1998; }
     bool Silent() const override { return false; }
@@ -46,10 +46,10 @@ public:
         return key == kAlert ? names_ : std::vector<std::string>();
     }
     std::vector<std::string> ValueNames(RegRoot, const std::string&) const override { return {}; }
-    std::optional<agt::RegData> Value(RegRoot, const std::string&, const std::string&) const override {
+    std::optional<agtsetup::RegData> Value(RegRoot, const std::string&, const std::string&) const override {
         return std::nullopt;
     }
-    agt::PathKind Path(const std::string&) const override { return agt::PathKind::kNone; }
+    agtsetup::PathKind Path(const std::string&) const override { return agtsetup::PathKind::kNone; }
     std::string ShortPath(const std::string& path) const override { return path; }
     std::string Expand(const std::string& text) const override { return text; }
     bool ServiceExists(const std::string&) const override { return false; }
@@ -63,8 +63,8 @@ private:
 
 // The floor: what the step must do whatever its planner, one tree delete
 // per subkey that is there.
-agt::RemovalPlan BareWalk(const agt::MachineView& m) {
-    agt::RemovalPlan out;
+agtsetup::RemovalPlan BareWalk(const agtsetup::MachineView& m) {
+    agtsetup::RemovalPlan out;
     for (const std::string& sub : m.Subkeys(RegRoot::kLocalMachine, kAlert)) {
         std::string key = kAlert + "\\" + sub;
         if (!m.KeyExists(RegRoot::kLocalMachine, key)) continue;
@@ -86,13 +86,13 @@ int main() {
     std::printf("%-6s %8s %12s %12s %8s\n", "scale", "subkeys", "planner ms", "floor ms", "ratio");
     for (const Size& s : sizes) {
         AlertMachine m(s.subkeys);
-        size_t planned = agt::PlanStep(agt::Step::kRemoveAlertSubkeys, m).size();
+        size_t planned = agtsetup::PlanStep(agtsetup::Step::kRemoveAlertSubkeys, m).size();
         size_t floor = BareWalk(m).size();
         if (planned != s.subkeys || floor != s.subkeys) {
             std::printf("%s: planned %zu and walked %zu of %zu subkeys\n", s.scale, planned, floor, s.subkeys);
             return 1;
         }
-        double plan = bench::SecondsPerRun(s.runs, [&] { return agt::PlanStep(agt::Step::kRemoveAlertSubkeys, m).size(); });
+        double plan = bench::SecondsPerRun(s.runs, [&] { return agtsetup::PlanStep(agtsetup::Step::kRemoveAlertSubkeys, m).size(); });
         double bare = bench::SecondsPerRun(s.runs, [&] { return BareWalk(m).size(); });
         std::printf("%-6s %8zu %12.3f %12.3f %8.2f\n", s.scale, s.subkeys, plan * 1e3, bare * 1e3, plan / bare);
         std::printf("RESULT agtplan_alert_subkeys_%s %.2f planning %zu alert subkeys (%.1f ms) / bare walk of the same keys\n",

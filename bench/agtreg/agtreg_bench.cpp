@@ -5,7 +5,7 @@
 //  2. the growth of one parse and its plan with the keys of a section:
 //     30,000 keys against 10,000 (linear time gives a ratio of 3);
 //  3. writing the resulting values: the key kept open across the values
-//     of one key (the plan applier, agt::clean::Apply) against one
+//     of one key (the plan applier, agtsetup::win32::Apply) against one
 //     create/open per value.
 // Prints the median of several rounds of each and RESULT lines with the
 // ratios baseline / ours.
@@ -80,25 +80,25 @@ double ParseKeys(int n) {
     std::string t = "[ALERTS]\r\n";
     for (int i = 0; i < n; ++i) t += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
     double t0 = Now();
-    agt::ActionList plan = agt::DefaultsPlan(agt::IniFile::Parse(t));
+    agtsetup::ActionList plan = agtsetup::DefaultsPlan(agtsetup::IniFile::Parse(t));
     double t1 = Now();
     return plan.size() > static_cast<size_t>(n) ? t1 - t0 : 0;
 }
 
 size_t ReadByParse(const char* file) {
-    agt::ActionList plan = agt::DefaultsPlan(agt::IniFile::Parse(ReadFileText(file)));
+    agtsetup::ActionList plan = agtsetup::DefaultsPlan(agtsetup::IniFile::Parse(ReadFileText(file)));
     size_t bytes = 0;
-    for (const agt::Action& a : plan) bytes += a.data.bytes.size();
+    for (const agtsetup::Action& a : plan) bytes += a.data.bytes.size();
     return bytes;
 }
 
-void WriteOpenPerValue(const agt::ActionList& plan) {
-    for (const agt::Action& a : plan) {
+void WriteOpenPerValue(const agtsetup::ActionList& plan) {
+    for (const agtsetup::Action& a : plan) {
         HKEY h = nullptr;
         if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, a.key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
                             nullptr) != ERROR_SUCCESS)
             continue;
-        if (a.kind == agt::Action::Kind::kWriteValue)
+        if (a.kind == agtsetup::Action::Kind::kWriteValue)
             RegSetValueExA(h, a.name.c_str(), 0, a.data.type, reinterpret_cast<const BYTE*>(a.data.bytes.c_str()),
                            static_cast<DWORD>(a.data.bytes.size()));
         RegCloseKey(h);
@@ -147,10 +147,10 @@ int main() {
     printf("INI parse and plan: 10,000 keys %.1f ms, 30,000 keys %.1f ms\n", ms * 1e3, ml * 1e3);
 
     // The plan's values, written below a bench key of its own.
-    agt::ActionList plan;
-    plan.push_back(agt::CreateKey("Software\\HvxBench\\Alerts"));
+    agtsetup::ActionList plan;
+    plan.push_back(agtsetup::CreateKey("Software\\HvxBench\\Alerts"));
     for (int i = 0; i < 300; ++i)
-        plan.push_back(agt::RegSzLen("Software\\HvxBench\\Alerts", "Setting" + std::to_string(i),
+        plan.push_back(agtsetup::RegSzLen("Software\\HvxBench\\Alerts", "Setting" + std::to_string(i),
                                      "value number " + std::to_string(i)));
     std::vector<double> perValue, kept;
     for (int r = 0; r < rounds; ++r) {
@@ -160,7 +160,7 @@ int main() {
         double t1 = Now();
         DeleteBenchKeys();
         double t2 = Now();
-        agt::clean::Apply(plan);
+        agtsetup::win32::Apply(plan);
         double t3 = Now();
         perValue.push_back(t1 - t0);
         kept.push_back(t3 - t2);

@@ -16,7 +16,7 @@
 
 namespace {
 
-class DevicePort final : public agt::DriverPort {
+class DevicePort final : public agtsetup::DriverPort {
 public:
     explicit DevicePort(HANDLE h) : h_(h) {}
     bool Request(uint32_t code, const void* in, uint32_t in_size, void* out, uint32_t out_size,
@@ -118,24 +118,24 @@ int main(int argc, char** argv) {
         Control(HVX_CTL_RELOAD);
         struct {
             const char* scan;
-            uint16_t (*run)(agt::Bios&);
+            uint16_t (*run)(agtsetup::Bios&);
         } scans[] = {
-            {"KRV record", [](agt::Bios& b) {
+            {"KRV record", [](agtsetup::Bios& b) {
                  uint8_t krv[10];
-                 return agt::ProbeGetHalvexKRVId(b, krv);
+                 return agtsetup::ProbeGetHalvexKRVId(b, krv);
              }},
-            {"SMBIOS anchor", [](agt::Bios& b) {
-                 agt::SmbiosCursor c;
-                 return uint16_t(agt::FindSmbiosEntryPoint(b, c) ? 0 : 5);
+            {"SMBIOS anchor", [](agtsetup::Bios& b) {
+                 agtsetup::SmbiosCursor c;
+                 return uint16_t(agtsetup::FindSmbiosEntryPoint(b, c) ? 0 : 5);
              }},
         };
         for (const auto& s : scans) {
             Measure blocks = Time([&] {
-                agt::Bios b(agt::OsFamily::kNt, &port, true);
+                agtsetup::Bios b(agtsetup::OsFamily::kNt, &port, true);
                 return s.run(b);
             });
             Measure bytes = Time([&] {
-                agt::Bios b(agt::OsFamily::kNt, &port, false);
+                agtsetup::Bios b(agtsetup::OsFamily::kNt, &port, false);
                 return s.run(b);
             });
             std::printf("%-10s %-14s %10lu %10.1f %10lu %10.1f%s\n", name, s.scan, blocks.requests,

@@ -1,4 +1,5 @@
 #include <hvx/edge/registry.h>
+#include <hvx/regtext.h>
 
 #include <vector>
 
@@ -111,11 +112,11 @@ std::string ExpandText(const std::string& text) {
 std::optional<std::string> ReadString(HKEY root, const char* path, const char* value, bool expand,
                                       DWORD* typeOut) {
     std::optional<RawValue> v = ReadValue(root, path, value);
-    if (!v || (v->type != REG_SZ && v->type != REG_EXPAND_SZ && v->type != REG_MULTI_SZ)) return std::nullopt;
-    // A value stored without its NUL ends at its last byte.
-    std::string text = v->bytes.substr(0, v->bytes.find('\0'));
+    if (!v) return std::nullopt;
+    std::optional<std::string> text = hvx::RegText(v->type, v->bytes);
+    if (!text) return std::nullopt;
     if (typeOut) *typeOut = v->type;
-    if (expand && v->type == REG_EXPAND_SZ) text = ExpandText(text);
+    if (expand && v->type == REG_EXPAND_SZ) *text = ExpandText(*text);
     return text;
 }
 

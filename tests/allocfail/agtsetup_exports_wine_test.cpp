@@ -80,10 +80,10 @@ struct Call {
     bool fixed;     // the export documents this result for every call
     bool services;  // the call makes or removes services of kServices
     std::function<void()> stage;
-    std::function<DWORD(const agtest::Library&)> run;
+    std::function<DWORD(const agtsetup::test::Library&)> run;
 };
 
-DWORD CallProbe(const agtest::Library& lib, const char* name) { return lib.Get<Probe>(name)(); }
+DWORD CallProbe(const agtsetup::test::Library& lib, const char* name) { return lib.Get<Probe>(name)(); }
 
 void WINAPI NoPause(DWORD) {}
 
@@ -285,14 +285,14 @@ TEST(AllocationFailure, AgtsetupExports) {
     // The attach (the setup driver bound, on NT its service installed): a
     // failure there fails LoadLibrary, and the next load is a clean one.
     if (Selected("attach")) {
-        agtest::Library* probe = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+        agtsetup::test::Library* probe = agtsetup::test::LoadServingImage(hvximg::BuildImage("desktop"));
         ASSERT_NE(probe, nullptr) << GetLastError();
         const LONG total = probe->Get<Count>("hvx_fault_count")();
-        agtest::ReleaseServingImage(probe);
-        const std::string path = agtest::DistDir() + "\\agtsetup.dll";
+        agtsetup::test::ReleaseServingImage(probe);
+        const std::string path = agtsetup::test::DistDir() + "\\agtsetup.dll";
         const std::string clean = Effects(true);
         const bool driverThere = stage::ServiceThere("HVXSETUP.SYS");
-        ASSERT_TRUE(agtest::WriteFileBytes(agtest::ImageFile(), hvximg::BuildImage("desktop")));
+        ASSERT_TRUE(agtsetup::test::WriteFileBytes(agtsetup::test::ImageFile(), hvximg::BuildImage("desktop")));
         int tried = 0;
         for (long n = 1; n <= total; ++n, ++tried) {
             SetEnvironmentVariableA("HVX_FAIL_ALLOC", std::to_string(n).c_str());
@@ -309,25 +309,25 @@ TEST(AllocationFailure, AgtsetupExports) {
             const std::string again = Effects(true);
             EXPECT_EQ(again, clean) << "attach after allocation " << n << ": " << FirstDifference(clean, again);
         }
-        DeleteFileA(agtest::ImageFile().c_str());
-        allocfail::WineReport(agtest::IsWin9xPersonality() ? "agtsetup attach (win98)" : "agtsetup attach (nt40)",
+        DeleteFileA(agtsetup::test::ImageFile().c_str());
+        allocfail::WineReport(agtsetup::test::IsWin9xPersonality() ? "agtsetup attach (win98)" : "agtsetup attach (nt40)",
                               total, tried);
     }
 
-    agtest::Library* lib = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+    agtsetup::test::Library* lib = agtsetup::test::LoadServingImage(hvximg::BuildImage("desktop"));
     ASSERT_NE(lib, nullptr) << GetLastError();
     auto arm = lib->Get<Arm>("hvx_fault_arm");
     auto count = lib->Get<Count>("hvx_fault_count");
-    ASSERT_TRUE(arm && count) << "not the fault-injecting twin: " << agtest::DistDir();
-    auto noPause = std::make_unique<agtest::ImportHook>(lib->module(), "kernel32.dll", "Sleep",
+    ASSERT_TRUE(arm && count) << "not the fault-injecting twin: " << agtsetup::test::DistDir();
+    auto noPause = std::make_unique<agtsetup::test::ImportHook>(lib->module(), "kernel32.dll", "Sleep",
                                                         reinterpret_cast<void*>(&NoPause));
     ASSERT_NE(noPause->slot, nullptr) << "agtsetup imports no Sleep";
 
     const std::string ini = kRoot + "\\site.ini";
-    const std::string regDir = agtest::ExeDir();
-    const std::string driver = agtest::ExeDir() + "\\HVXSETUP.SYS";
-    const std::string image = "\"" + agtest::ExeDir() + "\\hvxsvctest.exe\"";
-    const bool win9x = agtest::IsWin9xPersonality();
+    const std::string regDir = agtsetup::test::ExeDir();
+    const std::string driver = agtsetup::test::ExeDir() + "\\HVXSETUP.SYS";
+    const std::string image = "\"" + agtsetup::test::ExeDir() + "\\hvxsvctest.exe\"";
+    const bool win9x = agtsetup::test::IsWin9xPersonality();
     // The hooks' machine, with an AUTOEXEC.BAT to rewrite on Windows 95/98.
     auto stageHooks = [&] {
         StageMachine();
@@ -336,24 +336,24 @@ TEST(AllocationFailure, AgtsetupExports) {
     std::vector<Call> calls;
     // The probes: IsHalvex, IsPortableFormFactor and the supported-feature
     // probes fail with 5, GetMachineId and IsWorkstation with 0.
-    for (const auto& p : agtest::kProbeExports) {
+    for (const auto& p : agtsetup::test::kProbeExports) {
         const bool zero = std::strcmp(p.name, "GetMachineId") == 0 || std::strcmp(p.name, "IsWorkstation") == 0;
         calls.push_back({p.name, zero ? 0u : kStatusFail, false, false, nullptr,
-                         [name = p.name](const agtest::Library& l) { return CallProbe(l, name); }});
+                         [name = p.name](const agtsetup::test::Library& l) { return CallProbe(l, name); }});
     }
-    calls.push_back({"GetHalvexKRVId", kStatusFail, false, false, nullptr, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"GetHalvexKRVId", kStatusFail, false, false, nullptr, [](const agtsetup::test::Library& l) -> DWORD {
                          BYTE krv[16];
                          return l.Get<WORD(WINAPI*)(BYTE*)>("GetHalvexKRVId")(krv);
                      }});
     calls.push_back({"IsAdministrator", kStatusFail, false, false, nullptr,
-                     [](const agtest::Library& l) { return CallProbe(l, "IsAdministrator"); }});
-    calls.push_back({"Hvx32GetOsBuildNumber", 0, false, false, nullptr, [](const agtest::Library& l) -> DWORD {
+                     [](const agtsetup::test::Library& l) { return CallProbe(l, "IsAdministrator"); }});
+    calls.push_back({"Hvx32GetOsBuildNumber", 0, false, false, nullptr, [](const agtsetup::test::Library& l) -> DWORD {
                          return l.Get<DWORD(WINAPI*)()>("Hvx32GetOsBuildNumber")();
                      }});
 
     // The service commands; each install creates its service anew.
     calls.push_back({"CmdInstallServiceAdvanced", kStatusFail, false, true, nullptr,
-                     [&](const agtest::Library& l) -> DWORD {
+                     [&](const agtsetup::test::Library& l) -> DWORD {
                          DWORD tag = 0;
                          return l.Get<InstallAdvanced>("CmdInstallServiceAdvanced")(
                              "HvxSweepSvc", "Halvex sweep service", image.c_str(), "RPCSS;EventLog",
@@ -361,52 +361,52 @@ TEST(AllocationFailure, AgtsetupExports) {
                              SERVICE_ERROR_NORMAL, "Extended base", &tag, "", "");
                      }});
     calls.push_back({"CmdInstallServiceEx", kStatusFail, false, true, nullptr,
-                     [&](const agtest::Library& l) -> DWORD {
+                     [&](const agtsetup::test::Library& l) -> DWORD {
                          return l.Get<InstallEx>("CmdInstallServiceEx")("HvxSweepSvc", "Halvex sweep service",
                                                                         image.c_str(), "RPCSS", SERVICE_DEMAND_START,
                                                                         SERVICE_WIN32_OWN_PROCESS);
                      }});
-    calls.push_back({"CmdInstallService", kStatusFail, false, true, nullptr, [&](const agtest::Library& l) -> DWORD {
+    calls.push_back({"CmdInstallService", kStatusFail, false, true, nullptr, [&](const agtsetup::test::Library& l) -> DWORD {
                          return l.Get<Install>("CmdInstallService")("HvxSweepDrv", driver.c_str(),
                                                                     SERVICE_DEMAND_START);
                      }});
     for (const char* name : {"CmdStartService", "CmdStopService", "CmdDeleteService"}) {
-        calls.push_back({name, kStatusFail, false, false, nullptr, [name](const agtest::Library& l) -> DWORD {
+        calls.push_back({name, kStatusFail, false, false, nullptr, [name](const agtsetup::test::Library& l) -> DWORD {
                              return l.Get<Named>(name)("HvxNoSuchService");
                          }});
     }
     calls.push_back({"CmdOpenService", reinterpret_cast<DWORD>(INVALID_HANDLE_VALUE), false, false, nullptr,
-                     [](const agtest::Library& l) -> DWORD {
+                     [](const agtsetup::test::Library& l) -> DWORD {
                          HANDLE h = l.Get<HANDLE(WINAPI*)(const char*)>("CmdOpenService")(HVX_CTL_DEVICE);
                          if (h != INVALID_HANDLE_VALUE && h) CloseHandle(h);
                          return reinterpret_cast<DWORD>(h);
                      }});
     calls.push_back({"CmdCloseService", reinterpret_cast<DWORD>(INVALID_HANDLE_VALUE), true, false, nullptr,
-                     [](const agtest::Library& l) -> DWORD {
+                     [](const agtsetup::test::Library& l) -> DWORD {
                          return reinterpret_cast<DWORD>(
                              l.Get<HANDLE(WINAPI*)(HANDLE)>("CmdCloseService")(INVALID_HANDLE_VALUE));
                      }});
     for (const char* name : {"CmdDllRegisterServer", "CmdDllUnregisterServer"}) {
-        calls.push_back({name, kMinusOne16, false, false, nullptr, [name, &regDir](const agtest::Library& l) -> DWORD {
+        calls.push_back({name, kMinusOne16, false, false, nullptr, [name, &regDir](const agtsetup::test::Library& l) -> DWORD {
                              return l.Get<Register>(name)("hvxregtest.dll", regDir.c_str());
                          }});
     }
     calls.push_back({"RegDBDeleteKeyValue", kMinusOne16, false, false,
                      [] { stage::SetString(HKEY_CURRENT_USER, kRegTest + "\\Sweep", "Value", "x"); },
-                     [](const agtest::Library& l) -> DWORD {
+                     [](const agtsetup::test::Library& l) -> DWORD {
                          return l.Get<DeleteValue>("RegDBDeleteKeyValue")(HKEY_CURRENT_USER,
                                                                           (kRegTest + "\\Sweep").c_str(), "Value");
                      }});
 
     // The hooks, each on a freshly staged machine.
-    calls.push_back({"InstInitialize(0,1)", kRefused, false, false, stageHooks, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"InstInitialize(0,1)", kRefused, false, false, stageHooks, [](const agtsetup::test::Library& l) -> DWORD {
                          return static_cast<DWORD>(l.Get<LONG(WINAPI*)(LONG, LONG)>("InstInitialize")(0, 1));
                      }});
-    calls.push_back({"InstInitialize(1,0)", kRefused, false, false, stageHooks, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"InstInitialize(1,0)", kRefused, false, false, stageHooks, [](const agtsetup::test::Library& l) -> DWORD {
                          return static_cast<DWORD>(l.Get<LONG(WINAPI*)(LONG, LONG)>("InstInitialize")(1, 0));
                      }});
     for (const char* name : {"UninstInitialize", "UninstUnInitialize"}) {
-        calls.push_back({name, kRefused, false, false, stageHooks, [name](const agtest::Library& l) -> DWORD {
+        calls.push_back({name, kRefused, false, false, stageHooks, [name](const agtsetup::test::Library& l) -> DWORD {
                              return static_cast<DWORD>(l.Get<Uninst>(name)(nullptr, nullptr, 0));
                          }});
     }
@@ -414,10 +414,10 @@ TEST(AllocationFailure, AgtsetupExports) {
     // Registration, default settings, program folder, INF date.
     calls.push_back({"InstallIntelDmiSP", kStatusFail, false, true,
                      [&] { stage::SetString(HKLM, kCv + "\\App Paths\\HvxAlert.exe", "Path", kRoot + "\\Alert"); },
-                     [&](const agtest::Library& l) -> DWORD {
+                     [&](const agtsetup::test::Library& l) -> DWORD {
                          return l.Get<Named>("InstallIntelDmiSP")((kRoot + "\\DMI").c_str());
                      }});
-    calls.push_back({"InstallIntelDmiBrowser", kStatusFail, false, false, nullptr, [&](const agtest::Library& l) -> DWORD {
+    calls.push_back({"InstallIntelDmiBrowser", kStatusFail, false, false, nullptr, [&](const agtsetup::test::Library& l) -> DWORD {
                          return l.Get<Named>("InstallIntelDmiBrowser")((kRoot + "\\Browser").c_str());
                      }});
     calls.push_back({"InstallDefaultIni", 0, true, false,
@@ -428,11 +428,11 @@ TEST(AllocationFailure, AgtsetupExports) {
                                          "Message=SECTION,Text\r\nPlain=text\r\n[Text]\r\nFirst\r\n;\r\nLast\r\n"
                                          "[SNMP.Community]\r\n1=public\r\n[SNMP.public]\r\n1=mgmt.example\r\n");
                      },
-                     [&](const agtest::Library& l) -> DWORD { return l.Get<Named>("InstallDefaultIni")(ini.c_str()); }});
-    calls.push_back({"CmdDeleteProgramFolder", 1, true, false, StageProgramFolder, [](const agtest::Library& l) -> DWORD {
+                     [&](const agtsetup::test::Library& l) -> DWORD { return l.Get<Named>("InstallDefaultIni")(ini.c_str()); }});
+    calls.push_back({"CmdDeleteProgramFolder", 1, true, false, StageProgramFolder, [](const agtsetup::test::Library& l) -> DWORD {
                          return l.Get<Named>("CmdDeleteProgramFolder")("Sweep.lnk");
                      }});
-    calls.push_back({"DoNet2HVXInfUpdate", 1, true, false, nullptr, [](const agtest::Library& l) -> DWORD {
+    calls.push_back({"DoNet2HVXInfUpdate", 1, true, false, nullptr, [](const agtsetup::test::Library& l) -> DWORD {
                          return l.Get<Probe>("DoNet2HVXInfUpdate")();
                      }});
 
@@ -475,7 +475,7 @@ TEST(AllocationFailure, AgtsetupExports) {
         allocfail::WineReport((c.name + (win9x ? " (win98)" : " (nt40)")).c_str(), total, tried);
     }
     noPause.reset();
-    agtest::ReleaseServingImage(lib);
+    agtsetup::test::ReleaseServingImage(lib);
 
     // Leave the machine as it was.
     base.Reset(true);
@@ -491,15 +491,15 @@ TEST(AllocationFailure, FileInUseKeepsItsNameOrIsScheduled) {
     if (!Selected("CmdDeleteProgramFolder(in use)")) GTEST_SKIP() << "not in HVX_SWEEP";
     Baseline base;
     base.Take();
-    agtest::Library* lib = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+    agtsetup::test::Library* lib = agtsetup::test::LoadServingImage(hvximg::BuildImage("desktop"));
     ASSERT_NE(lib, nullptr) << GetLastError();
     auto arm = lib->Get<Arm>("hvx_fault_arm");
     auto count = lib->Get<Count>("hvx_fault_count");
-    ASSERT_TRUE(arm && count) << "not the fault-injecting twin: " << agtest::DistDir();
+    ASSERT_TRUE(arm && count) << "not the fault-injecting twin: " << agtsetup::test::DistDir();
     // Windows 95/98 keep the group in the default user's start menu.
     const auto shell98 = stage::GetString(HKEY_USERS, ".Default\\" + kCv + "\\Explorer\\Shell Folders", "Programs");
     const std::string programs =
-        !agtest::IsWin9xPersonality() ? ProgramsFolder() : shell98 ? *shell98 : stage::WinDir() + "\\Start Menu\\Programs";
+        !agtsetup::test::IsWin9xPersonality() ? ProgramsFolder() : shell98 ? *shell98 : stage::WinDir() + "\\Start Menu\\Programs";
     const std::string group = programs + "\\Halvex Information Center";
     const std::string item = group + "\\Held.dll";
     // The "~De" names in `dir` (and one folder level below) with no restart
@@ -567,8 +567,8 @@ TEST(AllocationFailure, FileInUseKeepsItsNameOrIsScheduled) {
         EXPECT_EQ(check(nullptr), "") << "allocation " << n << " of " << total << " failed: not scheduled";
     }
     reset();
-    agtest::ReleaseServingImage(lib);
-    allocfail::WineReport(agtest::IsWin9xPersonality() ? "CmdDeleteProgramFolder(in use) (win98)"
+    agtsetup::test::ReleaseServingImage(lib);
+    allocfail::WineReport(agtsetup::test::IsWin9xPersonality() ? "CmdDeleteProgramFolder(in use) (win98)"
                                                        : "CmdDeleteProgramFolder(in use) (nt40)",
                           total, tried);
 }

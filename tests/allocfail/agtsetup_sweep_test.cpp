@@ -21,8 +21,8 @@
 
 namespace {
 
-using agt::Bios;
-using agt::OsFamily;
+using agtsetup::Bios;
+using agtsetup::OsFamily;
 using hvx::allocfail::Sweep;
 
 using ProbeFn = uint16_t (*)(Bios&);
@@ -31,13 +31,13 @@ struct ProbeRow {
     ProbeFn probe;
 };
 const ProbeRow kProbes[] = {
-    {"IsHalvex", agt::ProbeIsHalvex},
-    {"IsPortableFormFactor", agt::ProbeIsPortableFormFactor},
-    {"GetMachineId", agt::ProbeGetMachineId},
-    {"IsWorkstation", agt::ProbeIsWorkstation},
-    {"IsDFPSupported", agt::ProbeIsDFPSupported},
-    {"IsCMSupported", agt::ProbeIsCMSupported},
-    {"IsReadSerialNumSupported", agt::ProbeIsReadSerialNumSupported},
+    {"IsHalvex", agtsetup::ProbeIsHalvex},
+    {"IsPortableFormFactor", agtsetup::ProbeIsPortableFormFactor},
+    {"GetMachineId", agtsetup::ProbeGetMachineId},
+    {"IsWorkstation", agtsetup::ProbeIsWorkstation},
+    {"IsDFPSupported", agtsetup::ProbeIsDFPSupported},
+    {"IsCMSupported", agtsetup::ProbeIsCMSupported},
+    {"IsReadSerialNumSupported", agtsetup::ProbeIsReadSerialNumSupported},
     {"GetHalvexKRVId", nullptr},
 };
 
@@ -56,7 +56,7 @@ TEST(AllocationFailure, ProbesOverEveryImage) {
                             Bios bios(platform, port.get(), bulk);
                             if (p.probe) return std::to_string(p.probe(bios));
                             uint8_t krv[16] = {};
-                            const uint16_t rc = agt::ProbeGetHalvexKRVId(bios, krv);
+                            const uint16_t rc = agtsetup::ProbeGetHalvexKRVId(bios, krv);
                             return std::to_string(rc) + std::string(reinterpret_cast<char*>(krv), sizeof krv);
                         },
                         true);
@@ -89,17 +89,17 @@ TEST(AllocationFailure, PlansAndTextRules) {
         std::function<std::string()> call;
     };
     const Row rows[] = {
-        {"RewriteAutoexec", [&] { return agt::RewriteAutoexec(autoexec); }},
-        {"FindDmiPathValue", [&] { return agt::FindDmiPathValue(autoexec).value_or("none"); }},
-        {"IniFile::Parse + DefaultsPlan", [&] { return std::to_string(agt::DefaultsPlan(agt::IniFile::Parse(ini)).size()); }},
-        {"DmiSpPlanFor NT", [] { return std::to_string(agt::DmiSpPlanFor("C:\\Program Files\\DMI", "C:\\HVX", "C:\\PROGRA~1\\DMI\\BIN\\SL.DLL", OsFamily::kNt).registry.size()); }},
-        {"DmiSpPlanFor 9x", [] { return std::to_string(agt::DmiSpPlanFor("C:\\DMI", "", "C:\\DMI\\BIN\\SL.DLL", OsFamily::kWin9x).registry.size()); }},
-        {"DmiBrowserPlan", [] { return std::to_string(agt::DmiBrowserPlan("C:\\Program Files\\DMI Browser").size()); }},
-        {"DmiPathAppend", [] { return agt::DmiPathAppend("C:\\WINDOWS;C:\\DOS", "C:\\DMI"); }},
-        {"SvaFolderWalk", [&] { return joined(agt::SvaFolderWalk("C:\\DMI\\BIN;C:\\DMI", "C:\\NETVIEW")); }},
-        {"InfDateValue", [] { return agt::InfDateValue("DriverVer=01/31/1998,4.00"); }},
-        {"DependencyList", [] { const auto v = agt::DependencyList("Tcpip;NetBT;+Group"); return std::string(v.begin(), v.end()); }},
-        {"JoinDllPath", [] { return agt::JoinDllPath("C:\\HVX\\", "hvxsnmp.dll"); }},
+        {"RewriteAutoexec", [&] { return agtsetup::RewriteAutoexec(autoexec); }},
+        {"FindDmiPathValue", [&] { return agtsetup::FindDmiPathValue(autoexec).value_or("none"); }},
+        {"IniFile::Parse + DefaultsPlan", [&] { return std::to_string(agtsetup::DefaultsPlan(agtsetup::IniFile::Parse(ini)).size()); }},
+        {"DmiSpPlanFor NT", [] { return std::to_string(agtsetup::DmiSpPlanFor("C:\\Program Files\\DMI", "C:\\HVX", "C:\\PROGRA~1\\DMI\\BIN\\SL.DLL", OsFamily::kNt).registry.size()); }},
+        {"DmiSpPlanFor 9x", [] { return std::to_string(agtsetup::DmiSpPlanFor("C:\\DMI", "", "C:\\DMI\\BIN\\SL.DLL", OsFamily::kWin9x).registry.size()); }},
+        {"DmiBrowserPlan", [] { return std::to_string(agtsetup::DmiBrowserPlan("C:\\Program Files\\DMI Browser").size()); }},
+        {"DmiPathAppend", [] { return agtsetup::DmiPathAppend("C:\\WINDOWS;C:\\DOS", "C:\\DMI"); }},
+        {"SvaFolderWalk", [&] { return joined(agtsetup::SvaFolderWalk("C:\\DMI\\BIN;C:\\DMI", "C:\\NETVIEW")); }},
+        {"InfDateValue", [] { return agtsetup::InfDateValue("DriverVer=01/31/1998,4.00"); }},
+        {"DependencyList", [] { const auto v = agtsetup::DependencyList("Tcpip;NetBT;+Group"); return std::string(v.begin(), v.end()); }},
+        {"JoinDllPath", [] { return agtsetup::JoinDllPath("C:\\HVX\\", "hvxsnmp.dll"); }},
     };
     for (const Row& r : rows) {
         Sweep<int>(r.name, [] { return 0; }, [&](int&) { return r.call(); });
@@ -110,7 +110,7 @@ TEST(AllocationFailure, PlansAndTextRules) {
 // own allocations are not the call's.
 class UncountedFs final : public hvx::FileOps {
 public:
-    explicit UncountedFs(agt::test::Files files) : fs(std::move(files)) {}
+    explicit UncountedFs(agtsetup::test::Files files) : fs(std::move(files)) {}
     bool Exists(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Exists(p); }
     std::optional<std::string> Read(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Read(p); }
     bool Create(const std::string& p) override { hvx::allocfail::Uncounted u; return fs.Create(p); }
@@ -125,7 +125,7 @@ public:
         for (const auto& [name, f] : fs.files) t += "[" + name + "]" + f.bytes + "\n";
         return t;
     }
-    agt::test::MemoryFs fs;
+    agtsetup::test::MemoryFs fs;
 };
 
 // A failed allocation in the rewrites of AUTOEXEC.BAT and wininit.ini leaves
@@ -134,23 +134,23 @@ public:
 TEST(AllocationFailure, SystemFileRewrites) {
     const std::string autoexec =
         "SET WIN32DMIPATH=C:\\DMI\\\r\nSET PATH=C:\\DMI;C:\\WIN\r\nC:\\HVX\\HVXSNTSR.EXE\r\n";
-    const agt::test::Files machine = {
+    const agtsetup::test::Files machine = {
         {"c:\\Autoexec.bat", {autoexec}},
         {"c:\\Autoexec.bak", {"older backup"}},
         {"C:\\WINDOWS\\wininit.ini", {"[rename]\r\nNUL=C:\\OLD.TMP\r\n"}},
     };
     struct Row {
         const char* name;
-        agt::test::Files files;
+        agtsetup::test::Files files;
         std::function<void(hvx::FileOps&)> call;
     };
     const Row rows[] = {
         {"RestoreAutoexecFile", machine,
-         [](hvx::FileOps& fs) { agt::RestoreAutoexecFile(fs, "c:\\Autoexec.bat", "c:\\Autoexec.bak"); }},
+         [](hvx::FileOps& fs) { agtsetup::RestoreAutoexecFile(fs, "c:\\Autoexec.bat", "c:\\Autoexec.bak"); }},
         {"RestoreAutoexecFile, no backup yet", {{"c:\\Autoexec.bat", {autoexec}}},
-         [](hvx::FileOps& fs) { agt::RestoreAutoexecFile(fs, "c:\\Autoexec.bat", "c:\\Autoexec.bak"); }},
+         [](hvx::FileOps& fs) { agtsetup::RestoreAutoexecFile(fs, "c:\\Autoexec.bat", "c:\\Autoexec.bak"); }},
         {"AddWininitRename", machine,
-         [](hvx::FileOps& fs) { agt::AddWininitRename(fs, "C:\\WINDOWS\\wininit.ini", "NUL", "C:\\HVX\\A.DLL"); }},
+         [](hvx::FileOps& fs) { agtsetup::AddWininitRename(fs, "C:\\WINDOWS\\wininit.ini", "NUL", "C:\\HVX\\A.DLL"); }},
         {"ReplaceWhole with a backup", machine,
          [](hvx::FileOps& fs) { hvx::ReplaceWhole(fs, "c:\\Autoexec.bat", "REM new\r\n", "c:\\Autoexec.bak"); }},
     };

@@ -15,7 +15,7 @@
 #include "probe_exports.h"
 #include "wine_support.h"
 
-using agtest::IsWin9xPersonality;
+using agtsetup::test::IsWin9xPersonality;
 
 namespace {
 
@@ -169,25 +169,25 @@ bool Bounded(std::function<WORD()> fn, WORD* result) {
 class DamagedBios : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        lib_ = agtest::LoadServingImage(hvximg::BuildImage("desktop"));
+        lib_ = agtsetup::test::LoadServingImage(hvximg::BuildImage("desktop"));
         ASSERT_NE(lib_, nullptr) << GetLastError();
     }
-    static void TearDownTestSuite() { agtest::ReleaseServingImage(lib_); }
-    static agtest::Library* lib_;
-    agtest::StandIn standin_;
+    static void TearDownTestSuite() { agtsetup::test::ReleaseServingImage(lib_); }
+    static agtsetup::test::Library* lib_;
+    agtsetup::test::StandIn standin_;
 };
-agtest::Library* DamagedBios::lib_;
+agtsetup::test::Library* DamagedBios::lib_;
 
 TEST_F(DamagedBios, EveryProbeAnswersItsFailureValue) {
     const bool win9x = IsWin9xPersonality();
-    const auto& probes = agtest::kProbeExports;
+    const auto& probes = agtsetup::test::kProbeExports;
     auto krv_probe = lib_->Get<KrvProbe>("GetHalvexKRVId");
     ASSERT_NE(krv_probe, nullptr);
     for (const Case& c : Cases()) {
         Image img = hvximg::BuildImage("desktop");
         ASSERT_EQ(img.size(), size_t(HVXIMG_FILE));
         c.damage(img);
-        ASSERT_TRUE(agtest::WriteFileBytes(agtest::ImageFile(), img) && standin_.Reload()) << c.name;
+        ASSERT_TRUE(agtsetup::test::WriteFileBytes(agtsetup::test::ImageFile(), img) && standin_.Reload()) << c.name;
         const hvximg::Answers& want = win9x ? c.win9x : c.nt;
         for (const auto& p : probes) {
             auto fn = lib_->Get<Probe>(p.name);

@@ -4,7 +4,7 @@
 #include "agtsetup/text_rules.h"
 #include <hvx/text.h>
 
-namespace agt {
+namespace agtsetup {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -72,4 +72,4 @@ void RestoreAutoexecFile(hvx::FileOps& fs, const std::string& path, const std::s
     hvx::ReplaceWhole(fs, path, rewritten, backup);
 }
 
-} // namespace agt
+} // namespace agtsetup

@@ -4,7 +4,7 @@
 
 #include "hvx/bytes.h"
 
-namespace agt {
+namespace agtsetup {
 
 namespace {
 
@@ -374,4 +374,4 @@ uint16_t ProbeGetHalvexKRVId(Bios& bios, uint8_t* buffer) {
     return kStatusFail;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -1,7 +1,7 @@
 #include "agtsetup/defaults_plan.h"
 #include "hvx/text.h"
 
-namespace agt {
+namespace agtsetup {
 namespace {
 
 // INI "SYSTEM" keys and the DMI values they set.
@@ -108,4 +108,4 @@ ActionList DefaultsPlan(const IniFile& ini) {
     return plan;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

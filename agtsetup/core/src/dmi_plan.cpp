@@ -1,6 +1,6 @@
 #include "agtsetup/dmi_plan.h"
 
-namespace agt {
+namespace agtsetup {
 namespace {
 
 // Browser configuration below "SOFTWARE\INTEL\DMI Explorer". A row without a
@@ -59,6 +59,8 @@ constexpr SpRow kSpRows[] = {
 constexpr const char* kEventLogKey =
     "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\win32slService";
 
+// Out of line: inlined at each of its calls it costs the DLL about 640 bytes of
+// code, which no inlining option of the ship build wins back.
 [[gnu::noinline]] std::string Join(std::string_view a, std::string_view b) {
     std::string s(a);
     s += b;
@@ -143,4 +145,4 @@ ActionList DmiBrowserPlan(std::string_view browserRoot) {
     return plan;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -5,7 +5,7 @@
 
 #include <hvx/bytes.h>
 
-namespace agt {
+namespace agtsetup {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -170,4 +170,4 @@ std::vector<std::string> IniFile::SectionLines(std::string_view section) const {
     return lines;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -2,7 +2,7 @@
 
 #include "hvx/text.h"
 
-namespace agt {
+namespace agtsetup {
 
 namespace {
 
@@ -32,4 +32,4 @@ bool IsHvxNetInf(std::string_view bytes) {
     return hvx::EqualNoCase(bytes, kHvxNetInf);
 }
 
-}  // namespace agt
+}  // namespace agtsetup

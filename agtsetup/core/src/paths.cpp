@@ -4,7 +4,7 @@
 
 #include <hvx/text.h>
 
-namespace agt {
+namespace agtsetup {
 
 namespace {
 
@@ -277,4 +277,4 @@ std::vector<std::string> SvaFolderWalk(std::string_view dmiPath, std::string_vie
     return out;
 }
 
-} // namespace agt
+} // namespace agtsetup

@@ -2,7 +2,7 @@
 
 #include <hvx/bytes.h>
 
-namespace agt {
+namespace agtsetup {
 
 RegData TextData(std::string_view text, Nul nul, uint32_t type) {
     RegData d;
@@ -57,4 +57,4 @@ Action RegDword(std::string_view key, std::string_view name, uint32_t value) {
     return WriteValue(key, name, DwordData(value));
 }
 
-}  // namespace agt
+}  // namespace agtsetup

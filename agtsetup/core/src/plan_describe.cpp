@@ -5,7 +5,7 @@
 
 #include "agtsetup/plan.h"
 
-namespace agt {
+namespace agtsetup {
 
 std::string Describe(const Action& a) {
     auto key = [&a] { return std::string(a.root == RegRoot::kUsers ? "HKU\\" : "HKLM\\") + a.key; };
@@ -39,4 +39,4 @@ std::string Describe(const Action& a) {
     return "?";
 }
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -1,12 +1,7 @@
 #include "agtsetup/removal_plan.h"
 
-// Compiled to keep stack frames small (GCC's conserve-stack): GCC then
-// inlines less into the steps and the planner, and their code is smaller.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("conserve-stack")
-#endif
-
 #include <hvx/bytes.h>
+#include <hvx/regtext.h>
 
 #include <utility>
 
@@ -17,7 +12,7 @@
 #include "agtsetup/text_rules.h"
 #include "removal_planner.h"
 
-namespace agt {
+namespace agtsetup {
 
 namespace {
 
@@ -91,6 +86,18 @@ std::string FindDmiRoot(const Planner& p) {
     return value ? DmiRootFromAppPath(*value, p.m().LeadByte()) : std::string();
 }
 
+// A step's rows cut at their kPart rows.
+Parts PartsOf(Rows rows) {
+    Parts parts{};
+    size_t n = 0, first = 0;
+    for (size_t i = 0; i <= rows.size() && n < kMaxParts; ++i) {
+        if (i < rows.size() && rows[i].op != kPart) continue;
+        parts[n++] = rows.subspan(first, i - first);
+        first = i + 1;
+    }
+    return parts;
+}
+
 // Plans the rows in order; false when a row ended the step.
 bool Plan(Planner& p, Rows rows) {
     const bool nt = IsNt(p.m()), win9x = Is9x(p.m());
@@ -151,112 +158,114 @@ bool Plan(Planner& p, Rows rows) {
 // The steps' functions: what depends on what a step reads. Their keys,
 // names and lists are in removal_steps.cpp and keynames.h.
 
-void RemoveHwComponentManager(Planner& p) {
-    if (p.m().KeyExists(RegRoot::kLocalMachine, keys::kHcm)) Plan(p, kHwComponentManagerFilesAndKeys);
-    Plan(p, kHwComponentManagerStartup);
+void RemoveHwComponentManager(Planner& p, const Parts& parts) {
+    if (p.m().KeyExists(RegRoot::kLocalMachine, keys::kHcm)) Plan(p, parts[1]);
+    Plan(p, parts[2]);
 }
 
-void RemoveWinRT(Planner& p) {
-    if (auto base = p.Dword(Below(keys::kIsa, "1.00"), "WinRTBase")) {
+void RemoveWinRT(Planner& p, const Parts& parts) {
+    const Row& isa = parts[2][0];  // the key that holds the base
+    if (auto base = p.Dword(Below(isa.a, isa.b), "WinRTBase")) {
         // Two devices from the base, counted as the 32-bit value counts.
         for (uint32_t dev = *base; dev != static_cast<uint32_t>(*base + 2); ++dev) {
             const std::string device = keys::kWinRtDevice + std::to_string(static_cast<int32_t>(dev));
-            for (const char* suffix : kWinRtDeviceKeys) p.Key(device + suffix);
+            for (const Row& suffix : parts[1]) p.Key(device + suffix.a);
         }
-        Plan(p, kWinRtIsaKeys);
+        Plan(p, parts[2]);
     }
     std::string win = p.m().WindowsDir();
     if (!win.empty()) {
-        std::string driver = win + "\\SYSTEM32\\DRIVERS\\WINRT.SYS";
+        std::string driver = win + parts[3][0].a;
         // Only a count that is there is released; no value changes nothing.
         if (auto count = p.SharedCount(driver)) {
             if (*count <= 1) {
                 p.DropValue(kSharedDlls, driver);
                 p.File(driver);
-                Plan(p, kWinRtDriverKeys);
+                Plan(p, parts[4]);
             } else {
                 // Each run releases one reference: this write repeats by design.
                 p.Write(kSharedDlls, driver, DwordData(*count - 1));
             }
         }
     }
-    p.Files(kWinRtHcmDll);
+    Plan(p, parts[5]);
 }
 
-void RemoveDmiInstrumentation(Planner& p) {
+void RemoveDmiInstrumentation(Planner& p, const Parts& parts) {
     std::string root = FindDmiRoot(p);
     if (root.empty()) return;
     root = p.m().ShortPath(root);
     // A count of 1 lets the uninstall program remove the browser controls.
-    for (const char* ocx : kDmiBrowserControls) p.Write(kSharedDlls, root + ocx, DwordData(1), true);
+    for (const Row& ocx : parts[1]) p.Write(kSharedDlls, root + ocx.a, DwordData(1), true);
 }
 
-void RemoveDeskMgmtComponent(Planner& p) {
+void RemoveDeskMgmtComponent(Planner& p, const Parts& parts) {
     if (!Is9x(p.m())) return;
     auto installed = p.m().Value(RegRoot::kLocalMachine, keys::kHvxDeskMgmt, "Installed");
     // The value is read into 16 bytes: a longer one is not read at all.
     if (!installed || installed->bytes.empty() || installed->bytes.size() > 16) return;
     uint32_t t = installed->type;
     if ((t == kRegSz || t == kRegExpandSz || t == kRegMultiSz) && installed->bytes[0] == '1')
-        Plan(p, kDeskMgmtComponentRemoval);
+        Plan(p, parts[1]);
 }
 
-void RemoveDeskMgmtOptionalComponents(Planner& p) {
+void RemoveDeskMgmtOptionalComponents(Planner& p, const Parts& parts) {
     if (!p.m().KeyExists(RegRoot::kLocalMachine, keys::kHvxDeskMgmt)) return;
     p.Tree(keys::kHvxDeskMgmt);
     if (!p.m().KeyExists(RegRoot::kLocalMachine, keys::kDeskMgmt)) return;
-    if (p.Text(keys::kDeskMgmt, "INF")) Plan(p, kDeskMgmtRemoval);
-    Plan(p, kDeskMgmtInf);
+    if (p.Text(keys::kDeskMgmt, "INF")) Plan(p, parts[1]);
+    Plan(p, parts[2]);
 }
 
-void RemoveIbmSva(Planner& p) {
+void RemoveIbmSva(Planner& p, const Parts& parts) {
     std::string dmiPath = NormalizeFolder(p.Text(keys::kSvaParameters, "DMIPATH").value_or(""), p.m().LeadByte());
     std::string netview = p.Text(keys::kSvaParameters, "NETVIEW_PATH").value_or("");
     // A DMIPATH that the guard refuses names no folder of SVA's, and nothing
     // below it goes either: a relative one would name folders below the
     // installer's own, a system folder or a root is not SVA's.
     if (!dmiPath.empty() && !p.Refused(dmiPath)) {
-        p.Files(kSvaDmiFiles, dmiPath);
-        for (const char* sub : kSvaFolders) p.Folder(dmiPath + sub);
+        p.Files(FilesOf(FileSet::kSvaDmiFiles), dmiPath);
+        for (const Row& sub : parts[1]) p.Folder(dmiPath + sub.a);
         for (const std::string& folder : SvaFolderWalk(dmiPath, netview, p.m().LeadByte())) p.Folder(folder);
     }
-    Plan(p, kIbmSvaRest);
+    Plan(p, parts[2]);
 }
 
-void RemoveDmiServiceProvider(Planner& p) {
+void RemoveDmiServiceProvider(Planner& p, const Parts& parts) {
     std::string root = FindDmiRoot(p);
 
     auto programs = p.Text(keys::kDefaultShellFolders, "Programs", true, RegRoot::kUsers);
-    if (programs && !programs->empty()) p.Folder(*programs + "\\Intel DMI 2.0 SP SDK v1.10");
+    if (programs && !programs->empty()) p.Folder(*programs + parts[1][0].a);
 
-    Plan(p, kDmiServiceProviderStartup);
+    Plan(p, parts[2]);
     p.Folder(root);
-    Plan(p, kDmiServiceProviderRest);
+    Plan(p, parts[3]);
 }
 
-void RemovePvmAgent(Planner& p) {
+void RemovePvmAgent(Planner& p, const Parts& parts) {
     if (!Is9x(p.m())) return;
+    const Row& agent = parts[1][0];
 
     const std::string netService = keys::kNetServiceClass;
     for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, netService)) {
         auto id = p.Text(Below(Below(netService, sub), "Ndi"), "DeviceID");
-        if (id && hvx::EqualNoCase(*id, "HVXPVMA")) p.Tree(Below(netService, sub));
+        if (id && hvx::EqualNoCase(*id, agent.b)) p.Tree(Below(netService, sub));
     }
 
-    const std::string network = keys::kNetworkEnum;
-    p.Tree(Below(network, "HVXPVMA"));
+    Plan(p, parts[1]);
+    const std::string network = agent.a;
     for (const std::string& x : p.m().Subkeys(RegRoot::kLocalMachine, network)) {
-        if (hvx::EqualNoCase(x, "HVXPVMA")) continue;  // its whole tree goes just before
+        if (hvx::EqualNoCase(x, agent.b)) continue;  // its whole tree goes just before
         std::string xKey = Below(network, x);
         for (const std::string& y : p.m().Subkeys(RegRoot::kLocalMachine, xKey)) {
             std::string bindings = Below(Below(xKey, y), "Bindings");
             for (const std::string& value : p.m().ValueNames(RegRoot::kLocalMachine, bindings))
-                if (hvx::FindNoCase(value, "HVXPVMA") != std::string_view::npos) p.DropValue(bindings, value);
+                if (hvx::FindNoCase(value, agent.b) != std::string_view::npos) p.DropValue(bindings, value);
         }
     }
 }
 
-void RemoveUninstallScript(Planner& p) {
+void RemoveUninstallScript(Planner& p, const Parts&) {
     const std::string key = keys::kNexMgmtUninstall;
     if (!p.m().KeyExists(RegRoot::kLocalMachine, key)) return;
     std::optional<std::string> file;
@@ -268,19 +277,23 @@ void RemoveUninstallScript(Planner& p) {
     if (file && !file->empty() && IsAbsoluteFolderPath(*file, p.m().LeadByte())) p.File(*file);
 }
 
-void PruneDmiSettings(Planner& p) { Plan(p, kDmiSettings); }
+// The rows of the step that prunes them, after the step's own.
+void PruneDmiSettings(Planner& p, const Parts&) {
+    const StepEntry& prune = kSteps[static_cast<size_t>(Step::kPruneDmiSettings)];
+    Plan(p, Rows(prune.rows, prune.count));
+}
 
-void RestoreAutoexec(Planner& p) {
+void RestoreAutoexec(Planner& p, const Parts&) {
     if (Is9x(p.m())) p.RestoreAutoexec();
 }
 
-void ForceIrqSharing(Planner& p) {
+void ForceIrqSharing(Planner& p, const Parts&) {
     const std::string hdc = keys::kHdcClass;
     for (const std::string& sub : p.m().Subkeys(RegRoot::kLocalMachine, hdc))
         p.Write(Below(hdc, sub), "ForceIrqSharing", RegData{kRegBinary, std::string(1, '\x01')});
 }
 
-void ResetDeskMgmtInf(Planner& p) {
+void ResetDeskMgmtInf(Planner& p, const Parts&) {
     if (!Is9x(p.m())) return;
     if (!p.m().KeyExists(RegRoot::kLocalMachine, keys::kDeskMgmt)) return;
     // A value that already names the file (in any case) stays as it is.
@@ -298,28 +311,29 @@ void DropLowCount(Planner& p, const std::string& path) {
 
 }  // namespace
 
-void ReleaseInt15Count(Planner& p) {
+void ReleaseInt15Count(Planner& p, const Parts& parts) {
     std::string sys = p.m().SystemDir();
-    if (p.m().Silent() && !sys.empty()) DropLowCount(p, sys + "\\hvxint15.vxd");
+    if (p.m().Silent() && !sys.empty()) DropLowCount(p, sys + parts[1][0].a);
 }
 
-void ProtectIdeDriverCounts(Planner& p) {
+void ProtectIdeDriverCounts(Planner& p, const Parts& parts) {
     std::string sys = p.m().SystemDir();
     if (sys.empty()) return;
     if (p.m().MajorVersion() == 3) {
-        for (const char* driver : kIdeDrivers) {
-            std::string path = sys + driver;
+        for (const Row& driver : parts[1]) {
+            std::string path = sys + driver.a;
             auto count = p.SharedCount(path);
             if (count && *count < 2) p.Write(kSharedDlls, path, DwordData(2));
         }
     }
-    if (p.m().Silent()) DropLowCount(p, sys + "\\drivers\\clntmgmt.sys");
+    if (p.m().Silent()) DropLowCount(p, sys + parts[2][0].a);
 }
 
-void RemoveDmiPathAndClientDriver(Planner& p) {
+void RemoveDmiPathAndClientDriver(Planner& p, const Parts& parts) {
     if (!IsNt(p.m())) return;
-    const std::string env = keys::kSessionEnvironment;
-    if (auto dmi = p.Text(env, "WIN32DMIPATH")) {
+    const Row& dmiPath = parts[1][0];
+    const std::string env = dmiPath.a;
+    if (auto dmi = p.Text(env, dmiPath.b)) {
         const std::string value = TrimFolderValue(*dmi);
         auto stored = p.m().Value(RegRoot::kLocalMachine, env, "Path");
         auto path = p.Text(env, "Path");
@@ -333,15 +347,15 @@ void RemoveDmiPathAndClientDriver(Planner& p) {
         }
         // Only after the Path: a crash in between leaves the value that
         // the next call takes out of the Path again.
-        p.DropValue(env, "WIN32DMIPATH");
+        Plan(p, parts[1]);
     }
     std::string sys = p.m().SystemDir();
     if (sys.empty()) return;
     // The exported count rule: no SharedDLLs key counts 1, no value 0.
     if (!p.m().KeyExists(RegRoot::kLocalMachine, kSharedDlls)) return;
-    auto count = p.m().Value(RegRoot::kLocalMachine, kSharedDlls, sys + "\\Drivers\\ClntMgmt.Sys");
+    auto count = p.m().Value(RegRoot::kLocalMachine, kSharedDlls, sys + parts[2][0].a);
     bool zero = !count || count->bytes.size() != 4 || DwordOf(RegData{kRegDword, count->bytes}) == 0u;
-    if (zero) Plan(p, kClientDriver);
+    if (zero) Plan(p, parts[3]);
 }
 
 }  // namespace steps
@@ -400,10 +414,9 @@ bool ChangesMachine(const Action& action) {
 std::optional<std::string> TextOf(const MachineView& machine, RegRoot root, const std::string& key,
                                   const std::string& name, bool expand) {
     auto v = machine.Value(root, key, name);
-    if (!v || (v->type != kRegSz && v->type != kRegExpandSz && v->type != kRegMultiSz))
-        return std::nullopt;
-    std::string text = v->bytes.substr(0, v->bytes.find('\0'));
-    if (expand && v->type == kRegExpandSz) text = machine.Expand(text);
+    if (!v) return std::nullopt;
+    std::optional<std::string> text = hvx::RegText(v->type, v->bytes);
+    if (text && expand && v->type == kRegExpandSz) *text = machine.Expand(*text);
     return text;
 }
 
@@ -418,26 +431,10 @@ RemovalPlan PlanStep(Step step, const MachineView& machine) {
     const auto index = static_cast<size_t>(step);
     if (index < steps::kStepCount) {
         const steps::StepEntry& entry = steps::kSteps[index];
-        if (steps::Plan(p, steps::Rows(entry.rows, entry.count)) && entry.then) entry.then(p);
+        const steps::Parts parts = steps::PartsOf(steps::Rows(entry.rows, entry.count));
+        if (steps::Plan(p, parts[0]) && entry.then) entry.then(p, parts);
     }
     return p.Take();
-}
-
-std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const MachineView& machine) {
-    const bool win9x = Is9x(machine);
-    // Indexed by steps::When.
-    const bool when[] = {
-        true,
-        options.removeDmi,
-        !options.keepSettings,
-        IsNt(machine),
-        win9x,
-        win9x && (machine.BuildNumber() & 0xFFFF) < 1111,
-    };
-    std::vector<Step> out;
-    for (const steps::HookRow& row : steps::kHookRows)
-        if (row.hook == hook && when[static_cast<size_t>(row.when)]) out.push_back(row.step);
-    return out;
 }
 
 RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item) {
@@ -458,4 +455,4 @@ RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item
     return p.Take();
 }
 
-}  // namespace agt
+}  // namespace agtsetup

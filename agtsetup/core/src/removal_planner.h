@@ -16,7 +16,7 @@
 #include "agtsetup/restart_name.h"
 #include "agtsetup/text_rules.h"
 
-namespace agt::steps {
+namespace agtsetup::steps {
 
 class Planner {
 public:
@@ -135,15 +135,15 @@ public:
                m_.ReachesByIdentity(folder, protected_);
     }
 
-    std::string FolderOf(agt::Folder folder, const std::string& dmiPath = std::string()) const {
+    std::string FolderOf(agtsetup::Folder folder, const std::string& dmiPath = std::string()) const {
         std::string win = m_.WindowsDir();
         switch (folder) {
-        case agt::Folder::System: return m_.SystemDir();
-        case agt::Folder::Windows: return win;
-        case agt::Folder::WindowsSystem: return win.empty() ? win : win + "\\SYSTEM";
-        case agt::Folder::WindowsHelp: return win.empty() ? win : win + "\\HELP";
-        case agt::Folder::WindowsSys32: return win.empty() ? win : win + "\\system32";
-        case agt::Folder::DmiPath: return dmiPath;
+        case agtsetup::Folder::System: return m_.SystemDir();
+        case agtsetup::Folder::Windows: return win;
+        case agtsetup::Folder::WindowsSystem: return win.empty() ? win : win + "\\SYSTEM";
+        case agtsetup::Folder::WindowsHelp: return win.empty() ? win : win + "\\HELP";
+        case agtsetup::Folder::WindowsSys32: return win.empty() ? win : win + "\\system32";
+        case agtsetup::Folder::DmiPath: return dmiPath;
         }
         return std::string();
     }
@@ -193,4 +193,4 @@ private:
     bool protectedRead_ = false;
 };
 
-}  // namespace agt::steps
+}  // namespace agtsetup::steps

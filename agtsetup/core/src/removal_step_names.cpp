@@ -4,7 +4,7 @@
 
 #include "agtsetup/removal_steps.h"
 
-namespace agt::steps {
+namespace agtsetup::steps {
 
 namespace {
 
@@ -35,4 +35,4 @@ const char* StepName(Step step) {
     return index < kStepCount ? kNames[index] : "?";
 }
 
-}  // namespace agt::steps
+}  // namespace agtsetup::steps

@@ -1,14 +1,16 @@
 // The removal steps as data: the keys, trees, values, services, programs
 // and file lists of each step, in the order the step removes them, and the
-// steps of each hook. A row is one planner call (removal_steps.h); a key,
-// value or service more to remove is a row more here.
+// steps of each hook with HookSteps, which reads them. A row is one planner
+// call (removal_steps.h); a key, value or service more to remove is a row
+// more here.
 #include "agtsetup/removal_steps.h"
 
 #include <iterator>
+#include <vector>
 
 #include "agtsetup/keynames.h"
 
-namespace agt::steps {
+namespace agtsetup::steps {
 
 namespace {
 
@@ -106,24 +108,37 @@ constexpr Row kEccAlertSettingsRows[] = {
     {kFiles, F::kEccHelpIndex},
 };
 
-constexpr Row kHwComponentManagerRows[] = {{kKill, "HVXHCM.EXE"}, {kKill, "HVXALERT.EXE"}};
-constexpr Row kHcmFilesAndKeys[] = {
+constexpr Row kHwComponentManagerRows[] = {
+    {kKill, "HVXHCM.EXE"},
+    {kKill, "HVXALERT.EXE"},
+    {kPart},  // 1: when the manager's key is there
     {kFiles, F::kHwComponentManager},
     {kKey, keys::kHcm, "1.00\\CPUThermalPollFreq"},
     {kKey, keys::kHcm, "1.00\\IDEDFPPollFreq"},
     {kKey, keys::kHcm, "1.00"},
     {kKey, keys::kHcm},
-};
-constexpr Row kHcmStartup[] = {
+    {kPart},  // 2: then
     {kDrop, kRunServices, "HalvexHwCompManager"},
     {kDrop, kRunServices, "HalvexAlerter"},
 };
 
-constexpr Row kWinRtRows[] = {{kStopDelete | kNtOnly, "WinRT"}};
-constexpr Row kIsaKeys[] = {{kKey, keys::kIsa, "1.00"}, {kKey, keys::kIsa}};
-constexpr Row kDriverKeys[] = {
+constexpr Row kWinRtRows[] = {
+    {kStopDelete | kNtOnly, "WinRT"},
+    {kPart},  // 1: below each WinRTdev<n> key of the devices of WinRTBase
+    {kName, "\\PARAMETERS\\SECTION0"},
+    {kName, "\\PARAMETERS\\SECTION1"},
+    {kName, "\\PARAMETERS"},
+    {kName, ""},
+    {kPart},  // 2: after the devices; the first row's key holds WinRTBase
+    {kKey, keys::kIsa, "1.00"},
+    {kKey, keys::kIsa},
+    {kPart},  // 3: the driver, below the Windows directory
+    {kName, "\\SYSTEM32\\DRIVERS\\WINRT.SYS"},
+    {kPart},  // 4: with the last count of the driver
     {kTree, kServices, "WinRT"},
     {kTree, "SYSTEM\\CurrentControlSet\\Services\\EventLog\\System\\WinRT"},
+    {kPart},  // 5: then
+    {kFiles, F::kWinRtHcmDll},
 };
 
 constexpr Row kStopAlerterAndSnmpRows[] = {
@@ -158,29 +173,47 @@ constexpr Row kDmiInstrumentationRows[] = {
     {kDelete | kNtOnly, "KORVEL DMI Instrumentation"},
     {kDelete | kNtOnly, "HVXDMI"},
     {kDelete | kNtOnly, "WIN32SL"},
+    {kPart},  // 1: below the DMI root
+    {kName, "\\Win32\\iDmiEx\\ActiveDom.ocx"},
+    {kName, "\\Win32\\iDmiEx\\Dmi2Ex.ocx"},
+    {kName, "\\Win32\\iDmiEx\\DmiEdit.ocx"},
+    {kName, "\\Win32\\iDmiEx\\DmiList.ocx"},
+    {kName, "\\Win32\\iDmiEx\\DmiTree.ocx"},
 };
 
 constexpr Row kDeskMgmtComponentRows[] = {
+    {kPart},  // 1: when HvxDeskMgmt is installed
     {kRun, "Rundll setupx.dll,InstallHinfSection HvxDeskMgmt_Remove 0 hvxdmi.inf"},
 };
 
 // "Installed\0" "0": the value name, a NUL, the text "0".
-constexpr Row kDeskMgmtRemovalRows[] = {
+constexpr Row kDeskMgmtOptionalRows[] = {
+    {kPart},  // 1: when DeskMgmt has an INF value
     {kRun, "rundll.exe setupx.dll,InstallHinfSection DeskMgmt_Remove 4 deskmgmt.inf"},
     {kSleep, uint16_t{3000}},
     {kWriteText, keys::kDeskMgmt, "INF\0DeskMgmt.Inf"},
     {kWriteText, keys::kDeskMgmt, "Installed\0" "0"},
     {kTree, "DesktopManagement"},
+    {kPart},  // 2: once DeskMgmt is there
+    {kFiles, F::kDeskMgmtInfFiles},
 };
-constexpr Row kDeskMgmtOptionalRows[] = {{kFiles, F::kDeskMgmtInfFiles}};
 
-constexpr Row kIbmSvaRows[] = {{kFiles, F::kSvaSystemFiles}, {kTree, keys::kSva}};
+constexpr Row kIbmSvaRows[] = {
+    {kPart},  // 1: below DMIPATH
+    {kName, "\\mifs"},
+    {kName, "\\db"},
+    {kName, "\\backup"},
+    {kPart},  // 2: after the DMIPATH folders
+    {kFiles, F::kSvaSystemFiles},
+    {kTree, keys::kSva},
+};
 
 constexpr Row kDmiServiceProviderRows[] = {
     {kTree, keys::kUninstall, "INTEL DMISP2.0 with KORVEL DMI Instrumentation"},
     {kTree, keys::kUninstall, "Intel DMI 2.0 SP SDK v1.10"},
-};
-constexpr Row kDmiSpStartup[] = {
+    {kPart},  // 1: below the programs folder of the start menu
+    {kName, "\\Intel DMI 2.0 SP SDK v1.10"},
+    {kPart},  // 2: before the DMI root folder
     {kTree | k9xOnly, kRunServices, "DMISP"},
     {kDrop | k9xOnly, kRunServices, "WIN32SL"},
     {kDrop | k9xOnly, kRunServices, "HVXDMI"},
@@ -189,8 +222,7 @@ constexpr Row kDmiSpStartup[] = {
     {kWindowsFile | k9xOnly, "HVXDMI.EXE"},
     {kSystemFile | kNtOnly, "HVXDMI.EXE"},
     {kDrop | kNtOnly, kRunServices, "ReadBios"},
-};
-constexpr Row kDmiSpRest[] = {
+    {kPart},  // 3: after it
     {kSystemFile, "HVXCI.DLL"},
     {kSystemFile, "MONCI.DLL"},
     {kFolderPath, "C:\\DMI"},
@@ -206,6 +238,10 @@ constexpr Row kDmiSpRest[] = {
 constexpr Row kPvmAgentRows[] = {
     {kTree, "SOFTWARE\\HALVEX\\PVMAgent"},
     {kDrop, "SYSTEM\\CurrentControlSet\\Services\\SNMP\\Parameters\\ExtensionAgents", "PVMAGENT"},
+    // 1: Windows 95/98, after the network service classes whose DeviceID is
+    // the agent's name (b), before the bindings whose names hold it.
+    {kPart},
+    {kTree, keys::kNetworkEnum, "HVXPVMA"},
 };
 
 constexpr Row kSettingsRows[] = {
@@ -228,7 +264,26 @@ constexpr Row kAlerterRegistrationRows[] = {
     {kDrop, kRunServices, "HvxAlert"},
 };
 
-constexpr Row kClientDriverRows[] = {
+constexpr Row kInt15CountRows[] = {
+    {kPart},  // 1: below the system directory
+    {kName, "\\hvxint15.vxd"},
+};
+
+constexpr Row kIdeDriverCountRows[] = {
+    {kPart},  // 1: below the system directory
+    {kName, "\\DRIVERS\\ATAPI.SYS"},
+    {kName, "\\DRIVERS\\ATDISK.SYS"},
+    {kName, "\\DRIVERS\\SCSIDISK.SYS"},
+    {kPart},  // 2: below the system directory, silent
+    {kName, "\\drivers\\clntmgmt.sys"},
+};
+
+constexpr Row kDmiPathAndClientDriverRows[] = {
+    {kPart},  // 1: the DMI path, once it is out of the Path value
+    {kDrop, keys::kSessionEnvironment, "WIN32DMIPATH"},
+    {kPart},  // 2: below the system directory
+    {kName, "\\Drivers\\ClntMgmt.Sys"},
+    {kPart},  // 3: with no count of the client driver
     {kStopDelete, "ClntMgmt.Sys"},
     {kTree, "SYSTEM\\currentcontrolset\\services\\eventlog\\application\\Clntmgmt"},
 };
@@ -261,21 +316,21 @@ constexpr StepEntry kSteps[kStepCount] = {
     Entry(S::kStopAlerterAndSnmp, kStopAlerterAndSnmpRows),
     Entry(S::kRemoveDmiServiceLayer, kDmiServiceLayerRows),
     Entry(S::kRemoveDmiInstrumentation, kDmiInstrumentationRows, RemoveDmiInstrumentation),
-    Entry(S::kRemoveDeskMgmtComponent, RemoveDeskMgmtComponent),
-    Entry(S::kRemoveDeskMgmtOptionalComponents, RemoveDeskMgmtOptionalComponents),
-    Entry(S::kRemoveIbmSva, RemoveIbmSva),
+    Entry(S::kRemoveDeskMgmtComponent, kDeskMgmtComponentRows, RemoveDeskMgmtComponent),
+    Entry(S::kRemoveDeskMgmtOptionalComponents, kDeskMgmtOptionalRows, RemoveDeskMgmtOptionalComponents),
+    Entry(S::kRemoveIbmSva, kIbmSvaRows, RemoveIbmSva),
     Entry(S::kRemoveDmiServiceProvider, kDmiServiceProviderRows, RemoveDmiServiceProvider),
     Entry(S::kRemovePvmAgent, kPvmAgentRows, RemovePvmAgent),
     Entry(S::kRemoveUninstallScript, RemoveUninstallScript),
     Entry(S::kRemoveSettings, kSettingsRows, PruneDmiSettings),
-    Entry(S::kPruneDmiSettings, PruneDmiSettings),
+    Entry(S::kPruneDmiSettings, kDmiSettingsRows),
     Entry(S::kRemoveAlerterRegistration, kAlerterRegistrationRows, PruneDmiSettings),
     Entry(S::kRestoreAutoexec, RestoreAutoexec),
     Entry(S::kForceIrqSharing, ForceIrqSharing),
     Entry(S::kResetDeskMgmtInf, ResetDeskMgmtInf),
-    Entry(S::kReleaseInt15Count, ReleaseInt15Count),
-    Entry(S::kProtectIdeDriverCounts, ProtectIdeDriverCounts),
-    Entry(S::kRemoveDmiPathAndClientDriver, RemoveDmiPathAndClientDriver),
+    Entry(S::kReleaseInt15Count, kInt15CountRows, ReleaseInt15Count),
+    Entry(S::kProtectIdeDriverCounts, kIdeDriverCountRows, ProtectIdeDriverCounts),
+    Entry(S::kRemoveDmiPathAndClientDriver, kDmiPathAndClientDriverRows, RemoveDmiPathAndClientDriver),
 };
 
 namespace {
@@ -287,10 +342,21 @@ constexpr bool InStepOrder() {
 }
 static_assert(InStepOrder(), "kSteps lists the steps in the order of Step");
 
+constexpr bool PartsFit() {
+    for (const StepEntry& e : kSteps) {
+        size_t parts = 1;
+        for (size_t i = 0; i < e.count; ++i) parts += e.rows[i].op == kPart;
+        if (parts > kMaxParts) return false;
+    }
+    return true;
+}
+static_assert(PartsFit(), "no step has more parts than kMaxParts");
+
 using H = Hook;
 using W = When;
 
-constexpr HookRow kHooks[] = {
+// Each hook's steps in order.
+constexpr HookRow kHookRows[] = {
     {H::kInstInitialize, W::kAlways, S::kRemoveAlertSubkeys},
     {H::kInstInitialize, W::kAlways, S::kStopWebAgents},
     {H::kInstInitialize, W::kRemoveDmi, S::kRemoveDmiInstrumentation},
@@ -339,36 +405,27 @@ constexpr HookRow kHooks[] = {
     {H::kUninstUnInitialize, W::kAlways, S::kRemoveAlerterRegistration},
 };
 
-constexpr const char* kDeviceKeys[] = {"\\PARAMETERS\\SECTION0", "\\PARAMETERS\\SECTION1", "\\PARAMETERS", ""};
-constexpr const char* kBrowserControls[] = {
-    "\\Win32\\iDmiEx\\ActiveDom.ocx", "\\Win32\\iDmiEx\\Dmi2Ex.ocx", "\\Win32\\iDmiEx\\DmiEdit.ocx",
-    "\\Win32\\iDmiEx\\DmiList.ocx",   "\\Win32\\iDmiEx\\DmiTree.ocx",
-};
-constexpr const char* kSvaSubfolders[] = {"\\mifs", "\\db", "\\backup"};
-constexpr const char* kDiskDrivers[] = {"\\DRIVERS\\ATAPI.SYS", "\\DRIVERS\\ATDISK.SYS",
-                                                   "\\DRIVERS\\SCSIDISK.SYS"};
-
-
 }  // namespace
 
-const std::span<const HookRow> kHookRows = kHooks;
+}  // namespace agtsetup::steps
 
-const Rows kHwComponentManagerFilesAndKeys = kHcmFilesAndKeys;
-const Rows kHwComponentManagerStartup = kHcmStartup;
-const Rows kWinRtIsaKeys = kIsaKeys;
-const Rows kWinRtDriverKeys = kDriverKeys;
-const Rows kDeskMgmtRemoval = kDeskMgmtRemovalRows;
-const Rows kDeskMgmtInf = kDeskMgmtOptionalRows;
-const Rows kDmiServiceProviderStartup = kDmiSpStartup;
-const Rows kDmiServiceProviderRest = kDmiSpRest;
-const Rows kDmiSettings = kDmiSettingsRows;
-const Rows kClientDriver = kClientDriverRows;
-const Rows kDeskMgmtComponentRemoval = kDeskMgmtComponentRows;
-const Rows kIbmSvaRest = kIbmSvaRows;
+namespace agtsetup {
 
-const std::span<const char* const> kWinRtDeviceKeys = kDeviceKeys;
-const std::span<const char* const> kDmiBrowserControls = kBrowserControls;
-const std::span<const char* const> kSvaFolders = kSvaSubfolders;
-const std::span<const char* const> kIdeDrivers = kDiskDrivers;
+std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const MachineView& machine) {
+    const bool win9x = machine.Family() == OsFamily::kWin9x;
+    // Indexed by steps::When.
+    const bool when[] = {
+        true,
+        options.removeDmi,
+        !options.keepSettings,
+        machine.Family() == OsFamily::kNt,
+        win9x,
+        win9x && (machine.BuildNumber() & 0xFFFF) < 1111,
+    };
+    std::vector<Step> out;
+    for (const steps::HookRow& row : steps::kHookRows)
+        if (row.hook == hook && when[static_cast<size_t>(row.when)]) out.push_back(row.step);
+    return out;
+}
 
-}  // namespace agt::steps
+}  // namespace agtsetup

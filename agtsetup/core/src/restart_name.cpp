@@ -4,7 +4,7 @@
 
 #include "agtsetup/paths.h"
 
-namespace agt {
+namespace agtsetup {
 
 std::string RestartTempName(std::string_view path, unsigned attempt, hvx::mb::LeadByte lead) {
     std::string name = CutAtLastBackslash(path, lead);
@@ -22,4 +22,4 @@ std::string RestartTempName(std::string_view path, unsigned attempt, hvx::mb::Le
     return name;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

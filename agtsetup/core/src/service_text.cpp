@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace agt {
+namespace agtsetup {
 
 std::vector<char> DependencyList(const char* dependencies) {
     if (!dependencies || !*dependencies) return {};
@@ -34,4 +34,4 @@ bool IsDeviceName(const char* path) {
     return true;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -3,7 +3,7 @@
 #include "agtsetup/paths.h"
 #include <hvx/text.h>
 
-namespace agt {
+namespace agtsetup {
 
 std::string TrimFolderValue(std::string_view value) {
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' ||
@@ -22,4 +22,4 @@ std::optional<std::string> SubstituteSystemRoot(std::string_view text, std::stri
     return out;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -3,7 +3,7 @@
 #include "agtsetup/paths.h"
 #include <hvx/text.h>
 
-namespace agt {
+namespace agtsetup {
 
 std::string WininitWithRename(const std::optional<std::string>& old, std::string_view target,
                               std::string_view source) {
@@ -47,4 +47,4 @@ bool AddWininitRename(hvx::FileOps& fs, const std::string& iniPath, std::string_
     return (old && updated == *old) || hvx::ReplaceWhole(fs, iniPath, updated);
 }
 
-}  // namespace agt
+}  // namespace agtsetup

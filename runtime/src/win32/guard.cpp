@@ -39,7 +39,10 @@ void Leave(Point* point, bool failed) {
 }  // namespace
 
 // The caller's last error passes in, and the body's out, unchanged by the
-// chain's slot.
+// chain's slot. Never inlined, for correctness: after the jump back to the
+// recovery point only this frame's own state is read (none of it changed
+// since the set-up); inlined, the jump would land in the caller's frame,
+// whose values changed after the set-up would be indeterminate.
 extern "C" __attribute__((noinline)) int hvx_rt_guard(void (*body)(void*), void* context) {
     Point point;
     {

@@ -11,7 +11,7 @@
 
 #include <hvx/replace.h>
 
-namespace agt {
+namespace agtsetup {
 
 // The file split into lines, each with its own line end ("\r\n", "\n" or
 // none for a last line without one).
@@ -35,4 +35,4 @@ std::string RewriteAutoexec(std::string_view text);
 // missing file is created empty; one that cannot be read stays untouched.
 void RestoreAutoexecFile(hvx::FileOps& fs, const std::string& path, const std::string& backup);
 
-} // namespace agt
+} // namespace agtsetup

@@ -15,7 +15,7 @@
 #include "agtsetup/osfamily.h"
 #include "agtsetup/status.h"
 
-namespace agt {
+namespace agtsetup {
 
 // Probe results: the library's 16-bit status (status.h). The requests to
 // the setup driver: hvx/setupdrv.h.
@@ -121,4 +121,4 @@ constexpr uint32_t OsBuildNumber(OsFamily platform, uint32_t build) {
     return platform == OsFamily::kWin9x ? (build & 0xFFFF) : build;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -14,7 +14,7 @@
 #include "agtsetup/keynames.h"
 #include "agtsetup/plan.h"
 
-namespace agt {
+namespace agtsetup {
 
 // The hexadecimal number at the start of a text, read as "%lx" reads it
 // (blanks and "0x" first; it ends at the first other character); none when
@@ -33,4 +33,4 @@ std::string JoinSectionLines(const std::vector<std::string>& lines);
 // Every key creation and value write of the INI file, in order.
 ActionList DefaultsPlan(const IniFile& ini);
 
-}  // namespace agt
+}  // namespace agtsetup

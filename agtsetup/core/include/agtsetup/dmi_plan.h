@@ -12,7 +12,7 @@
 #include "agtsetup/osfamily.h"
 #include "agtsetup/plan.h"
 
-namespace agt {
+namespace agtsetup {
 
 // OsFamily (osfamily.h): the Windows family the plan is for.
 
@@ -54,4 +54,4 @@ std::string DmiPathAppend(std::string_view path, std::string_view root);
 // The browser's App Paths entry.
 ActionList DmiBrowserPlan(std::string_view browserRoot);
 
-}  // namespace agt
+}  // namespace agtsetup

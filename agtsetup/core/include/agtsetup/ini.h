@@ -26,7 +26,7 @@
 
 #include <hvx/mbtext.h>
 
-namespace agt {
+namespace agtsetup {
 
 // The UTF-16 code units of a file that begins with the little-endian byte
 // order mark FF FE (the mark itself and an odd last byte are no units);
@@ -87,4 +87,4 @@ private:
     NameIndex index_;                    // over folded_
 };
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -4,7 +4,7 @@
 // many files name it.
 #pragma once
 
-namespace agt::keys {
+namespace agtsetup::keys {
 
 inline constexpr char kCurrentVersion[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 inline constexpr char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
@@ -55,4 +55,4 @@ inline constexpr char kDefaultShellFolders[] =
 inline constexpr char kUserShellFolders[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
-}  // namespace agt::keys
+}  // namespace agtsetup::keys

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace agt {
+namespace agtsetup {
 
 inline constexpr char kNetServiceClassKey[] = "System\\CurrentControlSet\\Services\\Class\\NetService";
 inline constexpr char kHvxNetInf[] = "NETHVX2.INF";
@@ -22,4 +22,4 @@ std::string InfDateValue(std::string_view text);
 // the maker's INF, in any case.
 bool IsHvxNetInf(std::string_view infPathBytes);
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -1,8 +1,8 @@
 // The Windows family the library runs on.
 #pragma once
 
-namespace agt {
+namespace agtsetup {
 
 enum class OsFamily { kOther, kWin9x, kNt };
 
-}  // namespace agt
+}  // namespace agtsetup

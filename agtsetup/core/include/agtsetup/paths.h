@@ -14,7 +14,7 @@
 
 #include <hvx/mbtext.h>
 
-namespace agt {
+namespace agtsetup {
 
 // Text before the last "\" (the folder of a file path); empty when there is
 // no "\".
@@ -103,4 +103,4 @@ bool ProcessNameMatches(std::string_view exePath, std::string_view name);
 std::vector<std::string> SvaFolderWalk(std::string_view dmiPath, std::string_view netviewPath,
                                        hvx::mb::LeadByte lead = nullptr);
 
-} // namespace agt
+} // namespace agtsetup

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace agt {
+namespace agtsetup {
 
 // Registry value types (winnt.h numbering).
 inline constexpr uint32_t kRegSz = 1;
@@ -93,4 +93,4 @@ Action RegDword(std::string_view key, std::string_view name, uint32_t value);
 // "delete-tree HKLM\SOFTWARE\Halvex\PVMAgent".
 std::string Describe(const Action& action);
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -24,7 +24,7 @@
 #include "agtsetup/osfamily.h"
 #include "agtsetup/plan.h"
 
-namespace agt {
+namespace agtsetup {
 
 enum class PathKind { kNone, kFile, kFolder };
 
@@ -141,12 +141,11 @@ std::vector<Step> HookSteps(Hook hook, const HookOptions& options, const Machine
 // refuses is left whole.
 RemovalPlan PlanProgramFolders(const MachineView& machine, std::string_view item);
 
-// Text of a registry value as the steps read it: REG_SZ, REG_EXPAND_SZ
-// (expanded when `expand` is set) or the first string of REG_MULTI_SZ, cut
-// at its first NUL; none for another type.
+// Text of a registry value of the machine, as the edge's ReadString reads
+// one (hvx/regtext.h), REG_EXPAND_SZ expanded when `expand` is set.
 std::optional<std::string> TextOf(const MachineView& machine, RegRoot root, const std::string& key,
                                   const std::string& name, bool expand = false);
 // A 4-byte REG_DWORD or REG_BINARY value, little-endian.
 std::optional<uint32_t> DwordOf(const std::optional<RegData>& value);
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -1,9 +1,13 @@
 // The removal steps as data (src/removal_steps.cpp): each step's rows, one
 // planner call a row in the order the step makes them, the function for
-// the part that depends on what the step reads, and the steps of each hook
-// in order. The lists of files the rows name are in filelists.h.
+// what depends on what the step reads, and the steps of each hook in order.
+// A step's rows are in parts: part 0, up to the first kPart row, is planned
+// first; the step's function plans or reads the later parts (by number)
+// when what it reads allows. The lists of files the rows name are in
+// filelists.h.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,7 +15,7 @@
 #include "agtsetup/filelists.h"
 #include "agtsetup/removal_plan.h"
 
-namespace agt::steps {
+namespace agtsetup::steps {
 
 // What a row does. A row marked kNtOnly or k9xOnly is skipped on the other
 // family (and on any other platform).
@@ -39,6 +43,8 @@ enum Op : unsigned char {
                           // is a tree the step deletes, else the step ends
     kWriteText,           // a: key, b: value name, NUL, its REG_SZ text
                           // (written without a NUL), when the key is there
+    kPart,                // ends a part of the step's rows
+    kName,                // a: a name the step's function goes through
     kNtOnly = 0x40,
     k9xOnly = 0x80,
 };
@@ -57,9 +63,14 @@ using Rows = std::span<const Row>;
 
 // Builds one step's plan (removal_plan.cpp).
 class Planner;
-using StepFn = void (*)(Planner&);
+// A step's rows cut at its kPart rows: part 0, 1, ... (none past the last).
+inline constexpr size_t kMaxParts = 6;
+using Parts = std::array<Rows, kMaxParts>;
+// A step's function, given the parts of the step's rows.
+using StepFn = void (*)(Planner&, const Parts&);
 
-// A step: its rows, then its function (none: the rows are the step).
+// A step: its rows, part 0 of them, then its function (none: the rows are
+// the step).
 struct StepEntry {
     Step step;
     uint8_t count;
@@ -70,22 +81,22 @@ inline constexpr size_t kStepCount = static_cast<size_t>(Step::kRemoveDmiPathAnd
 extern const StepEntry kSteps[kStepCount];  // in the order of Step
 
 // The steps' functions (removal_plan.cpp).
-void RemoveWinRT(Planner& p);
-void RemoveHwComponentManager(Planner& p);
-void RemoveDmiInstrumentation(Planner& p);
-void RemoveDeskMgmtComponent(Planner& p);
-void RemoveDeskMgmtOptionalComponents(Planner& p);
-void RemoveIbmSva(Planner& p);
-void RemoveDmiServiceProvider(Planner& p);
-void RemovePvmAgent(Planner& p);
-void RemoveUninstallScript(Planner& p);
-void PruneDmiSettings(Planner& p);
-void RestoreAutoexec(Planner& p);
-void ForceIrqSharing(Planner& p);
-void ResetDeskMgmtInf(Planner& p);
-void ReleaseInt15Count(Planner& p);
-void ProtectIdeDriverCounts(Planner& p);
-void RemoveDmiPathAndClientDriver(Planner& p);
+void RemoveWinRT(Planner& p, const Parts& parts);
+void RemoveHwComponentManager(Planner& p, const Parts& parts);
+void RemoveDmiInstrumentation(Planner& p, const Parts& parts);
+void RemoveDeskMgmtComponent(Planner& p, const Parts& parts);
+void RemoveDeskMgmtOptionalComponents(Planner& p, const Parts& parts);
+void RemoveIbmSva(Planner& p, const Parts& parts);
+void RemoveDmiServiceProvider(Planner& p, const Parts& parts);
+void RemovePvmAgent(Planner& p, const Parts& parts);
+void RemoveUninstallScript(Planner& p, const Parts& parts);
+void PruneDmiSettings(Planner& p, const Parts& parts);
+void RestoreAutoexec(Planner& p, const Parts& parts);
+void ForceIrqSharing(Planner& p, const Parts& parts);
+void ResetDeskMgmtInf(Planner& p, const Parts& parts);
+void ReleaseInt15Count(Planner& p, const Parts& parts);
+void ProtectIdeDriverCounts(Planner& p, const Parts& parts);
+void RemoveDmiPathAndClientDriver(Planner& p, const Parts& parts);
 
 // When a hook runs a step.
 enum class When : unsigned char {
@@ -101,30 +112,11 @@ struct HookRow {
     When when;
     Step step;
 };
-extern const std::span<const HookRow> kHookRows;  // each hook's steps in order
-
-// Rows the step functions plan when what they read allows.
-extern const Rows kHwComponentManagerFilesAndKeys;  // when the manager's key is there
-extern const Rows kHwComponentManagerStartup;
-extern const Rows kWinRtIsaKeys;                    // after the devices of WinRTBase
-extern const Rows kWinRtDriverKeys;                 // with the last count of the driver
-extern const Rows kDeskMgmtComponentRemoval;        // when HvxDeskMgmt is installed
-extern const Rows kDeskMgmtRemoval;                 // when DeskMgmt has an INF value
-extern const Rows kDeskMgmtInf;                     // once DeskMgmt is there
-extern const Rows kIbmSvaRest;                      // after the DMIPATH folders
-extern const Rows kDmiServiceProviderStartup;       // before the DMI root folder
-extern const Rows kDmiServiceProviderRest;          // after it
-extern const Rows kDmiSettings;                     // the settings and the parents they empty
-extern const Rows kClientDriver;                    // with no count of the client driver
-
-// Names the step functions go through, each list in its order.
-extern const std::span<const char* const> kWinRtDeviceKeys;     // below a WinRTdev<n> key
-extern const std::span<const char* const> kDmiBrowserControls;  // below the DMI root
-extern const std::span<const char* const> kSvaFolders;          // below DMIPATH
-extern const std::span<const char* const> kIdeDrivers;          // below the system directory
+// Each hook's steps are a table beside the steps' (removal_steps.cpp),
+// read by HookSteps.
 
 // The step's name ("RemoveAlertSubkeys"), for tests and traces
 // (removal_step_names.cpp).
 const char* StepName(Step step);
 
-}  // namespace agt::steps
+}  // namespace agtsetup::steps

@@ -10,7 +10,7 @@
 
 #include <hvx/mbtext.h>
 
-namespace agt {
+namespace agtsetup {
 
 // Names tried for one path when the earlier ones are taken.
 inline constexpr unsigned kRestartNameAttempts = 16;
@@ -20,4 +20,4 @@ inline constexpr unsigned kRestartNameAttempts = 16;
 // no folder.
 std::string RestartTempName(std::string_view path, unsigned attempt, hvx::mb::LeadByte lead);
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace agt {
+namespace agtsetup {
 
 // Dependencies "A;B" as the list CreateServiceA expects: the names separated
 // by NULs and the list ended by an empty name ("A\0B\0\0"). Empty or null
@@ -30,4 +30,4 @@ inline const char* NullIfEmpty(const char* text) {
     return text && *text ? text : nullptr;
 }
 
-}  // namespace agt
+}  // namespace agtsetup

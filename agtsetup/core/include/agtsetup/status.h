@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace agt {
+namespace agtsetup {
 
 inline constexpr uint16_t kStatusOk = 0;    // success, or "true" in a test
 inline constexpr uint16_t kStatusFail = 5;  // failure, or "false" in a test
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace agt {
+namespace agtsetup {
 
 // A folder value as AUTOEXEC.BAT's "set win32dmipath=" line and the
 // WIN32DMIPATH environment value give it: trailing blanks, tabs and line
@@ -19,4 +19,4 @@ std::string TrimFolderValue(std::string_view value);
 // directory and `windowsDir` is empty.
 std::optional<std::string> SubstituteSystemRoot(std::string_view text, std::string_view windowsDir);
 
-}  // namespace agt
+}  // namespace agtsetup

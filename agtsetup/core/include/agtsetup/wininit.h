@@ -9,7 +9,7 @@
 
 #include <hvx/replace.h>
 
-namespace agt {
+namespace agtsetup {
 
 // The file with the line "target=source" added (CR LF line ends). A new
 // file (`old` empty: there was none) begins with "[rename]". An existing
@@ -27,4 +27,4 @@ std::string WininitWithRename(const std::optional<std::string>& old, std::string
 bool AddWininitRename(hvx::FileOps& fs, const std::string& iniPath, std::string_view target,
                       std::string_view source);
 
-}  // namespace agt
+}  // namespace agtsetup

@@ -26,8 +26,7 @@ public:
 
     T get() const { return h_; }
     explicit operator bool() const { return Traits::Valid(h_); }
-    // Out of line: one copy per handle kind, not one per owner.
-    __attribute__((noinline)) T release() {
+    T release() {
         T h = h_;
         h_ = Traits::Invalid();
         Untrack();
@@ -35,7 +34,7 @@ public:
     }
     // Keeps the thread's last error: an owner given the result of a call
     // leaves that call's GetLastError() to its caller.
-    __attribute__((noinline)) void reset(T h = Traits::Invalid()) {
+    void reset(T h = Traits::Invalid()) {
         if (Traits::Valid(h_)) {
             const DWORD error = GetLastError();
             Traits::Close(h_);
