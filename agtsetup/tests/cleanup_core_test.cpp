@@ -3,6 +3,7 @@
 #include "agtsetup/autoexec.h"
 #include "agtsetup/filelists.h"
 #include "agtsetup/paths.h"
+#include "agtsetup/restart_name.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,24 @@ TEST(Paths, RemoveListEntries) {
         agtsetup::RemoveListEntries(text, r.start, r.value);
         EXPECT_EQ(text, r.out) << "list \"" << r.text << "\" value \"" << r.value << "\"";
     }
+}
+
+// The name a file in use is moved to before the restart deletes it: the
+// plan of a later run looks for it by the same name, so the name of each
+// attempt is fixed, whatever the case of the path.
+TEST(Paths, RestartTempNames) {
+    const struct {
+        const char* path;
+        unsigned attempt;
+        const char* name;
+    } cases[] = {
+        {"C:\\Agents\\hvxWebMgmt\\WebAgent", 0, "C:\\Agents\\hvxWebMgmt\\~De9506.TMP"},
+        {"C:\\Agents\\hvxWebMgmt\\WebAgent", 1, "C:\\Agents\\hvxWebMgmt\\~De9507.TMP"},
+        {"C:\\WINDOWS\\SYSTEM\\HVXSETUP.VXD", 0, "C:\\WINDOWS\\SYSTEM\\~De8DB2.TMP"},
+        {"c:\\windows\\system\\hvxsetup.vxd", 0, "c:\\windows\\system\\~De8DB2.TMP"},
+        {"c:\\windows\\system\\hvxsetup.vxd", 2, "c:\\windows\\system\\~De8DB4.TMP"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(agtsetup::RestartTempName(c.path, c.attempt, nullptr), c.name) << c.path;
 }
 
 TEST(Paths, UninstallScriptName) {
