@@ -103,9 +103,8 @@ DWORD CurrentOsBuildNumber() {
 
 namespace {
 
-// The boundary of the BIOS probe exports, in one place (out of line, as
-// the boundaries of services.cpp are).
-[[gnu::noinline]] WORD GuardedProbe(WORD failure, uint16_t (*probe)(Bios&)) {
+// The boundary of the BIOS probe exports, in one place.
+WORD GuardedProbe(WORD failure, uint16_t (*probe)(Bios&)) {
     return hvx::Guarded<WORD>(failure, [&] { return RunProbe(probe); });
 }
 

@@ -127,14 +127,11 @@ WORD DeleteKeyValue(HKEY root, const char* subkey, const char* value) {
 
 namespace {
 
-// The boundary of the three installation exports, in one place. These
-// boundaries and the probes' are out of line: inlined into the exports
-// they cost the DLL about 256 bytes of code, which no inlining option of the
-// ship build wins back.
-[[gnu::noinline]] WORD GuardedInstall(const char* service, const char* display, const char* image,
-                                      const char* dependencies, DWORD start_type, DWORD service_type,
-                                      DWORD desired_access, DWORD error_control, const char* group,
-                                      DWORD* tag_id, const char* account, const char* password) {
+// The boundary of the three installation exports, in one place.
+WORD GuardedInstall(const char* service, const char* display, const char* image,
+                    const char* dependencies, DWORD start_type, DWORD service_type,
+                    DWORD desired_access, DWORD error_control, const char* group,
+                    DWORD* tag_id, const char* account, const char* password) {
     return hvx::Guarded<WORD>(kStatusFail, [&] {
         return InstallService(service, display, image, dependencies, start_type, service_type,
                               desired_access, error_control, group, tag_id, account, password);
@@ -142,12 +139,12 @@ namespace {
 }
 
 // The boundary of the start, stop and delete exports.
-[[gnu::noinline]] WORD GuardedCommand(WORD (*command)(const char*), const char* service) {
+WORD GuardedCommand(WORD (*command)(const char*), const char* service) {
     return hvx::Guarded<WORD>(kStatusFail, [&] { return command(service); });
 }
 
 // The boundary of the two self-registration exports.
-[[gnu::noinline]] WORD GuardedRegistration(const char* file, const char* directory, const char* entry) {
+WORD GuardedRegistration(const char* file, const char* directory, const char* entry) {
     return hvx::Guarded<WORD>(kStatusMinusOne, [&] { return CallRegistration(file, directory, entry); });
 }
 

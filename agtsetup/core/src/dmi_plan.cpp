@@ -59,9 +59,8 @@ constexpr SpRow kSpRows[] = {
 constexpr const char* kEventLogKey =
     "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\win32slService";
 
-// Out of line: inlined at each of its calls it costs the DLL about 640 bytes of
-// code, which no inlining option of the ship build wins back.
-[[gnu::noinline]] std::string Join(std::string_view a, std::string_view b) {
+// Two texts as one.
+std::string Join(std::string_view a, std::string_view b) {
     std::string s(a);
     s += b;
     return s;
