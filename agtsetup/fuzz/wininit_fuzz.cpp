@@ -32,12 +32,12 @@ bool NoTemporaryFile(const Files& files) {
     return true;
 }
 
-void CheckRewrites(const std::string& text, int failAt, bool present) {
+void CheckRewrites(const std::string& text, int fail_at, bool present) {
     const std::string ini = "C:\\WINDOWS\\wininit.ini";
     Files before;
     if (present) before[ini] = File{text};
     MemoryFs fs(before);
-    fs.failAt = failAt;
+    fs.fail_at = fail_at;
     const bool ok = agtsetup::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP");
     if (!NoTemporaryFile(fs.files)) abort();
     if (ok) {
@@ -54,7 +54,7 @@ void CheckRewrites(const std::string& text, int failAt, bool present) {
     if (present) start[bat] = File{text};
     start[bak] = File{"earlier backup"};
     MemoryFs disk(start);
-    disk.failAt = failAt;
+    disk.fail_at = fail_at;
     agtsetup::RestoreAutoexecFile(disk, bat, bak);
     if (!NoTemporaryFile(disk.files)) abort();
     if (disk.files == start) return;
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The rewrites: the first byte picks the failing operation (0: none)
     // and whether the file is there at all.
-    const int failAt = size > 0 ? data[0] % 32 : 0;
-    CheckRewrites(text, failAt, size == 0 || (data[0] & 0x80) == 0);
+    const int fail_at = size > 0 ? data[0] % 32 : 0;
+    CheckRewrites(text, fail_at, size == 0 || (data[0] & 0x80) == 0);
     return 0;
 }

@@ -1,9 +1,9 @@
 // Stand-in program for the clean-up tests: runs until it is killed or, with
 // an argument, for a short while; a run that ends by itself appends its
-// command line to %TEMP%\agtclean-ran.log. With "-SEND <window>" it first
+// command line to %TEMP%\agtsetup-ran.log. With "-SEND <window>" it first
 // sends WM_APP + 1 (wParam 41) to that window, waiting at most 10 s for the
 // reply, and adds "reply=<result>" (or "reply=none") to its log line.
-// agtclean_sleeper -hold <path> <event>: holds the file or folder open
+// agtsetup_sleeper -hold <path> <event>: holds the file or folder open
 // without delete sharing (as another program that uses it does), sets the
 // named event, and runs until it is killed.
 #include <windows.h>
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     char temp[MAX_PATH];
     DWORD n = GetTempPathA(sizeof temp, temp);
     if (n == 0 || n + 20 >= sizeof temp) return 1;
-    std::strcat(temp, "agtclean-ran.log");
+    std::strcat(temp, "agtsetup-ran.log");
     if (FILE* log = std::fopen(temp, "ab")) {
         std::fprintf(log, "%s%s\n", GetCommandLineA(), reply);
         std::fclose(log);

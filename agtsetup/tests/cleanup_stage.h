@@ -284,7 +284,7 @@ inline void DropService(const std::string& name) {
 // is returned (null on failure).
 inline HANDLE StartSleeper(const std::string& exePath, const char* args = nullptr) {
     MakeDirs(exePath.substr(0, exePath.rfind('\\')));
-    CopyFileA((ExeDir() + "\\agtclean_sleeper.exe").c_str(), exePath.c_str(), FALSE);
+    CopyFileA((ExeDir() + "\\agtsetup_sleeper.exe").c_str(), exePath.c_str(), FALSE);
     std::string cmd = "\"" + exePath + "\"";
     if (args) cmd += std::string(" ") + args;
     STARTUPINFOA si{};
@@ -298,9 +298,9 @@ inline HANDLE StartSleeper(const std::string& exePath, const char* args = nullpt
 // Starts a process that holds `path` (a file or folder) open without delete
 // sharing, and waits until it does; the process handle, null on failure.
 inline HANDLE HoldOpen(const std::string& path) {
-    std::string exe = ExeDir() + "\\agtclean_sleeper.exe";
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "agtclean-held");
-    std::string cmd = "\"" + exe + "\" -hold \"" + path + "\" agtclean-held";
+    std::string exe = ExeDir() + "\\agtsetup_sleeper.exe";
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "agtsetup-held");
+    std::string cmd = "\"" + exe + "\" -hold \"" + path + "\" agtsetup-held";
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};

@@ -1,4 +1,4 @@
-// agtclean_crash_child <agtsetup.dll> <call> <crashAt> <log> [argument]:
+// agtsetup_crash_child <agtsetup.dll> <call> <crashAt> <log> [argument]:
 // runs one export of the library with its file and registry operations
 // counted through its import table, and ends the process with
 // TerminateProcess just before operation number `crashAt`, as a crash or

@@ -4,7 +4,7 @@
 // program's pending lines), the pending file operations of Windows NT, the
 // registry and the staged folders are exactly as one call without a crash
 // leaves them, and no temporary file of a replacement is left. The calls
-// run in agtclean_crash_child, which ends itself just before the chosen
+// run in agtsetup_crash_child, which ends itself just before the chosen
 // operation; the crash points tried are every distinct state.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ const std::string kSnmp = "System\\CurrentControlSet\\Services\\SNMP\\Parameters
 const std::string kOtherLines = "[rename]\r\nNUL=C:\\OTHERAPP\\OLD.DLL\r\nNEWLIB.DLL=NEWLIB.TMP\r\n";
 const std::string kAutoexec =
     "@ECHO OFF\r\nSET WIN32DMIPATH=C:\\DMI\\\r\nC:\\HVX\\HVXSNTSR.EXE\r\nSET PATH=C:\\WINDOWS;C:\\DMI;C:\\HVX\r\n";
-const char* const kChild = "agtclean_crash_child.exe";
+const char* const kChild = "agtsetup_crash_child.exe";
 
 // The start-menu folders CmdDeleteProgramFolder reads, per family.
 struct MenuValue { HKEY root; std::string key; const char* name; std::string folder; };

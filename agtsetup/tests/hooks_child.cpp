@@ -1,8 +1,8 @@
-// agtclean_hook_child <agtsetup.dll>: runs the three hooks in this process
+// agtsetup_hook_child <agtsetup.dll>: runs the three hooks in this process
 // and exits with 0 when every one refused (-1), 100 when the library cannot
 // be used, else 1 + the bit mask of the hooks that ran. Started by the hook
 // tests under a token without administrator rights.
-// agtclean_hook_child <agtsetup.dll> uninst [...]: runs UninstInitialize
+// agtsetup_hook_child <agtsetup.dll> uninst [...]: runs UninstInitialize
 // alone and exits with its result (the further arguments reach the library
 // through the command line, such as the silent switch "-s ").
 // The library runs under the era check: 125 on a breach.

@@ -335,7 +335,7 @@ protected:
         nt_ = IsNt();
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
-        log_ = std::string(temp) + "agtclean-ran.log";
+        log_ = std::string(temp) + "agtsetup-ran.log";
         savedPath_ = stage::GetValue(HKLM, kEnv, "Path");
         savedAutoexec_ = stage::ReadFile("c:\\Autoexec.bat");
         hadAutoexec_ = stage::Exists("c:\\Autoexec.bat");
@@ -423,7 +423,7 @@ protected:
             StartPartner("HvxWebDMI", "manual");
         }
         for (const char* closer : {"SNMP.EXE", "Hvxalert.exe", "Rundll.exe"})
-            CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), (stage::ExeDir() + "\\" + closer).c_str(),
+            CopyFileA((stage::ExeDir() + "\\agtsetup_sleeper.exe").c_str(), (stage::ExeDir() + "\\" + closer).c_str(),
                       FALSE);
         DeleteFileA(log_.c_str());
     }
@@ -711,7 +711,7 @@ TEST_F(Hooks, UninstallRemovesTheRest) {
 
 // Runs the child program with the same OS personality as this test.
 DWORD RunChild(const std::string& args, HANDLE token = nullptr) {
-    const std::string child = "agtclean_hook_child.exe";
+    const std::string child = "agtsetup_hook_child.exe";
     stage::SetString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + child, "Version",
                      IsNt() ? "nt40" : "win98");
     std::string exe = stage::ExeDir() + "\\" + child;

@@ -23,7 +23,7 @@ using Files = std::map<std::string, File>;
 // are at that moment (MemoryFs throws it at operation `crashAt`).
 struct Crashed {};
 
-// Files in memory; operation number `failAt` (counted from 1 over every
+// Files in memory; operation number `fail_at` (counted from 1 over every
 // operation that changes something) fails. A failing write stores half of
 // its bytes first, as a disk that fills up does. At operation `crashAt`
 // the call ends there (Crashed is thrown before anything is done).
@@ -76,7 +76,7 @@ public:
     Files files;
     std::string open;        // the file open for writing
     std::string unreadable;  // a file that exists but cannot be read
-    int failAt = 0;          // 0: nothing fails
+    int fail_at = 0;          // 0: nothing fails
     int crashAt = 0;         // 0: no crash
     int ops = 0;             // operations so far
     int writes = 0;
@@ -85,7 +85,7 @@ public:
 private:
     bool Fault() {
         if (++ops == crashAt) throw Crashed{};
-        return ops == failAt;
+        return ops == fail_at;
     }
     template <typename T> T Done(T result) {
         if (afterEach) afterEach(files);

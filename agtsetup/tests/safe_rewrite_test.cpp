@@ -50,7 +50,7 @@ int RunSweep(const Sweep& s, const std::string& oldText, const std::string& newT
     const int points = clean.ops;
     for (int k = 1; k <= points; ++k) {
         MemoryFs fs(s.before);
-        fs.failAt = k;
+        fs.fail_at = k;
         fs.afterEach = [&](const Files& files) {
             auto at = files.find(path);
             const bool newInPlace = at != files.end() && at->second.bytes == newText;
@@ -92,7 +92,7 @@ TEST(SafeRewrite, AutoexecSurvivesAFailureAtEveryOperation) {
             total += RunSweep(s, *text, rewritten, bat);
         }
         MemoryFs probe(Files{{bat, {*text}}});
-        probe.failAt = -1;
+        probe.fail_at = -1;
         run(probe);
         if (text == &longFile) {
             EXPECT_GE(probe.writes, 3) << "the long file takes several writes";
@@ -126,7 +126,7 @@ TEST(SafeRewrite, WininitSurvivesAFailureAtEveryOperation) {
     const std::string added = old + "NUL=C:\\A.TMP\r\n";
     std::string big = "[rename]\r\n";
     for (int i = 0; i < 1200; ++i) big += "NUL=C:\\WINDOWS\\TEMP\\~DE" + std::to_string(i) + ".TMP\r\n";
-    auto run = [&](MemoryFs& fs) { EXPECT_EQ(agtsetup::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP"), fs.failAt == 0); };
+    auto run = [&](MemoryFs& fs) { EXPECT_EQ(agtsetup::AddWininitRename(fs, ini, "NUL", "C:\\A.TMP"), fs.fail_at == 0); };
     int total = 0;
     total += RunSweep({"existing wininit.ini", {{ini, {old}}, {"C:\\WINDOWS\\OTHER", other}},
                        {{ini, {added}}, {"C:\\WINDOWS\\OTHER", other}}, run},

@@ -44,19 +44,19 @@ if(HVX_WIN32)
 
   # The library's own objects, for the tests of the clean-up primitives and
   # single steps.
-  file(GLOB AGT_CLEAN_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../win32/*.cpp)
-  add_library(agtclean_objects STATIC EXCLUDE_FROM_ALL ${AGT_CLEAN_LIB_SOURCES})
-  target_include_directories(agtclean_objects PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../win32)
-  target_link_libraries(agtclean_objects PUBLIC agtsetup_core hvx_edge advapi32 user32)
+  file(GLOB AGT_EDGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../win32/*.cpp)
+  add_library(agtsetup_edge STATIC EXCLUDE_FROM_ALL ${AGT_EDGE_SOURCES})
+  target_include_directories(agtsetup_edge PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../win32)
+  target_link_libraries(agtsetup_edge PUBLIC agtsetup_core hvx_edge advapi32 user32)
 
-  add_executable(agtclean_sleeper ${CMAKE_CURRENT_LIST_DIR}/cleanup_sleeper.cpp)
+  add_executable(agtsetup_sleeper ${CMAKE_CURRENT_LIST_DIR}/cleanup_sleeper.cpp)
   foreach(child admin exit)
     add_executable(agtsetup_${child}_child ${CMAKE_CURRENT_LIST_DIR}/${child}_child.cpp)
     target_link_libraries(agtsetup_${child}_child PRIVATE hvx_eracheck)
   endforeach()
-  add_executable(agtclean_hook_child ${CMAKE_CURRENT_LIST_DIR}/hooks_child.cpp)
-  target_link_libraries(agtclean_hook_child PRIVATE hvx_eracheck)
-  add_executable(agtclean_crash_child ${CMAKE_CURRENT_LIST_DIR}/crash_child.cpp)
+  add_executable(agtsetup_hook_child ${CMAKE_CURRENT_LIST_DIR}/hooks_child.cpp)
+  target_link_libraries(agtsetup_hook_child PRIVATE hvx_eracheck)
+  add_executable(agtsetup_crash_child ${CMAKE_CURRENT_LIST_DIR}/crash_child.cpp)
 endif()
 
 # IsAdministrator under full and restricted tokens (NT personality).
@@ -124,7 +124,7 @@ agt_wine_test(agtsetup_hooks
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hooks_test.cpp
   LIBS agtsetup_core
   INCLUDES ${CMAKE_CURRENT_LIST_DIR}/../core/include
-  DEPENDS agtclean_sleeper agtclean_hook_child agtsetup hvxpartner
+  DEPENDS agtsetup_sleeper agtsetup_hook_child agtsetup hvxpartner
   ALSO_LOCK collect)
 
 # A crash at each file and registry operation of a hook, of
@@ -133,7 +133,7 @@ agt_wine_test(agtsetup_hooks
 # collector's lock too.
 agt_wine_test(agtsetup_crash
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/crash_wine_test.cpp
-  DEPENDS agtclean_crash_child agtsetup
+  DEPENDS agtsetup_crash_child agtsetup
   ALSO_LOCK collect)
 
 # Network component INF date repair.
@@ -167,7 +167,7 @@ if(HVX_WIN32)
   foreach(os nt40 win98)
     set(exe agtsetup_fullfs_${os}_test)
     add_executable(${exe} ${CMAKE_CURRENT_LIST_DIR}/safe_rewrite_fullfs_test.cpp)
-    target_link_libraries(${exe} PRIVATE agtclean_objects GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE agtsetup_edge GTest::gtest_main)
     hvx_script_test(agtsetup_fullfs_${os}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/safe_rewrite_fullfs.sh $<TARGET_FILE:${exe}>
       OS ${os} LOCK agtsetup LABELS agtsetup)
@@ -201,13 +201,13 @@ hvx_gtest(agtsetup_text_rules_tests
 # page 932 (staged_wine_run.sh).
 agt_wine_test(agtsetup_utilities
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/utilities_test.cpp
-  LIBS agtclean_objects
-  DEPENDS agtclean_sleeper
+  LIBS agtsetup_edge
+  DEPENDS agtsetup_sleeper
   ALSO_LOCK collect)
 agt_wine_test(agtsetup_hostile
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_wine_test.cpp
-  LIBS agtclean_objects
-  DEPENDS agtclean_sleeper
+  LIBS agtsetup_edge
+  DEPENDS agtsetup_sleeper
   ALSO_LOCK collect)
 if(HVX_WIN32)
   foreach(os nt40 win98)

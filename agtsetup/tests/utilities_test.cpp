@@ -248,7 +248,7 @@ TEST_F(Utilities, GuardedFoldersAreNeverDeleted) {
     std::string win = stage::WinDir(), sys = stage::SysDir();
     std::string pf = stage::GetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
                                       "ProgramFilesDir").value_or("C:\\Program Files");
-    std::string decoy = "agtclean-decoy.txt";
+    std::string decoy = "agtsetup-decoy.txt";
     for (const std::string& d : {win, sys, pf}) stage::MakeFile(d + "\\" + decoy);
     stage::MakeFile("C:\\" + decoy);
     char cwd[MAX_PATH];
@@ -351,11 +351,11 @@ TEST_F(Utilities, SingleKeyDeletesKeepKeysWithSubkeys) {
 TEST_F(Utilities, RunProgramWaitsAndReportsStartErrors) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    std::string log = std::string(temp) + "agtclean-ran.log";
+    std::string log = std::string(temp) + "agtsetup-ran.log";
     DeleteFileA(log.c_str());
     std::string exe = kRoot + "\\prog\\closer.exe";
     stage::MakeDirs(kRoot + "\\prog");
-    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), exe.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtsetup_sleeper.exe").c_str(), exe.c_str(), FALSE));
     EXPECT_EQ(RunProgram((exe + " -CLOSE").c_str()), 0u);
     EXPECT_NE(stage::ReadFile(log).find("-CLOSE"), std::string::npos) << "the wait ends when the program ends";
     DeleteFileA(log.c_str());
@@ -386,10 +386,10 @@ DWORD WINAPI FailingWait(DWORD, const HANDLE*, BOOL, DWORD, DWORD) {
 TEST_F(Utilities, RunProgramWaitsWhenTheWaitFails) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    std::string log = std::string(temp) + "agtclean-ran.log";
+    std::string log = std::string(temp) + "agtsetup-ran.log";
     std::string exe = kRoot + "\\prog\\closer.exe";
     stage::MakeDirs(kRoot + "\\prog");
-    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), exe.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtsetup_sleeper.exe").c_str(), exe.c_str(), FALSE));
     struct Case {
         const char* wait;
         void* with;
@@ -432,11 +432,11 @@ TEST_F(Utilities, RunProgramDispatchesMessagesWhileItWaits) {
     ASSERT_NE(window, nullptr);
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    std::string log = std::string(temp) + "agtclean-ran.log";
+    std::string log = std::string(temp) + "agtsetup-ran.log";
     DeleteFileA(log.c_str());
     std::string exe = kRoot + "\\prog\\sender.exe";
     stage::MakeDirs(kRoot + "\\prog");
-    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtclean_sleeper.exe").c_str(), exe.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((stage::ExeDir() + "\\agtsetup_sleeper.exe").c_str(), exe.c_str(), FALSE));
 
     g_sentWhileWaiting = 0;
     PostQuitMessage(7);

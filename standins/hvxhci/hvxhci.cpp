@@ -105,7 +105,7 @@ void WriteCounts() {
     char text[64];
     const int n = std::snprintf(text, sizeof text, "requests %lu\nversion %lu\n",
                                 static_cast<unsigned long>(g_fixture->requests),
-                                static_cast<unsigned long>(g_fixture->versionCalls));
+                                static_cast<unsigned long>(g_fixture->version_calls));
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
     DWORD wrote = 0;

@@ -153,7 +153,7 @@ TEST(DesktopScsi, GoldenOutputPerDialect) {
         // targets 0-3, LUNs of target 3, targets 4-15; bus 2 and
         // controller 1 do not answer.
         EXPECT_EQ(t.hci.fixture.requests, (8 + 15 + 8) + (1 + 4 + 8 + 12) + (1 + 1) + 3 * 2);
-        EXPECT_EQ(t.hci.fixture.versionCalls, 1u);
+        EXPECT_EQ(t.hci.fixture.version_calls, 1u);
     }
 }
 

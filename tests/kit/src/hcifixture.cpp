@@ -18,13 +18,13 @@ void Store(std::vector<uint8_t>& image, size_t offset, const uint8_t* p, size_t 
 
 }  // namespace
 
-HciFixture::Entry& HciFixture::Find(int code, bool hasKey, const std::vector<int>& key) {
+HciFixture::Entry& HciFixture::Find(int code, bool has_key, const std::vector<int>& key) {
     for (Entry& e : entries_)
-        if (e.code == code && e.hasKey == hasKey && e.key == key) return e;
+        if (e.code == code && e.has_key == has_key && e.key == key) return e;
     entries_.push_back(Entry{});
     Entry& e = entries_.back();
     e.code = code;
-    e.hasKey = hasKey;
+    e.has_key = has_key;
     e.key = key;
     return e;
 }
@@ -69,7 +69,7 @@ bool HciFixture::Parse(std::string_view text, std::string* error) {
         if (verb == "version-result") {
             long long v = 0;
             if (!Number(Word(rest), v)) return fail("bad result");
-            versionResult_ = static_cast<int>(v);
+            version_result_ = static_cast<int>(v);
             continue;
         }
         long long code = 0;
@@ -77,20 +77,20 @@ bool HciFixture::Parse(std::string_view text, std::string* error) {
         if (verb == "answer-all") {
             long long r = 0;
             if (!Number(Word(rest), r)) return fail("bad result");
-            answerAll_.push_back({static_cast<int>(code), static_cast<int>(r)});
+            answer_all_.push_back({static_cast<int>(code), static_cast<int>(r)});
             continue;
         }
-        bool hasKey = false;
+        bool has_key = false;
         std::vector<int> key;
         {
             std::string_view probe = rest;
             if (Word(probe) == "key") {
-                hasKey = true;
+                has_key = true;
                 if (!HexBytes(Word(probe), key, true)) return fail("bad key");
                 rest = probe;
             }
         }
-        Entry& e = Find(static_cast<int>(code), hasKey, key);
+        Entry& e = Find(static_cast<int>(code), has_key, key);
         if (verb == "record") {
             std::vector<int> bytes;
             if (!HexBytes(rest, bytes, false)) return fail("bad hex");
@@ -106,7 +106,7 @@ bool HciFixture::Parse(std::string_view text, std::string* error) {
             long long off = 0, r = 0;
             if (!Number(Word(rest), off) || off < 0 || off > 0x100000 || !Number(Word(rest), r))
                 return fail("bad fail-at");
-            e.failAt.emplace_back(static_cast<int>(off), static_cast<int>(r));
+            e.fail_at.emplace_back(static_cast<int>(off), static_cast<int>(r));
         } else if (verb == "u8" || verb == "u16" || verb == "u32") {
             long long off = 0, v = 0;
             if (!Number(Word(rest), off) || off < 0 || off > 0x100000 || !Number(Word(rest), v))
@@ -139,7 +139,7 @@ const HciFixture::Entry* HciFixture::Match(int code, const void* key) const {
     const uint8_t* k = static_cast<const uint8_t*>(key);
     for (const Entry& e : entries_) {
         if (e.code != code) continue;
-        if (!e.hasKey) return &e;
+        if (!e.has_key) return &e;
         if (!k) continue;
         bool same = true;
         for (size_t i = 0; i < e.key.size() && same; ++i)
@@ -154,7 +154,7 @@ int HciFixture::Request(int request, int offset, int length, const void* key, vo
     if (offset < 0 || length < 0 || (length > 0 && !buffer)) return 87;
     const Entry* e = Match(request, key);
     if (!e) {
-        for (const AnswerAll& a : answerAll_) {
+        for (const AnswerAll& a : answer_all_) {
             if (a.code != request) continue;
             if (a.result == 0 && length > 0) std::memset(buffer, 0, static_cast<size_t>(length));
             return a.result;
@@ -162,7 +162,7 @@ int HciFixture::Request(int request, int offset, int length, const void* key, vo
         return 1;
     }
     if (e->fail) return e->result;
-    for (const auto& f : e->failAt)
+    for (const auto& f : e->fail_at)
         if (f.first == offset) return f.second;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     for (int i = 0; i < length; ++i) {
@@ -173,8 +173,8 @@ int HciFixture::Request(int request, int offset, int length, const void* key, vo
 }
 
 int HciFixture::GetVersion(uint32_t* version) {
-    ++versionCalls;
-    if (versionResult_) return versionResult_;
+    ++version_calls;
+    if (version_result_) return version_result_;
     if (version) *version = version_;
     return 0;
 }

@@ -44,26 +44,26 @@ public:
     int GetVersion(uint32_t* version);
 
     uint32_t requests = 0;      // HHCIRequest calls answered
-    uint32_t versionCalls = 0;  // HHCIGetVersion calls answered
+    uint32_t version_calls = 0;  // HHCIGetVersion calls answered
 
 private:
     struct Entry {
         int code = 0;
-        bool hasKey = false;
+        bool has_key = false;
         std::vector<int> key;        // byte value, or -1 for any
         bool fail = false;
         int result = 0;
-        std::vector<std::pair<int, int>> failAt;   // field offset, result
+        std::vector<std::pair<int, int>> fail_at;   // field offset, result
         std::vector<uint8_t> image;
     };
-    Entry& Find(int code, bool hasKey, const std::vector<int>& key);
+    Entry& Find(int code, bool has_key, const std::vector<int>& key);
     const Entry* Match(int code, const void* key) const;
 
     std::vector<Entry> entries_;
     struct AnswerAll { int code; int result; };
-    std::vector<AnswerAll> answerAll_;
+    std::vector<AnswerAll> answer_all_;
     uint32_t version_ = 0x00030001;
-    int versionResult_ = 0;
+    int version_result_ = 0;
 };
 
 }  // namespace hvx::test
