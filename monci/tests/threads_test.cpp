@@ -160,5 +160,36 @@ TEST_F(Shared, EightThreadsOfCommandsAndQueriesAnswerRight) {
     EXPECT_EQ(wrong.load(), 0) << "of " << 4 * kCommands << " commands and " << 4 * kQueries * 3 << " queries";
 }
 
+// A lock that counts how often it is entered.
+class CountingLock : public Lock {
+public:
+    int enters = 0;
+    void Enter() override { ++enters; }
+    void Leave() override {}
+};
+
+// The mode table is built from one read of the monitor record and
+// published under the lock once; later lookups of the group, and lookups of
+// other groups, take neither the machine's time nor the lock.
+TEST(SharedModes, TheTableIsBuiltOnceAndPublishedUnderTheLock) {
+    FakeMachine m;
+    m.record = MakeRecord(Edid().Established(0x20, 0x10, 0x00).Standard(0, 0x61, 0x40).Checksum());
+    AttributeSource source{m};
+    CountingLock lock;
+    SharedSource shared{source, lock};
+    Answer into;
+
+    ASSERT_NE(shared.Lookup(1, 2, std::nullopt, into), nullptr);
+    EXPECT_EQ(lock.enters, 0) << "no other group publishes the table";
+    EXPECT_EQ(m.fetches, 1);
+    ASSERT_NE(shared.Lookup(group::kVideoModes, 4, 1, into), nullptr);
+    EXPECT_EQ(lock.enters, 1);
+    EXPECT_EQ(m.fetches, 2) << "the monitor record read once for the table";
+    ASSERT_NE(shared.Lookup(group::kVideoModes, 4, 2, into), nullptr);
+    ASSERT_NE(shared.LookupNext(group::kVideoModes, 1, 1, into), nullptr);
+    EXPECT_EQ(lock.enters, 1);
+    EXPECT_EQ(m.fetches, 2);
+}
+
 }  // namespace
 }  // namespace monci::test
