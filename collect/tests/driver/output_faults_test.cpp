@@ -199,6 +199,8 @@ TEST(TemporaryName, SameDirectoryOtherExtension) {
         {"D:inv.mif", "D:inv.$$$"},
         {"x.$$$", "x.$$~"},
         {"..\\out.mif", "..\\out.$$$"},
+        {".mif", ".$$$"},
+        {"C:\\DIR\\.mif", "C:\\DIR\\.$$$"},
     };
     for (auto& r : rows) EXPECT_EQ(TemporaryName(r.name), r.want) << r.name;
 }
