@@ -86,6 +86,7 @@ TEST(AgentFixture, BadLines) {
         {"empty 4\nrecord\n", "line 2: record outside a table"},
         {"table 4\nrecord 1048577\n", "line 2: bad record size"},
         {"table 4\nu8 0 1\n", "line 2: field outside a record"},
+        {"table 4\nrecord\ntable 6\nu8 0 1\n", "line 4: field outside a record"},
         {"table 4\nrecord\nu8 -1 1\n", "line 3: bad field"},
         {"table 4\nrecord\nu32 1048577 1\n", "line 3: field outside a record"},
         {"table 4\nrecord\ntext 0 unquoted\n", "line 3: bad text"},
