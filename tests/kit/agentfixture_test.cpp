@@ -109,4 +109,16 @@ TEST(AgentFixture, BadLines) {
     EXPECT_EQ(f.tables[0].second, (Records{{1}}));
 }
 
+// A field may start at any offset up to 1 MiB (0x100000) and no further.
+TEST(AgentFixture, FieldsUpToTheLastOffset) {
+    hvx::test::AgentFixture f;
+    std::string error;
+    ASSERT_TRUE(f.Parse("table 4\nrecord\nu8 1048576 7\n", &error)) << error;
+    ASSERT_EQ(f.tables.size(), 1u);
+    ASSERT_EQ(f.tables[0].second.size(), 1u);
+    ASSERT_EQ(f.tables[0].second[0].size(), 1048577u);
+    EXPECT_EQ(f.tables[0].second[0][1048576], 7);
+    EXPECT_FALSE(f.Parse("table 4\nrecord\nu8 1048577 7\n", &error));
+}
+
 }  // namespace
