@@ -214,6 +214,7 @@ TEST(Paths, ImageFolderAndDmiRoot) {
         {"C:\\DMI\\bin\\WIN32SL.EXE", "C:\\DMI"},
         {"C:\\DMI", ""},          // not the shape the provider's setup writes
         {"C:\\win32sl.exe", ""},
+        {"\\win32sl.exe", ""},  // the program in the root of the current drive
         {"bin", ""},
         {"", ""},
     };

@@ -56,6 +56,8 @@ TEST(Text, EqualStartsEndsFind) {
     EXPECT_EQ(hvx::FindNoCase("a\\Bin\\bin", "BIN", 3), 6u);
     EXPECT_EQ(hvx::FindNoCase("abc", "", 0), std::string_view::npos);
     EXPECT_EQ(hvx::FindNoCase("abc", "c", 4), std::string_view::npos);  // past the end
+    EXPECT_EQ(hvx::FindNoCase("abc", "BC", 1), 1u);   // the needle fills the rest
+    EXPECT_EQ(hvx::FindNoCase("abc", "ABC", 0), 0u);
     EXPECT_EQ(hvx::ToLower("Win32SL.EXE_[Z]"), "win32sl.exe_[z]");
 }
 

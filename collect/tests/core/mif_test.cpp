@@ -1,4 +1,5 @@
 #include "collect/mif.h"
+#include "collect/run.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,16 @@ TEST(MifLiteral, EscapesQuotesAndBackslashesBlanksControlsAndCutsToWidth) {
         {"", 5, ""},
     };
     for (auto& r : rows) EXPECT_EQ(MifLiteral(r.in, r.width), r.want) << "input " << r.in;
+}
+
+// A text longer than the formatter's own buffer of 512 bytes comes out
+// whole, as a short one does.
+TEST(Format, TextsOfAnyLength) {
+    const std::string long_name(600, 'x');
+    EXPECT_EQ(Format("[%s]", long_name.c_str()), "[" + long_name + "]");
+    EXPECT_EQ(Format("%s", std::string(511, 'y').c_str()), std::string(511, 'y'));
+    EXPECT_EQ(Format("%s%d", std::string(510, 'z').c_str(), 42), std::string(510, 'z') + "42");
+    EXPECT_EQ(Format("%d", 7), "7");
 }
 
 TEST(MifWriters, ByteListListsOnlyWhatTheListHolds) {
