@@ -121,7 +121,12 @@ public:
         auto it = paths_.find(PathKey(path));
         return it == paths_.end() ? PathKind::kNone : it->second;
     }
-    std::string ShortPath(const std::string& path) const override { return path; }
+    // The short (8.3) name of a path the test gave one, else the path.
+    std::map<std::string, std::string> short_names;
+    std::string ShortPath(const std::string& path) const override {
+        auto it = short_names.find(path);
+        return it == short_names.end() ? path : it->second;
+    }
     std::string Expand(const std::string& text) const override {
         std::string out = text;
         size_t at = Lower(out).find("%systemroot%");
@@ -609,6 +614,10 @@ TEST(RemovalPlan, HostileItemsAndValuesRemoveNothingOutside) {
         {"group name '. .'", text("SOFTWARE\\Halvex", "HIC", ". ."), std::nullopt, "Other Program.lnk"},
         {"group name that is the parent with dots", text("SOFTWARE\\Halvex", "HIC", "...."), std::nullopt, "win.ini"},
         {"group name naming the Programs folder", text("SOFTWARE\\Halvex", "HIC", "Programs"), std::nullopt, "Other Program.lnk"},
+        {"group name naming the Programs folder, which has a short name", [](FakeMachine& m) {
+             m.Text("SOFTWARE\\Halvex", "HIC", "Programs");
+             m.short_names["C:\\Menu\\Programs"] = "C:\\MENU\\PROGRA~1";
+         }, std::nullopt, "Other Program.lnk"},
         {"start menu at the Windows folder", [](FakeMachine& m) {
              m.Text(".Default\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs", "C:\\", 1, RegRoot::kUsers);
              m.Text("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Common Programs", "C:\\");
