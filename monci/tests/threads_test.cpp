@@ -189,6 +189,16 @@ TEST(SharedModes, TheTableIsBuiltOnceAndPublishedUnderTheLock) {
     ASSERT_NE(shared.LookupNext(group::kVideoModes, 1, 1, into), nullptr);
     EXPECT_EQ(lock.enters, 1);
     EXPECT_EQ(m.fetches, 2);
+
+    // The next-row lookup publishes it as well when it comes first.
+    FakeMachine m2;
+    m2.record = m.record;
+    AttributeSource source2{m2};
+    CountingLock lock2;
+    SharedSource shared2{source2, lock2};
+    ASSERT_NE(shared2.LookupNext(group::kVideoModes, 1, 1, into), nullptr);
+    EXPECT_EQ(lock2.enters, 1);
+    EXPECT_EQ(m2.fetches, 1);
 }
 
 }  // namespace
