@@ -177,6 +177,36 @@ TEST(Smbios, CursorSteps) {
     EXPECT_EQ(c.previous_length, 6u) << "end-of-table: formatted length 4 + 2 NULs";
 }
 
+// A table whose length ends right after a structure's formatted part (its
+// strings cut off): that structure is still delivered, and the walk ends
+// after it.
+TEST(Smbios, AStructureCutAtTheTableEndIsDeliveredLast) {
+    std::vector<uint8_t> image = hvximg::BuildImage("desktop");
+    size_t ep = 0;
+    while (ep + 0x1F <= image.size() &&
+           !(std::memcmp(&image[ep], "_SM_", 4) == 0 && std::memcmp(&image[ep + 0x10], "_DMI_", 5) == 0))
+        ++ep;
+    ASSERT_LT(ep + 0x1F, image.size());
+    // The entry point is at 0xF1000, the table at 0xF1100; the enclosure
+    // structure follows the BIOS information at 0x28.
+    const size_t enclosure = ep + 0x100 + 0x28;
+    ASSERT_EQ(image[enclosure], 3);
+    const uint16_t length = static_cast<uint16_t>(0x28 + image[enclosure + 1]);
+    image[ep + 0x16] = static_cast<uint8_t>(length);
+    image[ep + 0x17] = static_cast<uint8_t>(length >> 8);
+
+    FakePort port(OsFamily::kNt, image);
+    Bios bios(OsFamily::kNt, &port);
+    agtsetup::SmbiosCursor c;
+    ASSERT_TRUE(agtsetup::FindSmbiosEntryPoint(bios, c));
+    std::vector<uint8_t> types;
+    while (agtsetup::ReadNextSmbiosStructure(bios, c)) {
+        types.push_back(c.structure[0]);
+        c.restart = false;
+    }
+    EXPECT_EQ(types, (std::vector<uint8_t>{0, 3}));
+}
+
 }  // namespace
 
 namespace {
