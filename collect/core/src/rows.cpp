@@ -42,8 +42,7 @@ void Group::Rows(const Row* rows, size_t count, const RowInput& in) {
         case Source::kCode8:
         case Source::kCode32: {
             uint32_t code = s.kind == Source::kCode8 ? r.u8(s.at) : r.le32(s.at);
-            if (!(code >= s.codes.first && code - s.codes.first < s.codes.count) && !s.other)
-                continue;
+            if (!Listed(s.codes, code) && !s.other) continue;
             value = CodeText(s.codes, code, s.other ? std::string_view(s.other) : std::string_view());
             break;
         }

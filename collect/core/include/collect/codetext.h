@@ -25,11 +25,15 @@ constexpr CodeTable Codes(const std::string_view (&texts)[N], uint8_t first = 2)
     return CodeTable{texts, static_cast<uint8_t>(N), first};
 }
 
+// True when the table lists `code`.
+constexpr bool Listed(const CodeTable& table, uint32_t code) {
+    return code >= table.first && code - table.first < table.count;
+}
+
 // The text of a listed code, else `other`.
 constexpr std::string_view CodeText(const CodeTable& table, uint32_t code,
                                     std::string_view other = kUnknown) {
-    return code >= table.first && code - table.first < table.count ? table.texts[code - table.first]
-                                                                   : other;
+    return Listed(table, code) ? table.texts[code - table.first] : other;
 }
 template <size_t N>
 constexpr std::string_view CodeText(const std::string_view (&texts)[N], uint32_t code,
